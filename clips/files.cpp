@@ -1,0 +1,155 @@
+#include "clips/files.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "devices/display.h"
+#include "devices/memimage.h"
+#include "devices/mouse.h"
+#include "platform/dosfile.h"
+#include "platform/errors.h"
+#include "screen/entry.h"
+#include "screen/labels.h"
+
+namespace flim {
+namespace {
+
+// Every frame must fit its area and every place a frame is put: the strip
+// cells (the lowest at y 235) and the viewer.
+bool framesFit(const std::vector<uint8_t>& slot) {
+    for (int j = 0; j < kFramesPerClip; ++j) {
+        BlockSize s = blockSizeAt(slot, static_cast<size_t>(j) * kFrameWords);
+        if (blockBytes(s.width, s.height) > kFrameBytes) return false;
+        if (s.width > 640 - 580 || s.height > 350 - 235) return false;
+    }
+    return true;
+}
+
+std::string padded(const std::string& name) { return name + std::string(name.size() < 8 ? 8 - name.size() : 0, ' '); }
+
+std::string upperCased(std::string s) {
+    for (char& c : s)
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    return s;
+}
+
+// File failures other than a missing file end the command with nothing
+// changed but a box that says what went wrong. The pointer is hidden then,
+// as for every box, and the box's closing shows it.
+void reportFileFailure(Editor& e, const FileError& failure) { showMessage(e, messageBoxFor(failure.message)); }
+
+// Clears the prompt and the field's row.
+void clearPrompt(Editor& e) { fillBox(e, 0, 0, 200, 8, 0); }
+
+}  // namespace
+
+std::string clipBaseName(const std::string& typed) { return typed.substr(0, typed.find('.')); }
+
+bool clipFileExists(const std::string& fileName) {
+    std::optional<dos::Entry> entry = dos::lookUp(fileName);
+    if (!entry) return false;
+    if (!entry->directory && entry->length == 0) {
+        try {
+            dos::remove(fileName);
+        } catch (const FileError&) {
+            // It stays where it is, and still counts as missing.
+        }
+        return false;
+    }
+    return true;
+}
+
+void loadSlot(Editor& e, const std::string& fileName, int slot) {
+    std::vector<uint8_t>& target = e.store.slots[static_cast<size_t>(slot)].bytes;
+    std::vector<uint8_t> merged = target;
+    readMemoryImage(fileName, merged, 0);
+    if (!framesFit(merged)) throw FileError("Bad file mode");
+    target = std::move(merged);
+}
+
+void loadClip(Editor& e) {
+    hidePointer(e);
+    setTextCursor(e, 1, 1);
+    printText(e, "LOAD:");
+    std::string typed = enterText(e, 45, 0, 8);
+    clearPrompt(e);
+    if (e.v.entryCancelled == 1 || typed.empty()) {
+        showPointer(e);
+        return;
+    }
+    std::string name = clipBaseName(typed);
+    std::string file = name + ".CLI";
+    try {
+        if (!clipFileExists(file)) {
+            setTextCursor(e, 12, 60);
+            printLine(e, "        ");
+            showMessage(e, kFileNotFound);
+            return;
+        }
+        loadSlot(e, file, 0);
+    } catch (const FileError& failure) {
+        reportFileFailure(e, failure);
+        return;
+    }
+    setTextCursor(e, 12, 60);
+    printText(e, padded(name));
+    showPointer(e);
+}
+
+void saveClip(Editor& e) {
+    hidePointer(e);
+    setTextCursor(e, 1, 1);
+    printText(e, "SAVE:");
+    std::string typed = enterText(e, 45, 0, 8);
+    clearPrompt(e);
+    showPointer(e);
+    if (e.v.entryCancelled == 1 || typed.empty()) return;
+    std::string name = clipBaseName(typed);
+    try {
+        writeMemoryImage(name + ".CLI", e.store.slots[0].bytes, 0, kClipFileData);
+    } catch (const FileError& failure) {
+        hidePointer(e);
+        reportFileFailure(e, failure);
+        return;
+    }
+    setTextCursor(e, 12, 60);
+    printText(e, padded(name));
+}
+
+void linkClip(Editor& e) {
+    if (whole(e.v.linkCount) == kClipSlots) {
+        showMessage(e, kNoMoreRoom);
+        return;
+    }
+    e.v.linkCount += 1;
+    hidePointer(e);
+    setTextCursor(e, 1, 1);
+    printText(e, "LINK:");
+    std::string typed = enterText(e, 45, 0, 8);
+    clearPrompt(e);
+    if (e.v.entryCancelled == 1) {
+        e.v.linkCount -= 1;
+        showPointer(e);
+        return;
+    }
+    std::string name = clipBaseName(typed);
+    std::string file = name + ".CLI";
+    try {
+        // A name cut to nothing names no clip.
+        if (name.empty() || !clipFileExists(file)) {
+            e.v.linkCount -= 1;
+            showMessage(e, kFileNotFound);
+            return;
+        }
+        loadSlot(e, file, whole(e.v.linkCount) - 1);
+    } catch (const FileError& failure) {
+        e.v.linkCount -= 1;
+        reportFileFailure(e, failure);
+        return;
+    }
+    setTextCursor(e, whole(e.v.linkCount) + 12, 60);
+    printLine(e, upperCased(name));
+    showPointer(e);
+}
+
+}  // namespace flim

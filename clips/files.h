@@ -1,0 +1,26 @@
+// Clip files (.CLI): Load Clip, Save Clip and Link Clip, the name list at
+// text column 60, and reading a file into a clip slot.
+#pragma once
+#include <string>
+
+#include "clips/store.h"
+
+namespace flim {
+
+constexpr size_t kClipFileData = 22000;
+
+void loadClip(Editor& e);
+void saveClip(Editor& e);
+void linkClip(Editor& e);
+
+// Reads the clip file into the slot. A file that would leave the slot with a
+// frame that does not fit its area or the screen is refused ("Bad file
+// mode") before the slot changes.
+void loadSlot(Editor& e, const std::string& fileName, int slot);
+// Looks the file up without creating anything; an empty file is deleted and
+// counts as missing.
+bool clipFileExists(const std::string& fileName);
+// The typed text cut before its first "." (the name the list shows).
+std::string clipBaseName(const std::string& typed);
+
+}  // namespace flim

@@ -1,0 +1,17 @@
+// The frame strip: five cells at the right edge showing frames of the
+// edited clip (slot 0) from stripOffset on, with their numbers.
+#pragma once
+#include "clips/store.h"
+
+namespace flim {
+
+// Fills the eight frames of slot 0 from the empty first strip cell.
+void initFrames(Editor& e);
+// +1 or -1 moves the strip (clamped to offsets 0-3); the strip is redrawn
+// in any case.
+void scrollStrip(Editor& e, float direction);
+
+constexpr int kStripX = 580;
+inline int stripCellY(int k) { return 23 + 53 * k; }
+
+}  // namespace flim

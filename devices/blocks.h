@@ -1,0 +1,41 @@
+// Image blocks: screen rectangles packed in the adapter's planar layout into
+// buffers of 16-bit words (the same bytes go into clip and logo files), and
+// put back with a put action. Used by labels, frames, thumbnails, playback.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <vector>
+
+#include "devices/context.h"
+
+namespace flim {
+
+// A buffer of 16-bit words kept as its bytes in memory order (words are
+// little-endian), which is the order files hold them in.
+struct WordBuffer {
+    explicit WordBuffer(size_t wordCount) : bytes(2 * wordCount, 0) {}
+    std::vector<uint8_t> bytes;
+    size_t words() const { return bytes.size() / 2; }
+    operator std::span<uint8_t>() { return bytes; }
+};
+
+enum PutAction { kPutOr = 0, kPutAnd = 1, kPutInvert = 2, kPutReplace = 3, kPutXor = 4 };
+
+// 4 + 4 * ceil(w / 8) * h.
+size_t blockBytes(int width, int height);
+
+// Fails with "Illegal function call" when the block does not fit the buffer
+// from startWord on; nothing is written then.
+void captureBlock(Devices& d, int x1, int y1, int x2, int y2, std::span<uint8_t> buffer, size_t startWord);
+// Fails with "Illegal function call" when the block does not lie on the
+// screen at (x, y) or claims more data than the buffer holds.
+void putBlock(Devices& d, int x, int y, std::span<const uint8_t> buffer, size_t startWord, int action);
+
+// The header of the block at startWord (0, 0 when the buffer cannot hold one).
+struct BlockSize {
+    int width = 0, height = 0;
+};
+BlockSize blockSizeAt(std::span<const uint8_t> buffer, size_t startWord);
+
+}  // namespace flim

@@ -1,0 +1,13 @@
+// Fatal errors as the program shows them: the message, "Hit any key to
+// return to system", a wait for a key. Called from the program's entry.
+#pragma once
+#include <string>
+
+#include "devices/context.h"
+
+namespace flim {
+
+// Shows the message on the screen the user is looking at and waits for a key.
+void reportFatal(Devices& d, const std::string& message);
+
+}  // namespace flim

@@ -1,0 +1,42 @@
+#include "devices/mouse.h"
+
+#include <cmath>
+
+#include "devices/interrupts.h"
+
+namespace flim {
+namespace {
+
+RegisterRecord mouseCall(Devices& d, uint16_t function) {
+    RegisterRecord r;
+    r.ax = function;
+    int number = 0x33;
+    callInterrupt(d, number, r, r);
+    return r;
+}
+
+}  // namespace
+
+int mouseReset(Devices& d) { return mouseCall(d, 0).ax == 0xFFFF ? 1 : 0; }
+
+void showPointer(Devices& d) { mouseCall(d, 1); }
+
+void hidePointer(Devices& d) { mouseCall(d, 2); }
+
+void pollMouse(Devices& d) {
+    d.pc.breathe();
+    RegisterRecord r = mouseCall(d, 3);
+    if (r.bx <= 3) {
+        d.v.leftDown = (r.bx & 1) ? 1.0f : 0.0f;
+        d.v.rightDown = (r.bx & 2) ? 1.0f : 0.0f;
+    }
+    d.v.pointerX = std::floor(static_cast<float>(r.cx) * d.v.scaleX);
+    d.v.pointerY = std::floor(static_cast<float>(r.dx) * d.v.scaleY);
+}
+
+void setMouseScale(Devices& d, float x, float y) {
+    d.v.scaleX = x;
+    d.v.scaleY = y;
+}
+
+}  // namespace flim

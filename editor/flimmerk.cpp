@@ -1,0 +1,48 @@
+#include "editor/flimmerk.h"
+
+#include "devices/display.h"
+#include "devices/fatal.h"
+#include "editor/loop.h"
+#include "editor/startup.h"
+#include "platform/errors.h"
+
+namespace flim {
+namespace {
+
+// Back to the video mode of the launch: the console.
+void restoreTextMode(Editor& e) { setTextMode(e); }
+
+}  // namespace
+
+int runFlimmerk(Editor& e) {
+    try {
+        startUp(e);
+        commandLoop(e);
+    } catch (const ProgramEnd& end) {
+        restoreTextMode(e);
+        return end.status;
+    } catch (const FatalError& fatal) {
+        try {
+            reportFatal(e, fatal.message);
+        } catch (const ProgramEnd&) {
+        }
+        bool shownInWindow = e.pc.inGraphicsMode();
+        restoreTextMode(e);
+        // The window is gone now; the terminal keeps the message.
+        if (shownInWindow) e.pc.host.consoleWrite(fatal.message + "\n");
+        return 1;
+    }
+}
+
+std::vector<std::pair<std::string, double>> sharedVariables(const Editor& e) {
+    const SharedVars& v = e.v;
+    return {
+        {"leftColor", v.leftColor},     {"rightColor", v.rightColor},   {"linkCount", v.linkCount},
+        {"frameDelay", v.frameDelay},   {"stopPlayback", v.stopPlayback}, {"stripOffset", v.stripOffset},
+        {"activePage", v.activePage},   {"visiblePage", v.visiblePage}, {"pointerX", v.pointerX},
+        {"pointerY", v.pointerY},       {"leftDown", v.leftDown},       {"rightDown", v.rightDown},
+        {"scaleX", v.scaleX},           {"scaleY", v.scaleY},           {"entryCancelled", v.entryCancelled},
+    };
+}
+
+}  // namespace flim

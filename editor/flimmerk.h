@@ -1,0 +1,19 @@
+// FLIMMERK as a function: start-up, the command loop, and how the program
+// ends. main() of the real program and the replay runner both call it.
+#pragma once
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "clips/store.h"
+
+namespace flim {
+
+// Runs the editor on e's machine and returns its exit status: 0 for every
+// normal ending, 1 after a fatal error. MachineStopped passes through.
+int runFlimmerk(Editor& e);
+
+// The shared variables by name, for the replay runner's state and expect.
+std::vector<std::pair<std::string, double>> sharedVariables(const Editor& e);
+
+}  // namespace flim

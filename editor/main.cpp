@@ -1,0 +1,11 @@
+// FLIMMERK: the editor in a real window, in the current directory.
+#include "editor/flimmerk.h"
+#include "hosts/sdl/sdl_host.h"
+#include "platform/errors.h"
+
+int main() {
+    flim::SdlHost host;
+    flim::Machine pc(host, {});
+    flim::Editor editor(pc);
+    return flim::runFlimmerk(editor);
+}

@@ -1,0 +1,55 @@
+#include "editor/startup.h"
+
+#include "clips/strip.h"
+#include "devices/display.h"
+#include "devices/mouse.h"
+#include "editor/EGATEST.h"
+#include "platform/errors.h"
+#include "screen/layout.h"
+
+namespace flim {
+namespace {
+
+[[noreturn]] void refuse(Editor& e, std::initializer_list<const char*> lines) {
+    clearScreen(e);
+    for (const char* line : lines) printLine(e, line);
+    throw ProgramEnd{0};
+}
+
+void centred(Editor& e, int row, const std::string& text, bool endLine) {
+    setTextCursor(e, row, 40 - static_cast<int>(text.size()) / 2);
+    if (endLine)
+        printLine(e, text);
+    else
+        printText(e, text);
+}
+
+}  // namespace
+
+void showTitle(Editor& e) {
+    setTextCursor(e, 19, 35);
+    printText(e, "Flimmerkin");
+    centred(e, 21, "A pixel animation editor", false);
+    centred(e, 22, "By the Flimmerkin developers", true);
+    waitSeconds(e, 10);
+}
+
+void startUp(Editor& e) {
+    reserveStore(e.store);
+    if (displayMemoryKB(e) < 128) refuse(e, {"This program requires an EGA Card with at least 128K."});
+    if (mouseReset(e) == 0)
+        refuse(e, {"This program requires a Microsoft Compatible Mouse",
+                   "If you have a mouse installed on your system, be sure that it's driver is loaded and "
+                   "running in a MS-MOUSE compatible mode."});
+    e.v.frameDelay = 100;
+    e.v.linkCount = 1;
+    e.v.stopPlayback = 0;
+    enterGraphicsMode(e);
+    showTitle(e);
+    drawEditorScreen(e);
+    initFrames(e);
+    showPointer(e);
+    setMouseScale(e, 1, 1);
+}
+
+}  // namespace flim

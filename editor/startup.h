@@ -1,0 +1,15 @@
+// Start-up: reserving the store, the adapter and mouse checks with their
+// refusals, the shared variables, the graphics mode and the title screen.
+#pragma once
+#include "clips/store.h"
+
+namespace flim {
+
+// Runs start-up to the moment the command loop takes over. A refusal ends
+// the program (ProgramEnd with status 0) after its message.
+void startUp(Editor& e);
+
+// The title screen and its wait of 10 seconds or one key.
+void showTitle(Editor& e);
+
+}  // namespace flim

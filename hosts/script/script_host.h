@@ -1,0 +1,86 @@
+// The scripted host: a deterministic machine for tests and demonstrations.
+// Time is virtual and passes only when the program waits; the script's lines
+// take effect in order when virtual time reaches them (input goes into the
+// machine, shots, states and expectations look at it). Used by the replay
+// runner.
+#pragma once
+#include <functional>
+#include <iosfwd>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/host.h"
+#include "platform/machine.h"
+
+namespace flim {
+
+struct ScriptLine {
+    int number = 0;  // line in the script file
+    double at = 0;   // virtual time in ms
+    std::string command;
+    std::vector<std::string> args;
+    std::string text;  // the words after the command, as written
+};
+
+struct Script {
+    std::vector<ScriptLine> lines;
+    double endMs = 0;
+};
+
+// Throws std::runtime_error("line N: ...") for a line it cannot understand.
+Script parseScript(const std::string& source);
+
+// The program's shared variables by name, as the state of a run shows them.
+using VariableSource = std::function<std::vector<std::pair<std::string, double>>()>;
+
+struct ScriptHostOptions {
+    bool graphics = true;
+    bool mouse = true;
+};
+
+class ScriptHost : public Host {
+public:
+    ScriptHost(Script script, ScriptHostOptions options, std::ostream& console, std::ostream& errors);
+
+    void attach(Machine& pc, VariableSource variables);
+    // After the program has ended: the rest of the script runs against the
+    // ended machine (inputs go nowhere, expectations still count).
+    void finish(int exitStatus);
+    // False when the script ended while the program still ran.
+    bool programEnded() const { return exitStatus_.has_value(); }
+    int failedExpectations() const { return failures_; }
+
+    bool graphicsAvailable() override { return options_.graphics; }
+    bool mousePresent() override { return options_.mouse; }
+    double nowMs() override { return now_; }
+    void waitUntil(Machine& pc, double deadlineMs) override;
+    void enterGraphics() override {}
+    void leaveGraphics() override {}
+    void consoleWrite(std::string_view text) override;
+    void consoleClear() override {}
+    void tone(int, double) override {}
+    void bell() override {}
+
+private:
+    // True when the line gave the machine input.
+    bool apply(const ScriptLine& line);
+    void inspect(const ScriptLine& line);
+    std::string stateJson() const;
+    double variable(const std::string& name, bool& found) const;
+    void fail(const ScriptLine& line, const std::string& what);
+
+    Script script_;
+    ScriptHostOptions options_;
+    std::ostream& console_;
+    std::ostream& errors_;
+    Machine* pc_ = nullptr;
+    VariableSource variables_;
+    size_t next_ = 0;
+    double now_ = 0;
+    std::optional<int> exitStatus_;
+    int failures_ = 0;
+};
+
+}  // namespace flim

@@ -1,0 +1,216 @@
+// DOS file services on POSIX. DOS has no superuser: a file without write
+// bits is read-only for everybody, and so is a folder without them, which is
+// why those bits are checked here as well as by the host.
+#include "platform/dosfile.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <strings.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+
+#include "platform/errors.h"
+
+namespace flim::dos {
+namespace {
+
+std::string parentOf(const std::string& path) {
+    auto slash = path.find_last_of('/');
+    if (slash == std::string::npos) return ".";
+    if (slash == 0) return "/";
+    return path.substr(0, slash);
+}
+
+bool hasWriteBits(const struct stat& st) { return (st.st_mode & 0222) != 0; }
+
+[[noreturn]] void fail(int err, const std::string& path) { throw FileError(messageFor(err, path)); }
+
+}  // namespace
+
+File& File::operator=(File&& o) noexcept {
+    if (this != &o) {
+        if (fd_ >= 0) ::close(fd_);
+        fd_ = o.fd_;
+        o.fd_ = -1;
+    }
+    return *this;
+}
+
+File::~File() {
+    if (fd_ >= 0) ::close(fd_);
+}
+
+void File::close() {
+    int fd = fd_;
+    fd_ = -1;
+    if (fd >= 0 && ::close(fd) != 0 && errno != EINTR) fail(errno, "");
+}
+
+std::string messageFor(int err, const std::string& path) {
+    switch (err) {
+    case ENOENT: {
+        struct stat st {};
+        std::string dir = parentOf(path);
+        if (::stat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return "Path not found";
+        return "File not found";
+    }
+    case ENOTDIR:
+    case ENAMETOOLONG:
+        return "Path not found";
+    case ENOSPC:
+    case EDQUOT:
+    case EFBIG:
+        return "Disk full";
+    default:
+        return "Path/File access error";
+    }
+}
+
+std::string typedPath(const std::string& name) {
+    std::string path = name;
+    for (char& c : path)
+        if (c == '\\') c = '/';
+    return path;
+}
+
+std::string hostPath(const std::string& name) {
+    std::string path = typedPath(name);
+    struct stat st {};
+    if (path.empty() || ::lstat(path.c_str(), &st) == 0) return path;
+
+    auto slash = path.find_last_of('/');
+    std::string dir = slash == std::string::npos ? "." : (slash == 0 ? "/" : path.substr(0, slash));
+    std::string base = slash == std::string::npos ? path : path.substr(slash + 1);
+    if (base.empty()) return path;
+    DIR* d = ::opendir(dir.c_str());
+    if (!d) return path;
+    std::string found;
+    while (dirent* e = ::readdir(d)) {
+        if (::strcasecmp(e->d_name, base.c_str()) == 0) {
+            found = e->d_name;
+            break;
+        }
+    }
+    ::closedir(d);
+    if (found.empty()) return path;
+    return slash == std::string::npos ? found : path.substr(0, slash + 1) + found;
+}
+
+File openRead(const std::string& name) {
+    std::string path = hostPath(name);
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) fail(errno, path);
+    File f(fd);
+    struct stat st {};
+    if (::fstat(fd, &st) != 0) fail(errno, path);
+    if (S_ISDIR(st.st_mode)) fail(EISDIR, path);
+    return f;
+}
+
+File create(const std::string& name) {
+    std::string path = typedPath(name);
+    struct stat st {};
+    if (::stat(path.c_str(), &st) == 0) {
+        if (S_ISREG(st.st_mode) && !hasWriteBits(st)) fail(EACCES, path);
+    } else if (errno == ENOENT) {
+        struct stat dir {};
+        if (::stat(parentOf(path).c_str(), &dir) == 0 && !hasWriteBits(dir)) fail(EACCES, path);
+    }
+    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    if (fd < 0) fail(errno, path);
+    return File(fd);
+}
+
+size_t read(File& f, uint8_t* data, size_t n) {
+    size_t done = 0;
+    while (done < n) {
+        ssize_t got = ::read(f.fd(), data + done, n - done);
+        if (got < 0) {
+            if (errno == EINTR) continue;
+            fail(errno, "");
+        }
+        if (got == 0) break;
+        done += static_cast<size_t>(got);
+    }
+    return done;
+}
+
+void write(File& f, const uint8_t* data, size_t n) {
+    size_t done = 0;
+    while (done < n) {
+        ssize_t put = ::write(f.fd(), data + done, n - done);
+        if (put < 0) {
+            if (errno == EINTR) continue;
+            fail(errno, "");
+        }
+        if (put == 0) fail(ENOSPC, "");
+        done += static_cast<size_t>(put);
+    }
+}
+
+std::optional<Entry> lookUp(const std::string& name) {
+    std::string path = hostPath(name);
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0) {
+        int err = errno;
+        // A missing folder is a failure of its own; a missing file is an answer.
+        if ((err == ENOENT || err == ENOTDIR) && messageFor(err, path) == "File not found") return std::nullopt;
+        fail(err, path);
+    }
+    return Entry{S_ISDIR(st.st_mode), static_cast<uint64_t>(st.st_size)};
+}
+
+void remove(const std::string& name) {
+    std::string path = hostPath(name);
+    if (::unlink(path.c_str()) != 0) fail(errno, path);
+}
+
+void replaceWhole(const std::string& name, const uint8_t* data, size_t n) {
+    std::string path = typedPath(name);
+    struct stat st {};
+    bool exists = ::stat(path.c_str(), &st) == 0;
+    if (!exists && errno != ENOENT) fail(errno, path);
+    if (exists && S_ISDIR(st.st_mode)) fail(EISDIR, path);
+    if (exists && !S_ISREG(st.st_mode)) {
+        // A device or a pipe cannot be replaced; it is written as it is.
+        File f = create(name);
+        write(f, data, n);
+        f.close();
+        return;
+    }
+    if (exists && !hasWriteBits(st)) fail(EACCES, path);
+    std::string dir = parentOf(path);
+    struct stat dst {};
+    if (::stat(dir.c_str(), &dst) != 0) fail(errno, path);
+    if (!hasWriteBits(dst)) fail(EACCES, path);
+
+    std::string base = path.substr(path.find_last_of('/') == std::string::npos ? 0 : path.find_last_of('/') + 1);
+    std::string temp = (dir == "." && path.find('/') == std::string::npos ? std::string() : dir + "/") +
+                       "." + base + ".XXXXXX";
+    int fd = ::mkstemp(temp.data());
+    if (fd < 0) fail(errno, path);
+    File f(fd);
+    try {
+        mode_t mode;
+        if (exists) {
+            mode = st.st_mode & 07777;
+        } else {
+            mode_t mask = ::umask(0);
+            ::umask(mask);
+            mode = 0666 & ~mask;
+        }
+        if (::fchmod(fd, mode) != 0) fail(errno, path);
+        write(f, data, n);
+        if (::fsync(fd) != 0) fail(errno, path);
+        f.close();
+        if (::rename(temp.c_str(), path.c_str()) != 0) fail(errno, path);
+    } catch (...) {
+        ::unlink(temp.c_str());
+        throw;
+    }
+}
+
+}  // namespace flim::dos

@@ -1,0 +1,65 @@
+// The DOS file services on the host's file system: open, create, read,
+// write, length, delete. Every failure throws FileError with the DOS
+// message ("File not found", "Path not found", "Disk full",
+// "Path/File access error"). Used by devices/ (memory-image files), clips/
+// and TINTARO.
+//
+// Names are taken as typed, a backslash counting as a directory separator.
+// Looking for a file to read finds it whatever its case, as on DOS ("WALK.CLI"
+// finds walk.CLI); a file written gets the name exactly as given.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace flim::dos {
+
+class File {
+public:
+    File() = default;
+    explicit File(int fd) : fd_(fd) {}
+    File(File&& o) noexcept : fd_(o.fd_) { o.fd_ = -1; }
+    File& operator=(File&& o) noexcept;
+    File(const File&) = delete;
+    File& operator=(const File&) = delete;
+    ~File();
+    int fd() const { return fd_; }
+    // Closes now and reports a failure of the close (a full disk).
+    void close();
+
+private:
+    int fd_ = -1;
+};
+
+// The host path of a name as given (separators mapped), and of the
+// existing file it finds (case matched too).
+std::string typedPath(const std::string& name);
+std::string hostPath(const std::string& name);
+
+File openRead(const std::string& name);
+// Creates the file, or empties an existing one.
+File create(const std::string& name);
+// Reads up to n bytes; fewer only at the end of the file.
+size_t read(File& f, uint8_t* data, size_t n);
+// Writes all n bytes or throws ("Disk full" when the disk takes fewer).
+void write(File& f, const uint8_t* data, size_t n);
+
+// What an existing name is; nullopt when the folder has no such file.
+// A missing folder throws "Path not found".
+struct Entry {
+    bool directory = false;
+    uint64_t length = 0;
+};
+std::optional<Entry> lookUp(const std::string& name);
+void remove(const std::string& name);
+
+// Writes a whole file so that a failure leaves an existing file of that
+// name as it was: the bytes go to a file beside it, which replaces it once
+// complete. A read-only file is refused as DOS refuses it.
+void replaceWhole(const std::string& name, const uint8_t* data, size_t n);
+
+// The DOS message for a host errno, for a file named name.
+std::string messageFor(int err, const std::string& name);
+
+}  // namespace flim::dos

@@ -1,0 +1,41 @@
+// The host interface: what the emulated PC needs of the world it runs in.
+// Implemented by the real window (hosts/sdl) and the scripted host
+// (hosts/script); used only by the Machine.
+#pragma once
+#include <string_view>
+
+namespace flim {
+
+class Machine;
+
+class Host {
+public:
+    virtual ~Host() = default;
+
+    // Can the 640x350 graphics mode be shown at all (a display is there)?
+    virtual bool graphicsAvailable() = 0;
+    // Is a mouse driver installed?
+    virtual bool mousePresent() = 0;
+
+    // Milliseconds since the program started.
+    virtual double nowMs() = 0;
+    // Let time pass until deadlineMs or until input arrives, whichever is
+    // first. Input goes into the machine (Machine::mouseMoved, keyPressed...).
+    // The real window also shows the visible page from here when it changed.
+    // May throw ProgramEnd (window closed) or MachineStopped (script ended).
+    virtual void waitUntil(Machine& pc, double deadlineMs) = 0;
+
+    // The display switches between the text console and the graphics picture.
+    virtual void enterGraphics() = 0;
+    virtual void leaveGraphics() = 0;
+    // Text mode output, code page 437 bytes; clear only where it is a terminal.
+    virtual void consoleWrite(std::string_view text) = 0;
+    virtual void consoleClear() = 0;
+
+    // The speaker: a square wave of hz for ms milliseconds, queued after the
+    // tones before it; and the console bell.
+    virtual void tone(int hz, double ms) = 0;
+    virtual void bell() = 0;
+};
+
+}  // namespace flim

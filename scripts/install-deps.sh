@@ -1,0 +1,20 @@
+#!/usr/bin/env bash
+# Installs the Debian/Ubuntu packages that are missing for building the editor
+# ("editor") or for building and running every test ("test"); says what it
+# installs, and uses sudo when not run as root.
+set -euo pipefail
+what=${1:-editor}
+packages=(cmake ninja-build g++ libsdl2-dev)
+if [ "$what" = test ]; then
+  packages+=(libgtest-dev libbenchmark-dev xvfb xdotool x11-apps netpbm)
+fi
+missing=()
+for p in "${packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+[ ${#missing[@]} -eq 0 ] && exit 0
+echo "Installing missing packages: ${missing[*]}"
+sudo=""
+[ "$(id -u)" -ne 0 ] && sudo=sudo
+$sudo apt-get update -qq
+DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"

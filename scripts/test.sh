@@ -1,0 +1,10 @@
+#!/usr/bin/env bash
+# Builds everything with warnings as errors and runs every test: the unit
+# tests, the replay scenarios, TINTARO's tests and the real-window test.
+set -euo pipefail
+top=$(cd "$(dirname "$0")/.." && pwd)
+cd "$top"
+scripts/install-deps.sh test
+cmake --preset ci >/dev/null
+cmake --build --preset ci
+ctest --preset ci

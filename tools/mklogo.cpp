@@ -1,0 +1,89 @@
+// mklogo: turns the logo's pixel art (one text line a pixel row, a hex digit
+// a colour number, '.' or ' ' black) into the logo file, a memory-image file
+// holding one image block. Run by the build.
+#include <fstream>
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "devices/blocks.h"
+#include "devices/memimage.h"
+#include "platform/errors.h"
+#include "screen/layout.h"
+
+namespace {
+
+// The machine only serves as a page to draw the art on.
+struct NoHost : flim::Host {
+    bool graphicsAvailable() override { return true; }
+    bool mousePresent() override { return false; }
+    double nowMs() override { return 0; }
+    void waitUntil(flim::Machine&, double) override {}
+    void enterGraphics() override {}
+    void leaveGraphics() override {}
+    void consoleWrite(std::string_view) override {}
+    void consoleClear() override {}
+    void tone(int, double) override {}
+    void bell() override {}
+};
+
+int colourOf(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    if (c == '.' || c == ' ') return 0;
+    return -1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 3) {
+        std::cerr << "usage: mklogo ART.txt OUT.GFX\n";
+        return 2;
+    }
+    std::ifstream in(argv[1]);
+    std::vector<std::string> rows;
+    for (std::string line; std::getline(in, line);) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (line.rfind("#", 0) == 0) continue;
+        rows.push_back(line);
+    }
+    size_t width = 0;
+    for (auto& r : rows) width = std::max(width, r.size());
+    if (rows.empty() || width == 0 || width > 390 || rows.size() > 350) {
+        std::cerr << argv[1] << ": the art must be 1-390 pixels wide and 1-350 high\n";
+        return 1;
+    }
+
+    NoHost host;
+    flim::Machine pc(host, {});
+    flim::Devices d(pc);
+    pc.setGraphicsMode();
+    uint8_t* page = pc.drawPixels();
+    for (size_t y = 0; y < rows.size(); ++y)
+        for (size_t x = 0; x < rows[y].size(); ++x) {
+            int c = colourOf(rows[y][x]);
+            if (c < 0) {
+                std::cerr << argv[1] << ":" << y + 1 << ": '" << rows[y][x] << "' is no colour\n";
+                return 1;
+            }
+            page[y * flim::kScreenWidth + x] = static_cast<uint8_t>(c);
+        }
+    int w = static_cast<int>(width), h = static_cast<int>(rows.size());
+    size_t bytes = flim::blockBytes(w, h);
+    if (bytes > 2 * flim::kLogoWords) {
+        std::cerr << argv[1] << ": a " << w << "x" << h << " block takes " << bytes << " bytes, more than the "
+                  << 2 * flim::kLogoWords << " the logo may have\n";
+        return 1;
+    }
+    flim::WordBuffer block((bytes + 1) / 2);
+    try {
+        flim::captureBlock(d, 0, 0, w - 1, h - 1, block, 0);
+        flim::writeMemoryImage(argv[2], block.bytes, 0, bytes);
+    } catch (const flim::FatalError& e) {
+        std::cerr << argv[2] << ": " << e.message << "\n";
+        return 1;
+    }
+    return 0;
+}
