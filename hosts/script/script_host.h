@@ -3,6 +3,23 @@
 // take effect in order when virtual time reaches them (input goes into the
 // machine, shots, states and expectations look at it). Used by the replay
 // runner.
+//
+// The script, one command a line, '#' starts a comment:
+//   wait MS                  MS milliseconds pass before the next line
+//   move X Y                 the pointer goes to screen pixel (X, Y)
+//   down B / up B            button left, right or middle goes down / up
+//   click B X Y              move X Y, down B, wait 20, up B, wait 20
+//   key K                    a character, Enter Esc Backspace Tab Space
+//                            Ctrl-A..Ctrl-Z Up Down Left Right Home End PgUp
+//                            PgDn Ins Del F1..F12, or Shift (goes down only)
+//   type TEXT                every character after the first blank
+//   shot FILE.png            the visible page (FILE.ppm: a binary PPM)
+//   state FILE.json          shared variables, pointerLevel, tones, running
+//   expect pixel X Y C       the visible page's pixel has colour C
+//   expect var NAME V        a shared variable (or pointerLevel) equals V
+//   expect running / expect ended S
+// Polls of the mouse are at least 1 ms apart; the pointer starts at
+// (320, 175). When the script has run out, the machine stops.
 #pragma once
 #include <functional>
 #include <iosfwd>

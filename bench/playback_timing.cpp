@@ -1,0 +1,137 @@
+// Playback against the real clock: how long a frame of playSlot really stays
+// on screen for a frame delay, measured beside its calibrated time (delay x
+// 1 ms), with the spread from frame to frame. No window: the host sleeps
+// until each deadline the program asks for and notes when a new picture was
+// shown.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <thread>
+#include <vector>
+
+#include "clips/playback.h"
+#include "clips/store.h"
+#include "devices/blocks.h"
+#include "devices/display.h"
+#include "devices/mouse.h"
+#include "screen/layout.h"
+
+namespace flim {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+class RealClockHost : public Host {
+public:
+    bool graphicsAvailable() override { return true; }
+    bool mousePresent() override { return true; }
+    double nowMs() override { return std::chrono::duration<double, std::milli>(Clock::now() - start_).count(); }
+
+    // A page swap shows the new frame at once (the real window shows it from
+    // here too), so the first wait after a picture change is its time.
+    void waitUntil(Machine& pc, double deadlineMs) override {
+        double now = nowMs();
+        if (pc.pictureVersion() != shownVersion_) {
+            shownVersion_ = pc.pictureVersion();
+            frameTimes.push_back(now);
+        }
+        if (deadlineMs <= now) return;
+        std::this_thread::sleep_until(
+            start_ + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double, std::milli>(deadlineMs)));
+        double late = nowMs() - deadlineMs;
+        // A frame's idle steps ask for whole milliseconds; anything shorter
+        // is the spacing of the polls.
+        if (deadlineMs - now >= 1.0)
+            idleOversleepMs.push_back(late);
+        else
+            pollWaitMs.push_back(nowMs() - now);
+    }
+
+    void enterGraphics() override {}
+    void leaveGraphics() override {}
+    void consoleWrite(std::string_view) override {}
+    void consoleClear() override {}
+    void tone(int, double) override {}
+    void bell() override {}
+
+    std::vector<double> frameTimes, idleOversleepMs, pollWaitMs;
+
+private:
+    Clock::time_point start_ = Clock::now();
+    uint64_t shownVersion_ = 0;
+};
+
+double mean(const std::vector<double>& v) {
+    double sum = 0;
+    for (double x : v) sum += x;
+    return v.empty() ? 0 : sum / static_cast<double>(v.size());
+}
+
+double stddev(const std::vector<double>& v) {
+    double m = mean(v), sum = 0;
+    for (double x : v) sum += (x - m) * (x - m);
+    return v.size() < 2 ? 0 : std::sqrt(sum / static_cast<double>(v.size() - 1));
+}
+
+// Each iteration plays the eight frames of one slot; the iterations follow
+// one another as playClip's calls do, so the time between the last frame of
+// one slot and the first of the next counts too.
+void BM_playSlotRealClock(benchmark::State& state) {
+    const auto delay = static_cast<float>(state.range(0));
+    RealClockHost host;
+    Machine pc(host, {});
+    Editor e(pc);
+    reserveStore(e.store);
+    enterGraphicsMode(e);
+    // Eight different frames, each a 48x47 block of its own colour.
+    for (int j = 0; j < kFramesPerClip; ++j) {
+        fillBox(e, kViewerX, kViewerY, kViewerX + 47, kViewerY + 46, j + 1);
+        FrameArea f = frameAreaOf(e, 0, j);
+        captureBlock(e, kViewerX, kViewerY, kViewerX + 47, kViewerY + 46, f.buffer, f.startWord);
+    }
+    setMouseScale(e, 1, 1);
+    e.v.frameDelay = delay;
+    hidePointer(e);
+    copyPage(e, 0, 1);
+    setPages(e, 1, 0);
+    host.frameTimes.clear();
+
+    double begin = pc.nowMs();
+    for (auto _ : state) playSlot(e, 0);
+    double end = pc.nowMs();
+
+    // One idle step is a millisecond.
+    const double calibrated = static_cast<double>(delay);
+    const auto frames = static_cast<double>(state.iterations()) * kFramesPerClip;
+    std::vector<double> periods;
+    for (size_t i = 1; i < host.frameTimes.size(); ++i) periods.push_back(host.frameTimes[i] - host.frameTimes[i - 1]);
+    double worst = 0;
+    for (double p : periods) worst = std::max(worst, std::fabs(p - calibrated));
+
+    state.counters["calibratedMs"] = calibrated;
+    state.counters["wallPerFrameMs"] = (end - begin) / frames;
+    state.counters["periodMs"] = mean(periods);
+    state.counters["offPct"] = 100.0 * (mean(periods) - calibrated) / calibrated;
+    state.counters["jitterSdMs"] = stddev(periods);
+    state.counters["jitterMaxMs"] = worst;
+    state.counters["oversleepMs"] = mean(host.idleOversleepMs);
+    state.counters["pollWaitsPerFrame"] = static_cast<double>(host.pollWaitMs.size()) / frames;
+    state.counters["pollWaitMsPerFrame"] = mean(host.pollWaitMs) * static_cast<double>(host.pollWaitMs.size()) / frames;
+}
+// About three seconds of playback for each delay.
+BENCHMARK(BM_playSlotRealClock)
+    ->Arg(100)->Iterations(4)
+    ->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_playSlotRealClock)
+    ->Arg(40)->Iterations(10)
+    ->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_playSlotRealClock)
+    ->Arg(17)->Iterations(24)
+    ->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}  // namespace
+}  // namespace flim
+
+BENCHMARK_MAIN();
