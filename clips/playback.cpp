@@ -3,6 +3,7 @@
 #include <cctype>
 #include <cmath>
 #include <cstdlib>
+#include <limits>
 
 #include "devices/display.h"
 #include "devices/mouse.h"
@@ -44,7 +45,11 @@ float numberValue(const std::string& text) {
         while (j < text.size() && std::isdigit(static_cast<unsigned char>(text[j]))) ++j;
         if (j > expDigits) number += "e" + text.substr(i + 1, j - i - 1);
     }
-    return static_cast<float>(std::strtod(number.c_str(), nullptr));
+    double value = std::strtod(number.c_str(), nullptr);
+    // Beyond single precision the delay is as long as can be.
+    if (std::fabs(value) > std::numeric_limits<float>::max())
+        return std::copysign(std::numeric_limits<float>::infinity(), static_cast<float>(value));
+    return static_cast<float>(value);
 }
 
 void playSlot(Editor& e, int slot) {

@@ -169,7 +169,7 @@ void remove(const std::string& name) {
 }
 
 void replaceWhole(const std::string& name, const uint8_t* data, size_t n) {
-    std::string path = typedPath(name);
+    std::string path = hostPath(name);
     struct stat st {};
     bool exists = ::stat(path.c_str(), &st) == 0;
     if (!exists && errno != ENOENT) fail(errno, path);

@@ -5,8 +5,8 @@
 // and TINTARO.
 //
 // Names are taken as typed, a backslash counting as a directory separator.
-// Looking for a file to read finds it whatever its case, as on DOS ("WALK.CLI"
-// finds walk.CLI); a file written gets the name exactly as given.
+// As on DOS, an existing file is found whatever its case ("WALK.CLI" finds
+// walk.CLI) by everything but create(), which makes the name as given.
 #pragma once
 #include <cstddef>
 #include <cstdint>

@@ -24,6 +24,9 @@ public:
     // The real window also shows the visible page from here when it changed.
     // May throw ProgramEnd (window closed) or MachineStopped (script ended).
     virtual void waitUntil(Machine& pc, double deadlineMs) = 0;
+    // The wait of a mouse poll, due at dueMs. Only input can change what the
+    // next poll finds, so a host may rest longer while none comes.
+    virtual void pollWait(Machine& pc, double dueMs) { waitUntil(pc, dueMs); }
 
     // The display switches between the text console and the graphics picture.
     virtual void enterGraphics() = 0;

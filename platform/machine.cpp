@@ -93,10 +93,18 @@ void Machine::newLine() {
 }
 
 void Machine::drawGlyph(uint8_t ch) {
+    // Text that is already there (the coordinate readout, rewritten on every
+    // pass) leaves the picture unchanged, so the host has nothing to show.
     const Glyph& g = kFont8x8[ch];
-    uint8_t* p = drawPixels() + (row_ - 1) * 8 * kScreenWidth + (column_ - 1) * 8;
-    for (int y = 0; y < 8; ++y, p += kScreenWidth)
-        for (int x = 0; x < 8; ++x) p[x] = (g[y] & (0x80 >> x)) ? 15 : 0;
+    uint8_t cell[8][8];
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 8; ++x) cell[y][x] = (g[y] & (0x80 >> x)) ? 15 : 0;
+    uint8_t* p = pages_[active_].data() + (row_ - 1) * 8 * kScreenWidth + (column_ - 1) * 8;
+    bool same = true;
+    for (int y = 0; y < 8 && same; ++y) same = std::memcmp(p + y * kScreenWidth, cell[y], 8) == 0;
+    if (same) return;
+    p = drawPixels() + (row_ - 1) * 8 * kScreenWidth + (column_ - 1) * 8;
+    for (int y = 0; y < 8; ++y) std::memcpy(p + y * kScreenWidth, cell[y], 8);
 }
 
 void Machine::print(std::string_view text) {
@@ -195,7 +203,7 @@ void Machine::breathe() {
     // Polls are at least a millisecond apart: a loop of polls idles the host,
     // while a poll after a longer wait (a frame of playback) costs nothing.
     double due = lastBreathe_ + 1.0, now = nowMs();
-    host.waitUntil(*this, due > now ? due : now);
+    host.pollWait(*this, due > now ? due : now);
     lastBreathe_ = nowMs();
 }
 

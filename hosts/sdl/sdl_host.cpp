@@ -170,6 +170,9 @@ std::optional<Key> biosKey(int32_t keycode, uint16_t mods) {
     bool altGr = (mods & KMOD_MODE) != 0;
     bool ctrl = (mods & KMOD_CTRL) && !(mods & KMOD_ALT) && !altGr;
     bool alt = (mods & KMOD_ALT) && !(mods & KMOD_CTRL) && !altGr;
+    // Many layouts make the right Alt key AltGr, which types with letters
+    // and digits: only the left one makes Alt combinations of those.
+    bool leftAlt = alt && (mods & KMOD_LALT);
     bool shift = (mods & KMOD_SHIFT) != 0;
 
     if (!(mods & KMOD_NUM))
@@ -192,10 +195,10 @@ std::optional<Key> biosKey(int32_t keycode, uint16_t mods) {
     if (sym >= SDLK_a && sym <= SDLK_z) {
         int letter = sym - SDLK_a;
         if (ctrl) return Key{static_cast<uint8_t>(letter + 1), 0};
-        if (alt) return Key{0, kLetterScan[letter]};
+        if (leftAlt) return Key{0, kLetterScan[letter]};
     }
-    if (alt && sym >= SDLK_1 && sym <= SDLK_9) return Key{0, static_cast<uint8_t>(120 + (sym - SDLK_1))};
-    if (alt && sym == SDLK_0) return Key{0, 129};
+    if (leftAlt && sym >= SDLK_1 && sym <= SDLK_9) return Key{0, static_cast<uint8_t>(120 + (sym - SDLK_1))};
+    if (leftAlt && sym == SDLK_0) return Key{0, 129};
     return std::nullopt;
 }
 
@@ -261,7 +264,8 @@ struct SdlHost::State {
     SDL_Window* window = nullptr;
     SDL_Renderer* renderer = nullptr;
     SDL_Texture* texture = nullptr;
-    int displayFd = -1;  // the X server connection, to sleep on precisely
+    bool keepsItsPicture = false;  // the renderer draws into the window itself
+    int displayFd = -1;            // the X server connection, to sleep on precisely
     // SDL's event pump costs a dozen reads of the connection even when
     // nothing came; it is skipped while the connection stays quiet. Talking
     // to the server can leave events in the client library's queue, out of
@@ -269,15 +273,15 @@ struct SdlHost::State {
     bool pumpNext = true;
     bool quietSinceSleep = false;  // the last sleep ran out with nothing to read
     double lastPumpMs = 0;
+    double lastInputMs = 0;  // when an event last came in
     std::array<uint32_t, 16> palette{};  // in the texture's pixel format
     std::vector<uint32_t> rgb;           // one frame, pointer included
 
     bool graphics = false;  // the program is in the graphics mode
     bool shown = false;     // the window is on the desktop
     double frameMs = 1000.0 / 60;
-    double nextPresentMs = 0;
+    double nextLookMs = 0;
     bool forced = true;  // the window lost its picture (exposed, resized)
-    bool dirty = false;  // what the window shows differs from the machine
     uint64_t seenVersion = ~uint64_t{0};
     std::vector<uint8_t> shownPage = std::vector<uint8_t>(kPagePixels);
     bool shownPointer = false;
@@ -294,6 +298,10 @@ struct SdlHost::State {
 };
 
 namespace {
+
+double elapsedMs(const SdlHost::State& s) {
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - s.start).count();
+}
 
 constexpr int kSampleRate = 44100;
 constexpr double kAmplitude = 0.12 * 32767;
@@ -364,8 +372,8 @@ bool openVideo(SdlHost::State& s) {
     if (s.window) s.renderer = SDL_CreateRenderer(s.window, -1, 0);
     uint32_t format = SDL_PIXELFORMAT_ARGB8888;
     if (s.renderer) {
-        // Scaling within one pixel format is a plain nearest-neighbour copy
-        // for the software renderer; converting on the way is much slower.
+        // Within one pixel format the software renderer only stretches; a
+        // texture in another format is converted on the way as well.
         uint32_t windowFormat = SDL_GetWindowPixelFormat(s.window);
         if (SDL_BITSPERPIXEL(windowFormat) == 24 && SDL_BYTESPERPIXEL(windowFormat) == 4)
             format = windowFormat;
@@ -382,6 +390,9 @@ bool openVideo(SdlHost::State& s) {
         s.palette[c] = SDL_MapRGB(pf, kPaletteRGB[c][0], kPaletteRGB[c][1], kPaletteRGB[c][2]);
     SDL_FreeFormat(pf);
     SDL_SetTextureBlendMode(s.texture, SDL_BLENDMODE_NONE);
+    SDL_RendererInfo rendererInfo;
+    s.keepsItsPicture = SDL_GetRendererInfo(s.renderer, &rendererInfo) == 0 &&
+                        std::strcmp(rendererInfo.name, "software") == 0;
     SDL_SetWindowMinimumSize(s.window, 160, 120);
     SDL_ShowCursor(SDL_DISABLE);
     SDL_StartTextInput();
@@ -410,15 +421,21 @@ void present(SdlHost::State& s, const Machine& pc) {
 
     for (int i = 0; i < kPagePixels; ++i) s.rgb[i] = s.palette[page[i] & 15];
     if (s.shownPointer)
-        drawPointer(s.rgb.data(), kScreenWidth, kScreenHeight, s.shownX, s.shownY, s.palette[0], s.palette[15]);
+        drawPointer(s.rgb.data(), kScreenWidth, kScreenHeight, s.shownX, s.shownY, s.palette[0],
+                    s.palette[15]);
     SDL_UpdateTexture(s.texture, nullptr, s.rgb.data(), kScreenWidth * 4);
 
     int w = 0, h = 0;
     SDL_GetRendererOutputSize(s.renderer, &w, &h);
     PictureRect r = pictureRect(w, h);
     SDL_Rect dst{r.x, r.y, r.w, r.h};
-    SDL_SetRenderDrawColor(s.renderer, 0, 0, 0, 255);
-    SDL_RenderClear(s.renderer);
+    // SDL's software renderer draws straight into the window's own memory,
+    // where the black bars stay until the window changes: no need to fill
+    // the whole window again for every picture.
+    if (s.forced || !s.keepsItsPicture) {
+        SDL_SetRenderDrawColor(s.renderer, 0, 0, 0, 255);
+        SDL_RenderClear(s.renderer);
+    }
     SDL_RenderCopy(s.renderer, s.texture, nullptr, &dst);
     SDL_RenderPresent(s.renderer);
 }
@@ -441,7 +458,8 @@ MouseButtonBit buttonBit(uint8_t sdlButton) {
 }
 
 void toggleFullScreen(SdlHost::State& s) {
-    bool full = (SDL_GetWindowFlags(s.window) & SDL_WINDOW_FULLSCREEN_DESKTOP) == SDL_WINDOW_FULLSCREEN_DESKTOP;
+    constexpr uint32_t kFull = SDL_WINDOW_FULLSCREEN_DESKTOP;
+    bool full = (SDL_GetWindowFlags(s.window) & kFull) == kFull;
     SDL_SetWindowFullscreen(s.window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
     s.forced = true;
 }
@@ -539,8 +557,8 @@ bool handleEvent(SdlHost::State& s, Machine& pc, const SDL_Event& e) {
     }
 }
 
-// Shows the picture when it changed and a refresh has passed since the last
-// one. Returns when a picture still waits to be shown (infinity: none waits).
+// Shows the picture when it changed, looking at most once a refresh. Returns
+// when a picture may still wait to be shown (infinity: none waits).
 double presentIfDue(SdlHost::State& s, const Machine& pc, bool& presented) {
     presented = false;
     constexpr double kNone = HUGE_VAL;
@@ -551,19 +569,19 @@ double presentIfDue(SdlHost::State& s, const Machine& pc, bool& presented) {
         s.shown = true;
         s.forced = true;
     }
+    // The version grows with every drawing on the visible page, also when it
+    // draws what is there already (the editor rewrites its pointer position
+    // on every pass): the page itself is looked at once a refresh at most.
     uint64_t version = pc.pictureVersion();
-    if (s.forced)
-        s.dirty = true;
-    else if (version != s.seenVersion)
-        s.dirty = pictureDiffers(s, pc);
+    if (!s.forced && version == s.seenVersion) return kNone;
+    double now = elapsedMs(s);
+    if (now < s.nextLookMs) return s.nextLookMs;
     s.seenVersion = version;
-    if (!s.dirty) return kNone;
-    double now = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - s.start).count();
-    if (now < s.nextPresentMs) return s.nextPresentMs;
+    s.nextLookMs = now + s.frameMs;
+    if (!s.forced && !pictureDiffers(s, pc)) return kNone;
     present(s, pc);
     presented = true;
-    s.dirty = s.forced = false;
-    s.nextPresentMs = now + s.frameMs;
+    s.forced = false;
     return kNone;
 }
 
@@ -636,7 +654,7 @@ bool openAudio(SdlHost::State& s) {
 bool pumpEvents(SdlHost::State& s, Machine& pc, double now) {
     // Now and then a pump regardless, for what SDL does on its own schedule
     // (focus changes, signals turned into a quit).
-    constexpr double kPumpAnywayMs = 20;
+    constexpr double kPumpAnywayMs = 100;
     bool quiet = s.quietSinceSleep;
     s.quietSinceSleep = false;
     if (s.displayFd >= 0 && !s.pumpNext && now - s.lastPumpMs < kPumpAnywayMs) {
@@ -651,6 +669,7 @@ bool pumpEvents(SdlHost::State& s, Machine& pc, double now) {
     SDL_Event e;
     while (SDL_PeepEvents(&e, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) {
         s.pumpNext = true;
+        s.lastInputMs = now;
         delivered |= handleEvent(s, pc, e);
     }
     return delivered;
@@ -701,9 +720,7 @@ bool SdlHost::graphicsAvailable() {
     return s_->videoOk;
 }
 
-double SdlHost::nowMs() {
-    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - s_->start).count();
-}
+double SdlHost::nowMs() { return elapsedMs(*s_); }
 
 void SdlHost::waitUntil(Machine& pc, double deadlineMs) {
     State& s = *s_;
@@ -729,6 +746,13 @@ void SdlHost::waitUntil(Machine& pc, double deadlineMs) {
         if (now >= deadlineMs) return;
         sleepForEvents(s, std::min({deadlineMs, pictureDue, now + kLongestWaitMs}) - now);
     }
+}
+
+void SdlHost::pollWait(Machine& pc, double dueMs) {
+    constexpr double kQuietAfterMs = 250, kQuietPollMs = 10;
+    double now = nowMs();
+    if (now - s_->lastInputMs > kQuietAfterMs) dueMs = std::max(dueMs, now + kQuietPollMs);
+    waitUntil(pc, dueMs);
 }
 
 void SdlHost::enterGraphics() {

@@ -33,9 +33,12 @@ WorkDir::~WorkDir() {
     std::error_code ec;
     std::filesystem::current_path(previous_, ec);
     // Tests make files and folders read-only; give the bits back to clean up.
+    // Links are left alone: one may point at /dev/full.
     for (auto& entry : std::filesystem::recursive_directory_iterator(path_, ec))
-        std::filesystem::permissions(entry.path(), std::filesystem::perms::owner_all,
-                                     std::filesystem::perm_options::add, ec);
+        if (!entry.is_symlink())
+            std::filesystem::permissions(entry.path(), std::filesystem::perms::owner_all,
+                                         std::filesystem::perm_options::add | std::filesystem::perm_options::nofollow,
+                                         ec);
     std::filesystem::permissions(path_, std::filesystem::perms::owner_all, std::filesystem::perm_options::add, ec);
     std::filesystem::remove_all(path_, ec);
 }

@@ -1,0 +1,715 @@
+// Load Clip, Save Clip and Link Clip on real files: the bytes written, the
+// names and where they are listed, what a load copies, and that no file
+// failure costs the user anything: a box says what went wrong and the
+// command ends with the slots, linkCount, the name list, the screen and the
+// folder as they were.
+#include <gtest/gtest.h>
+
+#include <sys/mount.h>
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "clips/files.h"
+#include "clips/playback.h"
+#include "clips/strip.h"
+#include "devices/display.h"
+#include "editor/flimmerk.h"
+#include "editor/startup.h"
+#include "platform/errors.h"
+#include "platform/font.h"
+#include "tests/support/rig.h"
+#include "tools/replay.h"
+
+namespace flim {
+namespace {
+
+namespace fs = std::filesystem;
+using test::readFile;
+using test::Rig;
+using test::WorkDir;
+using test::writeFile;
+using Page = std::vector<uint8_t>;
+using Bytes = std::vector<uint8_t>;
+
+// --- helpers -----------------------------------------------------------------------------
+
+// The editor as start-up leaves it, its commands called directly; the script
+// types into the field and dismisses boxes.
+struct Editing {
+    explicit Editing(const std::string& script = "") : rig("key Shift\n" + script + "\nwait 1000000\n") {
+        dir.addLogo();
+        rig.host.attach(rig.pc, [this] { return sharedVariables(rig.e); });
+        startUp(rig.e);
+    }
+    ~Editing() {
+        // A link to a device must go before the folder is cleaned up, which
+        // would change the device's mode through it.
+        std::error_code ec;
+        for (auto& entry : fs::directory_iterator(dir.path(), ec))
+            if (entry.is_symlink()) fs::remove(entry.path(), ec);
+    }
+    WorkDir dir;
+    Rig rig;
+    Editor& e() { return rig.e; }
+    Page page(int p) const { return Page(rig.pc.pagePixels(p), rig.pc.pagePixels(p) + kPagePixels); }
+    // Lets the rest of the script happen, so that every expect line is looked at.
+    void finishScript() {
+        try {
+            rig.pc.sleepUntil(1e15);
+        } catch (const MachineStopped&) {
+        }
+    }
+};
+
+// The screen of a fresh editor, for what lies around a message box.
+const Page& freshScreen() {
+    static const Page page = [] {
+        Editing ed;
+        return ed.page(0);
+    }();
+    return page;
+}
+
+::testing::AssertionResult samePage(const Page& seen, const Page& want) {
+    int differ = 0;
+    std::string first;
+    for (int i = 0; i < kPagePixels; ++i)
+        if (seen[i] != want[i] && ++differ <= 4)
+            first += " (" + std::to_string(i % kScreenWidth) + "," + std::to_string(i / kScreenWidth) + ")";
+    if (differ == 0) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << differ << " pixels differ, first at" << first;
+}
+
+bool glyphAt(const uint8_t* page, int x, int y, uint8_t code, bool onBlack) {
+    for (int r = 0; r < 8; ++r)
+        for (int c = 0; c < 8; ++c) {
+            bool set = kFont8x8[code][r] & (0x80 >> c);
+            uint8_t p = page[(y + r) * kScreenWidth + x + c];
+            if (set != (p == 15) || (onBlack && !set && p != 0)) return false;
+        }
+    return true;
+}
+
+// What the text grid shows from (row, column) on; '?' for a cell with no glyph.
+std::string textAt(const uint8_t* page, int row, int column, int n) {
+    std::string s;
+    for (int i = 0; i < n; ++i) {
+        char found = '?';
+        for (int code = 32; code < 127 && found == '?'; ++code)
+            if (glyphAt(page, 8 * (column - 1 + i), 8 * (row - 1), static_cast<uint8_t>(code), true))
+                found = static_cast<char>(code);
+        s += found;
+    }
+    return s;
+}
+std::string textAt(const Page& page, int row, int column, int n) { return textAt(page.data(), row, column, n); }
+
+// The white glyphs of a label at a pixel position, over any darker picture.
+std::string labelAt(const uint8_t* page, int x, int y, int n) {
+    std::string s;
+    for (int i = 0; i < n; ++i) {
+        char found = '?';
+        for (int code = 32; code < 127 && found == '?'; ++code)
+            if (glyphAt(page, x + 8 * i, y, static_cast<uint8_t>(code), false)) found = static_cast<char>(code);
+        s += found;
+    }
+    return s;
+}
+
+// An image block in the adapter's planar layout, encoded here on its own.
+Bytes blockOf(int w, int h, const std::function<int(int, int)>& colour) {
+    int row = (w + 7) / 8;
+    Bytes b(4 + 4 * static_cast<size_t>(row * h), 0);
+    b[0] = static_cast<uint8_t>(w), b[1] = static_cast<uint8_t>(w >> 8);
+    b[2] = static_cast<uint8_t>(h), b[3] = static_cast<uint8_t>(h >> 8);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            for (int plane = 0; plane < 4; ++plane)
+                if (colour(x, y) >> plane & 1) b[4 + static_cast<size_t>((y * 4 + plane) * row + x / 8)] |= 0x80 >> (x % 8);
+    return b;
+}
+
+// A clip slot whose frame j is a solid 48x47 block of colour(j).
+Bytes slotOf(const std::function<int(int)>& colour) {
+    Bytes slot(kSlotWords * 2, 0);
+    for (int j = 0; j < 8; ++j) {
+        Bytes b = blockOf(48, 47, [&](int, int) { return colour(j); });
+        std::copy(b.begin(), b.end(), slot.begin() + static_cast<long>(j * kFrameBytes));
+    }
+    return slot;
+}
+
+std::string header(uint16_t length) {
+    return std::string{'\xFD', 0, 0, 0, 0, static_cast<char>(length & 0xFF), static_cast<char>(length >> 8)};
+}
+
+// A clip file as the editor writes it: the header and 22000 bytes of the slot.
+std::string clipFile(const Bytes& slot) { return header(22000) + std::string(slot.begin(), slot.begin() + 22000); }
+
+void copyFixture(const std::string& name) { fs::copy_file(std::string(FLIM_FIXTURES) + "/" + name, name); }
+
+// Every name in the folder with what it is: a file's bytes, a link's target.
+std::map<std::string, std::string> folderContents() {
+    std::map<std::string, std::string> m;
+    for (auto& entry : fs::recursive_directory_iterator(".")) {
+        std::string name = entry.path().lexically_relative(".").string();
+        if (entry.is_symlink())
+            m[name] = "link to " + fs::read_symlink(entry.path()).string();
+        else if (entry.is_directory())
+            m[name] = "folder";
+        else
+            m[name] = readFile(entry.path().string());
+    }
+    return m;
+}
+
+// The message boxes, centred on x 324: 8n+23 pixels wide for n characters.
+struct BoxShape {
+    int left, right;
+};
+const std::map<std::string, BoxShape> kBoxes = {
+    {"File Not Found!!!!", {241, 407}}, {"No More Room To Link!", {229, 419}}, {"Path not found", {257, 391}},
+    {"Disk full", {277, 371}},          {"Bad file mode", {261, 387}},         {"Path/File access error", {225, 423}},
+};
+
+// Script lines that check, while the box waits, every pixel of the box and
+// of the ring around it (which shows the picture under it), and the
+// pointer's level.
+std::string boxExpectations(const std::string& message, const Page& under, int pointerLevel) {
+    BoxShape b = kBoxes.at(message);
+    int textX = b.left + 7;
+    std::ostringstream s;
+    s << "expect var pointerLevel " << pointerLevel << "\n";
+    s << "expect var visiblePage 1\nexpect var activePage 0\n";
+    for (int y = 163; y <= 187; ++y)
+        for (int x = b.left - 1; x <= b.right + 1; ++x) {
+            int colour;
+            if (y == 163 || y == 187 || x == b.left - 1 || x == b.right + 1)
+                colour = under[y * kScreenWidth + x];
+            else if (y == 164 || y == 186 || x == b.left || x == b.right)
+                colour = 15;
+            else {
+                colour = 9;
+                int i = (x - textX) / 8, c = (x - textX) % 8, r = y - 171;
+                if (x >= textX && i < static_cast<int>(message.size()) && r >= 0 && r < 8 &&
+                    (kFont8x8[static_cast<uint8_t>(message[i])][r] & (0x80 >> c)))
+                    colour = 15;
+            }
+            s << "expect pixel " << x << " " << y << " " << colour << "\n";
+        }
+    return s.str();
+}
+
+// Types the name (Enter alone for an empty one), then, 50 ms later while the
+// box waits, checks it and dismisses it with Esc.
+std::string typeThenBox(const std::string& typed, const std::string& message, int pointerLevel = -1) {
+    std::string s = typed.empty() ? "" : "type " + typed + "\n";
+    s += "key Enter\nwait 50\n" + boxExpectations(message, freshScreen(), pointerLevel) + "key Esc\nwait 20\n";
+    return s;
+}
+
+std::string typeName(const std::string& typed) { return (typed.empty() ? "" : "type " + typed + "\n") + "key Enter\n"; }
+
+// What a command may not change when it fails.
+struct Snapshot {
+    explicit Snapshot(Editing& ed) : page(ed.page(0)), linkCount(ed.e().v.linkCount), files(folderContents()) {
+        for (auto& s : ed.e().store.slots) slots.push_back(s.bytes);
+    }
+    Page page;
+    std::vector<Bytes> slots;
+    float linkCount;
+    std::map<std::string, std::string> files;
+};
+
+void expectUnchanged(Editing& ed, const Snapshot& before) {
+    EXPECT_TRUE(samePage(ed.page(0), before.page)) << "the screen after the box";
+    for (size_t s = 0; s < before.slots.size(); ++s)
+        EXPECT_TRUE(ed.e().store.slots[s].bytes == before.slots[s]) << "slot " << s << " changed";
+    EXPECT_EQ(ed.e().v.linkCount, before.linkCount);
+    EXPECT_EQ(folderContents(), before.files);
+    EXPECT_EQ(ed.rig.pc.visiblePage(), 0);
+    EXPECT_EQ(ed.rig.pc.activePage(), 0);
+    EXPECT_EQ(ed.rig.pc.pointerLevel(), 0);
+}
+
+void expectScriptHeld(Editing& ed) {
+    ed.finishScript();
+    EXPECT_EQ(ed.rig.host.failedExpectations(), 0) << ed.rig.errors.str().substr(0, 600);
+}
+
+const Bytes& slotZero(Editing& ed) { return ed.e().store.slots[0].bytes; }
+
+// --- Save Clip -----------------------------------------------------------------------------
+
+TEST(SaveClip, WritesTheHeaderAndTheFirst22000BytesOfSlotZero) {
+    Editing ed(typeName("walk"));
+    Bytes slot = slotOf([](int j) { return j + 1; });
+    slot[22000] = 0x5A;  // beyond what a clip file holds
+    ed.e().store.slots[0].bytes = slot;
+    saveClip(ed.e());
+    std::string f = readFile("walk.CLI");
+    ASSERT_EQ(f.size(), 22007u);
+    EXPECT_EQ(f.substr(0, 1), "\xFD");
+    EXPECT_EQ(f.substr(3, 4), std::string("\0\0\xF0\x55", 4)) << "offset 0, length 22000";
+    EXPECT_EQ(f.substr(7), std::string(slot.begin(), slot.begin() + 22000));
+    for (int j = 0; j < 8; ++j) {
+        SCOPED_TRACE("frame " + std::to_string(j));
+        size_t at = 7 + 2752 * static_cast<size_t>(j);
+        Bytes b = blockOf(48, 47, [&](int, int) { return j + 1; });
+        EXPECT_EQ(f.substr(at, b.size()), std::string(b.begin(), b.end()));
+    }
+    EXPECT_EQ(textAt(ed.page(0), 12, 60, 8), "walk    ");
+    EXPECT_EQ(ed.rig.pc.pointerLevel(), 0);
+}
+
+TEST(SaveClip, NameIsCutAtTheFirstDotAndListedOnRow12AsTyped) {
+    struct Name {
+        const char* typed;
+        const char* file;
+        const char* listed;
+    };
+    const Name rows[] = {
+        {"walk.old", "walk.CLI", "walk    "}, {"Walk", "Walk.CLI", "Walk    "}, {"a.b.c", "a.CLI", "a       "},
+        {"abcdefgh", "abcdefgh.CLI", "abcdefgh"}, {".x", ".CLI", "        "},   {"walk.CLI", "walk.CLI", "walk    "},
+    };
+    for (const Name& n : rows) {
+        SCOPED_TRACE(n.typed);
+        Editing ed(typeName(n.typed));
+        saveClip(ed.e());
+        EXPECT_EQ(readFile(n.file).size(), 22007u);
+        std::map<std::string, std::string> files = folderContents();
+        EXPECT_EQ(files.size(), 2u) << "only the logo and the clip";
+        EXPECT_EQ(textAt(ed.page(0), 12, 60, 8), n.listed);
+        EXPECT_EQ(textAt(ed.page(0), 1, 1, 25), std::string(25, ' ')) << "the prompt and the field are gone";
+    }
+}
+
+TEST(SaveClip, ReplacesALongerFileWithExactly22007Bytes) {
+    Editing ed(typeName("walk"));
+    writeFile("walk.CLI", std::string(30000, 'x'));
+    saveClip(ed.e());
+    EXPECT_EQ(folderContents().size(), 2u);
+    EXPECT_TRUE(readFile("walk.CLI") == clipFile(slotZero(ed)));
+}
+
+TEST(SaveClip, EscOrAnEmptyNameWritesNothing) {
+    for (const char* keys : {"type walk\nkey Esc\n", "key Enter\n"}) {
+        SCOPED_TRACE(keys);
+        Editing ed(typeName("keep") + keys);
+        saveClip(ed.e());
+        fs::remove("keep.CLI");
+        Page before = ed.page(0);
+        saveClip(ed.e());
+        EXPECT_EQ(folderContents().size(), 1u);
+        EXPECT_TRUE(samePage(ed.page(0), before));
+        EXPECT_EQ(textAt(ed.page(0), 12, 60, 8), "keep    ");
+        EXPECT_EQ(ed.rig.pc.pointerLevel(), 0);
+    }
+}
+
+// --- failures end in a box with nothing changed ------------------------------------------------
+
+struct Refusal {
+    const char* name;
+    void (*command)(Editor&);
+    std::function<void()> setup;  // run in the work folder after start-up
+    std::string typed;
+    std::string message;
+};
+
+TEST(FileCommands, EveryFailureShowsItsBoxAndChangesNothing) {
+    auto readOnlyClip = [] {
+        writeFile("walk.CLI", clipFile(slotOf([](int j) { return j; })));
+        fs::permissions("walk.CLI", fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    };
+    auto readOnlyFolder = [] { fs::permissions(".", fs::perms::owner_read | fs::perms::owner_exec); };
+    auto frameOf = [](int w, int h) {
+        return [w, h] {
+            Bytes slot = slotOf([](int j) { return j + 2; });
+            Bytes b = blockOf(w, h, [](int, int) { return 5; });
+            std::copy(b.begin(), b.begin() + std::min<long>(static_cast<long>(b.size()), 2752),
+                      slot.begin() + 3 * 2752);
+            writeFile("odd.CLI", clipFile(slot));
+        };
+    };
+    const std::vector<Refusal> rows = {
+        {"load: no such file", loadClip, [] {}, "gone", "File Not Found!!!!"},
+        {"load: no such file in a read-only folder", loadClip, readOnlyFolder, "gone", "File Not Found!!!!"},
+        {"load: missing folder", loadClip, [] {}, "nodir\\x", "Path not found"},
+        {"load: a folder of that name", loadClip, [] { fs::create_directory("walk.CLI"); }, "walk",
+         "Path/File access error"},
+        {"load: shorter than its length field", loadClip, [] { copyFixture("cut.CLI"); }, "cut", "Bad file mode"},
+        {"load: shorter than a header", loadClip, [] { copyFixture("stub.CLI"); }, "stub", "Bad file mode"},
+        {"load: length field above 22016", loadClip, [] { copyFixture("toolong.CLI"); }, "toolong", "Bad file mode"},
+        {"load: garbage frame header", loadClip, [] { copyFixture("garbage.CLI"); }, "garbage", "Bad file mode"},
+        {"load: frame too big for its area", loadClip, frameOf(60, 86), "odd", "Bad file mode"},
+        {"load: frame wider than a strip cell", loadClip, frameOf(61, 47), "odd", "Bad file mode"},
+        {"load: frame taller than the lowest strip cell", loadClip, frameOf(8, 116), "odd", "Bad file mode"},
+        {"save: read-only clip", saveClip, readOnlyClip, "walk", "Path/File access error"},
+        {"save: read-only folder", saveClip, readOnlyFolder, "walk", "Path/File access error"},
+        {"save: missing folder", saveClip, [] {}, "nodir\\x", "Path not found"},
+        {"save: a folder of that name", saveClip, [] { fs::create_directory("walk.CLI"); }, "walk",
+         "Path/File access error"},
+        {"save: full disk", saveClip, [] { fs::create_symlink("/dev/full", "full.CLI"); }, "full", "Disk full"},
+        {"link: no such file", linkClip, [] {}, "gone", "File Not Found!!!!"},
+        {"link: empty name", linkClip, [] { writeFile(".CLI", clipFile(slotOf([](int) { return 3; }))); }, "",
+         "File Not Found!!!!"},
+        {"link: name cut to nothing", linkClip, [] { writeFile(".CLI", clipFile(slotOf([](int) { return 3; }))); },
+         ".x", "File Not Found!!!!"},
+        {"link: missing folder", linkClip, [] {}, "nodir\\x", "Path not found"},
+        {"link: shorter than its length field", linkClip, [] { copyFixture("cut.CLI"); }, "cut", "Bad file mode"},
+        {"link: garbage frame header", linkClip, [] { copyFixture("garbage.CLI"); }, "garbage", "Bad file mode"},
+        {"link: length field above 22016", linkClip, [] { copyFixture("toolong.CLI"); }, "toolong", "Bad file mode"},
+    };
+    for (const Refusal& row : rows) {
+        SCOPED_TRACE(row.name);
+        Editing ed(typeThenBox(row.typed, row.message));
+        // Something on row 12 and a linked clip, to see that neither changes.
+        ed.e().store.slots[0].bytes = slotOf([](int j) { return 8 + j; });
+        setTextCursor(ed.e(), 12, 60);
+        printText(ed.e(), "before  ");
+        row.setup();
+        Snapshot before(ed);
+        // Load Clip of a missing file blanks the name on row 12, and only that.
+        bool blanksName = row.message == "File Not Found!!!!" && row.command == loadClip;
+        if (blanksName)
+            for (int y = 88; y < 96; ++y)
+                for (int x = 472; x < 536; ++x) before.page[y * kScreenWidth + x] = 0;
+        row.command(ed.e());
+        expectScriptHeld(ed);
+        expectUnchanged(ed, before);
+        EXPECT_EQ(textAt(ed.page(0), 12, 60, 8), blanksName ? "        " : "before  ");
+    }
+}
+
+// The one change a missing file makes on Load Clip is the blank name.
+TEST(LoadClip, MissingNameBlanksRow12LeavesNoFileAndKeepsTheSlot) {
+    Editing ed(typeName("walk") + typeThenBox("gone", "File Not Found!!!!"));
+    saveClip(ed.e());
+    ASSERT_EQ(textAt(ed.page(0), 12, 60, 8), "walk    ");
+    Bytes slot = slotZero(ed);
+    loadClip(ed.e());
+    expectScriptHeld(ed);
+    EXPECT_EQ(textAt(ed.page(0), 12, 60, 8), "        ");
+    EXPECT_FALSE(fs::exists("gone.CLI"));
+    EXPECT_EQ(folderContents().size(), 2u);
+    EXPECT_EQ(slotZero(ed), slot);
+}
+
+TEST(LoadClip, EmptyFileIsDeletedAndReportedMissing) {
+    for (auto command : {loadClip, linkClip}) {
+        Editing ed(typeThenBox("empty", "File Not Found!!!!"));
+        writeFile("empty.CLI", "");
+        Bytes slot = slotZero(ed);
+        command(ed.e());
+        expectScriptHeld(ed);
+        EXPECT_FALSE(fs::exists("empty.CLI"));
+        EXPECT_EQ(slotZero(ed), slot);
+        EXPECT_EQ(ed.e().v.linkCount, 1);
+    }
+}
+
+TEST(LoadClip, EscOrAnEmptyNameLoadsNothing) {
+    for (const char* keys : {"type walk\nkey Esc\n", "key Enter\n"}) {
+        SCOPED_TRACE(keys);
+        Editing ed(keys);
+        writeFile("walk.CLI", clipFile(slotOf([](int j) { return j; })));
+        Snapshot before(ed);
+        loadClip(ed.e());
+        expectUnchanged(ed, before);
+    }
+}
+
+TEST(LoadClip, NameIsCutAtTheDotAndListedInTheTypedCase) {
+    struct Name {
+        const char* typed;
+        const char* file;
+        const char* listed;
+    };
+    const Name rows[] = {
+        {"walk.old", "walk.CLI", "walk    "},
+        {"wALK", "walk.CLI", "wALK    "},
+        {".x", ".CLI", "        "},
+    };
+    for (const Name& n : rows) {
+        SCOPED_TRACE(n.typed);
+        Editing ed(typeName(n.typed));
+        Bytes slot = slotOf([](int j) { return 15 - j; });
+        writeFile(n.file, clipFile(slot));
+        setTextCursor(ed.e(), 12, 60);
+        printText(ed.e(), "longname");
+        loadClip(ed.e());
+        EXPECT_TRUE(std::equal(slot.begin(), slot.begin() + 22000, slotZero(ed).begin()));
+        EXPECT_EQ(textAt(ed.page(0), 12, 60, 8), n.listed);
+        EXPECT_EQ(ed.rig.pc.pointerLevel(), 0);
+        EXPECT_EQ(folderContents().size(), 2u);
+    }
+}
+
+TEST(LoadClip, ChangesNeitherTheViewerNorTheGridNorTheLinks) {
+    Editing ed(typeName("walk"));
+    writeFile("walk.CLI", clipFile(slotOf([](int j) { return j; })));
+    ed.e().v.linkCount = 3;
+    Bytes slot1 = ed.e().store.slots[1].bytes;
+    Page before = ed.page(0);
+    loadClip(ed.e());
+    Page after = ed.page(0);
+    for (int y = 0; y < kScreenHeight; ++y) {
+        if (y >= 88 && y <= 95) continue;  // row 12, the name
+        for (int x = 0; x < kScreenWidth; ++x)
+            ASSERT_EQ(after[y * kScreenWidth + x], before[y * kScreenWidth + x]) << x << "," << y;
+    }
+    EXPECT_EQ(ed.e().v.linkCount, 3);
+    EXPECT_EQ(ed.e().store.slots[1].bytes, slot1);
+}
+
+TEST(LoadClip, ShortLengthFieldFillsOnlyThatManyBytes) {
+    Editing ed(typeName("short") + typeName("zerolen"));
+    Bytes data = {48, 0, 47, 0, 0xAA, 0x55, 0xAA, 0x55, 1, 2};
+    writeFile("short.CLI", header(10) + std::string(data.begin(), data.end()));
+    copyFixture("zerolen.CLI");
+    Bytes before = slotZero(ed);
+    loadClip(ed.e());
+    Bytes want = before;
+    std::copy(data.begin(), data.end(), want.begin());
+    EXPECT_EQ(slotZero(ed), want);
+    EXPECT_EQ(textAt(ed.page(0), 12, 60, 8), "short   ");
+
+    loadClip(ed.e());
+    EXPECT_EQ(slotZero(ed), want) << "a length of 0 copies nothing";
+    EXPECT_EQ(textAt(ed.page(0), 12, 60, 8), "zerolen ");
+}
+
+TEST(LoadClip, LengthFieldOf22016FillsTheWholeSlot) {
+    Editing ed(typeName("full"));
+    Bytes slot = slotOf([](int j) { return j + 4; });
+    for (size_t i = 22000; i < slot.size(); ++i) slot[i] = static_cast<uint8_t>(i);
+    writeFile("full.CLI", header(22016) + std::string(slot.begin(), slot.end()));
+    loadClip(ed.e());
+    EXPECT_EQ(slotZero(ed), slot);
+}
+
+// Frames that fit their 2752-byte area and every place a frame is put (a
+// strip cell at x 580 and, lowest, y 235; the viewer) are taken.
+TEST(LoadClip, TakesOddFramesThatStillFitTheScreen) {
+    struct Odd {
+        int w, h;
+    };
+    for (Odd o : {Odd{60, 85}, Odd{8, 115}, Odd{50, 47}, Odd{1, 1}, Odd{0, 0}}) {
+        SCOPED_TRACE(std::to_string(o.w) + "x" + std::to_string(o.h));
+        Editing ed(typeName("odd"));
+        Bytes slot = slotOf([](int j) { return j + 2; });
+        Bytes b = blockOf(o.w, o.h, [](int, int) { return 5; });
+        std::copy(b.begin(), b.end(), slot.begin() + 7 * 2752);  // the last frame, cut short in the file
+        writeFile("odd.CLI", clipFile(slot));
+        loadClip(ed.e());
+        EXPECT_TRUE(std::equal(slot.begin(), slot.begin() + 22000, slotZero(ed).begin()));
+        ed.e().v.stripOffset = 3;
+        scrollStrip(ed.e(), +1);  // frame 8 in the lowest cell, at y 235
+        EXPECT_EQ(+ed.rig.pixel(0, 580, 235), o.w > 0 ? 5 : 8);
+        ed.rig.pc.keyPressed({'x', 0});
+        playClip(ed.e());  // one pass of the clip, the odd frame in the viewer last
+        EXPECT_EQ(ed.rig.pc.pointerLevel(), 0);
+        EXPECT_EQ(+ed.rig.pixel(0, 480, 182), 7);
+    }
+}
+
+TEST(LoadClip, ReadOnlyClipCanBeLoadedAndLinked) {
+    Editing ed(typeName("walk") + typeName("walk"));
+    Bytes slot = slotOf([](int j) { return 9 + j % 4; });
+    writeFile("walk.CLI", clipFile(slot));
+    fs::permissions("walk.CLI", fs::perms::owner_read);
+    loadClip(ed.e());
+    EXPECT_TRUE(std::equal(slot.begin(), slot.begin() + 22000, slotZero(ed).begin()));
+    linkClip(ed.e());
+    EXPECT_EQ(ed.e().v.linkCount, 2);
+    EXPECT_TRUE(std::equal(slot.begin(), slot.begin() + 22000, ed.e().store.slots[1].bytes.begin()));
+    EXPECT_EQ(readFile("walk.CLI"), clipFile(slot));
+}
+
+// --- Link Clip ------------------------------------------------------------------------------
+
+TEST(LinkClip, LinksInOrderAndListsTheNamesInUpperCase) {
+    const char* typed[] = {"a", "bB.x", "Cat", "d", "e"};
+    const char* files[] = {"a.CLI", "Bb.CLI", "cat.CLI", "D.CLI", "e.CLI"};
+    std::string script;
+    for (const char* t : typed) script += typeName(t);
+    Editing ed(script);
+    for (int i = 0; i < 5; ++i) writeFile(files[i], clipFile(slotOf([i](int j) { return (i + j) % 16; })));
+    Bytes slot0 = slotZero(ed);
+    const char* listed[] = {"A       ", "BB      ", "CAT     ", "D       ", "E       "};
+    for (int i = 0; i < 5; ++i) {
+        SCOPED_TRACE(typed[i]);
+        linkClip(ed.e());
+        EXPECT_EQ(ed.e().v.linkCount, i + 2);
+        Bytes want = slotOf([i](int j) { return (i + j) % 16; });
+        EXPECT_TRUE(std::equal(want.begin(), want.begin() + 22000, ed.e().store.slots[i + 1].bytes.begin()));
+        for (int k = 0; k < 5; ++k)
+            EXPECT_EQ(textAt(ed.page(0), 14 + k, 60, 8), k <= i ? listed[k] : "        ") << "row " << 14 + k;
+        EXPECT_EQ(ed.rig.pc.pointerLevel(), 0);
+    }
+    EXPECT_EQ(slotZero(ed), slot0);
+    EXPECT_EQ(textAt(ed.page(0), 12, 60, 8), "        ") << "Link Clip does not list on row 12";
+}
+
+TEST(LinkClip, SixthLinkShowsNoMoreRoomWithoutAskingForAName) {
+    Editing ed("wait 50\n" + boxExpectations("No More Room To Link!", freshScreen(), 0) + "key Esc\nwait 20\n");
+    ed.e().v.linkCount = 6;
+    Snapshot before(ed);
+    size_t tones = ed.rig.pc.toneLog().size();
+    linkClip(ed.e());
+    expectScriptHeld(ed);
+    expectUnchanged(ed, before);
+    EXPECT_EQ(ed.rig.pc.toneLog().size(), tones) << "the field never opened (it rings the bell)";
+}
+
+TEST(LinkClip, EscRestoresTheLinkCount) {
+    Editing ed("type walk\nkey Esc\n");
+    writeFile("walk.CLI", clipFile(slotOf([](int j) { return j; })));
+    ed.e().v.linkCount = 2;
+    Snapshot before(ed);
+    linkClip(ed.e());
+    expectUnchanged(ed, before);
+}
+
+// --- across runs ------------------------------------------------------------------------------
+
+std::string replayed(const std::string& script, int& exitCode) {
+    std::ostringstream out, err;
+    ReplayOutcome o = replay(script, ReplayOptions{}, out, err);
+    exitCode = o.exitCode;
+    return out.str() + err.str();
+}
+
+TEST(ClipFiles, SavedClipLoadsBackInAFreshRun) {
+    WorkDir dir;
+    dir.addLogo();
+    int code = -1;
+    std::string said = replayed(
+        "key Shift\nwait 100\n"
+        "click left 69 26\n"     // cell (0, 0) in colour 1
+        "click right 600 30\n"   // frame 0
+        "click left 30 94\n"     // colour 3 from the palette
+        "click left 451 305\n"   // cell (47, 46) in colour 3
+        "click right 600 100\n"  // frame 1
+        "key S\nwait 50\ntype walk\nkey Enter\nwait 100\n"
+        "expect running\n",
+        code);
+    ASSERT_EQ(code, 0) << said;
+    std::string saved = readFile("walk.CLI");
+    ASSERT_EQ(saved.size(), 22007u);
+
+    said = replayed(
+        "key Shift\nwait 100\n"
+        "key L\nwait 50\ntype walk\nkey Enter\nwait 100\n"
+        "expect pixel 580 23 1\nexpect pixel 627 69 7\n"    // frame 0 in cell 0
+        "expect pixel 580 76 1\nexpect pixel 627 122 3\n"   // frame 1 in cell 1
+        "expect pixel 628 100 8\nexpect pixel 580 129 8\n"  // a 48-wide frame, an untouched one
+        "expect pixel 69 26 7\nexpect pixel 480 182 7\n"    // Load leaves the viewer and the grid
+        "key C\nwait 1100\nclick left 600 100\nwait 100\n"
+        "expect pixel 480 182 1\nexpect pixel 527 228 3\nexpect pixel 481 182 7\n"
+        "expect pixel 69 26 1\nexpect pixel 451 305 3\nexpect pixel 77 26 7\n"
+        "key S\nwait 50\ntype copy\nkey Enter\nwait 100\n",
+        code);
+    ASSERT_EQ(code, 0) << said;
+    EXPECT_EQ(readFile("copy.CLI"), saved) << "loaded and saved again, byte for byte";
+}
+
+// Damaged files are refused whole, and a clip that was refused or loaded
+// from them can still be played, scrolled and linked without a fatal error.
+TEST(ClipFiles, DamagedFilesLeaveTheEditorRunning) {
+    for (const char* name : {"cut", "toolong", "garbage", "zerolen", "stub"}) {
+        SCOPED_TRACE(name);
+        WorkDir dir;
+        dir.addLogo();
+        copyFixture(std::string(name) + ".CLI");
+        std::string n = name;
+        int code = -1;
+        std::string said = replayed(
+            "key Shift\nwait 100\n"
+            "key L\nwait 50\ntype " + n + "\nkey Enter\nwait 50\nkey Esc\nwait 50\n"
+            "key K\nwait 50\ntype " + n + "\nkey Enter\nwait 50\nkey Esc\nwait 50\n"
+            "key A\nwait 500\nkey X\nwait 1000\n"
+            "click left 620 300\nclick left 620 300\nclick left 580 300\nwait 50\n"
+            "expect running\nexpect var visiblePage 0\nexpect var pointerLevel 0\n"
+            "expect pixel 480 182 7\nexpect pixel 580 23 8\n",
+            code);
+        EXPECT_EQ(code, 0) << said;
+        EXPECT_NE(said.find("program still running"), std::string::npos) << said;
+    }
+}
+
+// After every Load Clip, whatever its outcome, the strip shows frames 1 to 5.
+TEST(CommandLoop, StripStartsAtFrameOneAfterEveryLoad) {
+    for (const char* keys : {"type gone\nkey Enter\nwait 50\nkey Esc\n", "key Esc\n", "type walk\nkey Enter\n"}) {
+        SCOPED_TRACE(keys);
+        Rig rig(std::string("key Shift\nwait 100\nclick left 620 300\nwait 100\nexpect var stripOffset 3\n"
+                            "move 300 200\n"
+                            "key L\nwait 50\n") +
+                keys + "wait 100\n");
+        rig.host.attach(rig.pc, [&rig] { return sharedVariables(rig.e); });
+        WorkDir dir;
+        dir.addLogo();
+        writeFile("walk.CLI", clipFile(slotOf([](int j) { return j + 1; })));
+        try {
+            runFlimmerk(rig.e);
+        } catch (const MachineStopped&) {
+        }
+        EXPECT_EQ(rig.host.failedExpectations(), 0) << rig.errors.str();
+        EXPECT_EQ(rig.e.v.stripOffset, 0);
+        for (int k = 0; k < 5; ++k)
+            EXPECT_EQ(labelAt(rig.pc.pagePixels(0), 545, 42 + 53 * k, 2), " " + std::to_string(k + 1));
+        EXPECT_EQ(rig.pc.pointerLevel(), 0);
+    }
+}
+
+// --- a disk that really fills up ------------------------------------------------------------------
+
+class SmallDisk : public ::testing::Test {
+protected:
+    void mount(const char* size) {
+        fs::create_directory("sm");
+        if (::mount("flimclips", "sm", "tmpfs", 0, size) != 0)
+            GTEST_SKIP() << "cannot mount a tmpfs here: " << std::strerror(errno);
+        mounted_ = true;
+    }
+    void TearDown() override {
+        if (mounted_) ::umount2((ed_.dir.path() + "/sm").c_str(), MNT_DETACH);
+    }
+    Editing ed_{typeThenBox("sm\\walk", "Disk full")};
+    bool mounted_ = false;
+};
+
+TEST_F(SmallDisk, FailedSaveKeepsTheFileItWouldReplace) {
+    mount("size=32k");  // room for one clip file, not two
+    if (!mounted_) return;
+    std::string old = clipFile(slotOf([](int j) { return 15 - j; }));
+    writeFile("sm/walk.CLI", old);
+    ed_.e().store.slots[0].bytes = slotOf([](int j) { return j; });
+    Snapshot before(ed_);
+    saveClip(ed_.e());
+    expectScriptHeld(ed_);
+    expectUnchanged(ed_, before);
+    EXPECT_EQ(readFile("sm/walk.CLI"), old);
+}
+
+TEST_F(SmallDisk, FailedSaveLeavesNoPartOfTheNewFile) {
+    mount("size=16k");
+    if (!mounted_) return;
+    Snapshot before(ed_);
+    saveClip(ed_.e());
+    expectScriptHeld(ed_);
+    expectUnchanged(ed_, before);
+    EXPECT_TRUE(fs::is_empty("sm"));
+}
+
+}  // namespace
+}  // namespace flim

@@ -1,0 +1,373 @@
+// Painting the edit grid and the viewer, taking colours from the palette and
+// storing the viewer into a frame of the strip: the handlers called on the
+// editor right after start-up, and the command loop for the button order.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "clips/strip.h"
+#include "editing/paint.h"
+#include "editor/flimmerk.h"
+#include "editor/startup.h"
+#include "platform/errors.h"
+#include "tests/support/rig.h"
+
+namespace flim {
+namespace {
+
+using test::Rig;
+using test::WorkDir;
+using Page = std::vector<uint8_t>;
+
+// The editor as start-up leaves it (the title ended by a shift key at once);
+// the script then supplies what the procedures wait for.
+struct Editing {
+    explicit Editing(const std::string& script = "wait 1000000") : rig("key Shift\n" + script) {
+        dir.addLogo();
+        rig.host.attach(rig.pc, [this] { return sharedVariables(rig.e); });
+        startUp(rig.e);
+    }
+    WorkDir dir;
+    Rig rig;
+    Editor& e() { return rig.e; }
+    Page page(int p) const { return Page(rig.pc.pagePixels(p), rig.pc.pagePixels(p) + kPagePixels); }
+    void pointer(int x, int y, bool left, bool right) {
+        e().v.pointerX = static_cast<float>(x);
+        e().v.pointerY = static_cast<float>(y);
+        e().v.leftDown = left ? 1.0f : 0.0f;
+        e().v.rightDown = right ? 1.0f : 0.0f;
+    }
+};
+
+// The whole editor from the start until the script ends.
+struct EditorRun {
+    explicit EditorRun(const std::string& script) : rig("key Shift\n" + script) {
+        dir.addLogo();
+        rig.host.attach(rig.pc, [this] { return sharedVariables(rig.e); });
+        try {
+            exitStatus = runFlimmerk(rig.e);
+        } catch (const MachineStopped&) {
+        }
+    }
+    WorkDir dir;
+    Rig rig;
+    std::optional<int> exitStatus;
+};
+
+void fill(Page& p, int x1, int y1, int x2, int y2, uint8_t colour) {
+    for (int y = y1; y <= y2; ++y)
+        for (int x = x1; x <= x2; ++x) p[y * kScreenWidth + x] = colour;
+}
+
+// Equal pages, or the number of differing pixels and the first few of them.
+::testing::AssertionResult samePage(const Page& seen, const Page& want) {
+    int differ = 0;
+    std::string first;
+    for (int i = 0; i < kPagePixels; ++i)
+        if (seen[i] != want[i] && ++differ <= 5)
+            first += " (" + std::to_string(i % kScreenWidth) + "," + std::to_string(i / kScreenWidth) + ") is " +
+                     std::to_string(seen[i]) + " not " + std::to_string(want[i]) + ";";
+    if (differ == 0) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << differ << " pixels differ:" << first;
+}
+
+// An image block in the adapter's planar layout, encoded here on its own so
+// that the stored bytes are checked against the format, not against the code.
+std::vector<uint8_t> blockOf(int w, int h, const std::function<int(int, int)>& colour) {
+    int row = (w + 7) / 8;
+    std::vector<uint8_t> b(4 + 4 * static_cast<size_t>(row * h), 0);
+    b[0] = static_cast<uint8_t>(w), b[1] = static_cast<uint8_t>(w >> 8);
+    b[2] = static_cast<uint8_t>(h), b[3] = static_cast<uint8_t>(h >> 8);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            for (int plane = 0; plane < 4; ++plane)
+                if (colour(x, y) >> plane & 1) b[4 + static_cast<size_t>((y * 4 + plane) * row + x / 8)] |= 0x80 >> (x % 8);
+    return b;
+}
+
+int viewerPattern(int x, int y) { return (3 * x + 5 * y) % 16; }
+
+std::vector<uint8_t> frameBytes(Editor& e, int frame, size_t n) {
+    FrameArea f = frameAreaOf(e, 0, frame);
+    auto begin = f.buffer.begin() + static_cast<long>(2 * f.startWord);
+    return std::vector<uint8_t>(begin, begin + static_cast<long>(n));
+}
+
+// --- the grid ------------------------------------------------------------------------
+
+struct GridHit {
+    const char* name;
+    int x, y;
+    int column, row;  // -1: no cell
+};
+
+// Vertical grid lines belong to the cell on their left, horizontal ones to
+// the cell below; the outer lines x 68, x 452, y 25 and the row y 306 under
+// the last cells answer to nothing.
+const GridHit kGridHits[] = {
+    {"first cell, top left pixel", 69, 26, 0, 0},
+    {"first cell, bottom right pixel", 75, 30, 0, 0},
+    {"vertical line right of column 0", 76, 28, 0, 0},
+    {"first pixel of column 1", 77, 28, 1, 0},
+    {"horizontal line under row 0", 70, 31, 0, 1},
+    {"crossing of lines", 100, 103, 3, 13},
+    {"last cell", 451, 305, 47, 46},
+    {"line right of column 46", 444, 200, 46, 29},
+    {"row 45 ends at 300", 200, 300, 16, 45},
+    {"row 46 starts at 301", 200, 301, 16, 46},
+    {"left outer line", 68, 26, -1, -1},
+    {"top outer line", 69, 25, -1, -1},
+    {"right outer line", 452, 100, -1, -1},
+    {"row under the last cells", 100, 306, -1, -1},
+    {"panel left of the grid", 66, 100, -1, -1},
+};
+
+TEST(LeftButton, PaintsTheCellUnderThePointerAndItsViewerPixel) {
+    for (const GridHit& hit : kGridHits) {
+        SCOPED_TRACE(hit.name);
+        Editing ed;
+        ed.e().v.leftColor = 12;
+        Page want = ed.page(0);
+        if (hit.column >= 0) {
+            fill(want, 69 + 8 * hit.column, 26 + 6 * hit.row, 75 + 8 * hit.column, 30 + 6 * hit.row, 12);
+            want[(182 + hit.row) * kScreenWidth + 480 + hit.column] = 12;
+        }
+        ed.pointer(hit.x, hit.y, true, false);
+        leftButtonHandler(ed.e());
+        EXPECT_TRUE(samePage(ed.page(0), want));
+        EXPECT_EQ(ed.rig.pc.pointerLevel(), 0);
+        EXPECT_EQ(ed.e().v.leftColor, 12);
+    }
+}
+
+TEST(RightButton, PaintsTheSameCellsInTheRightColour) {
+    for (const GridHit& hit : kGridHits) {
+        SCOPED_TRACE(hit.name);
+        Editing ed;
+        ed.e().v.rightColor = 5;
+        Page want = ed.page(0);
+        if (hit.column >= 0) {
+            fill(want, 69 + 8 * hit.column, 26 + 6 * hit.row, 75 + 8 * hit.column, 30 + 6 * hit.row, 5);
+            want[(182 + hit.row) * kScreenWidth + 480 + hit.column] = 5;
+        }
+        ed.pointer(hit.x, hit.y, false, true);
+        rightButtonHandler(ed.e());
+        EXPECT_TRUE(samePage(ed.page(0), want));
+    }
+}
+
+struct Buttons {
+    const char* name;
+    bool left, right;
+    int colour;
+};
+
+// Start-up leaves leftColor 1 and rightColor 0 behind two black swatches;
+// with both buttons held the right handler runs second and wins.
+TEST(CommandLoop, BothButtonsOnACellLeaveTheRightColour) {
+    const Buttons rows[] = {
+        {"left alone paints 1", true, false, 1},
+        {"right alone paints 0", false, true, 0},
+        {"both paint 0", true, true, 0},
+    };
+    for (const Buttons& b : rows) {
+        SCOPED_TRACE(b.name);
+        std::string script = "wait 100\nmove 150 100\n";
+        if (b.left) script += "down left\n";
+        if (b.right) script += "down right\n";
+        script += "wait 50\nup left\nup right\nwait 50\n";
+        EditorRun run(script);
+        ASSERT_FALSE(run.exitStatus);
+        // Cell (10, 12) and viewer pixel (490, 194).
+        for (int y = 98; y <= 102; ++y)
+            for (int x = 149; x <= 155; ++x) ASSERT_EQ(+run.rig.visiblePixel(x, y), b.colour) << x << "," << y;
+        EXPECT_EQ(+run.rig.visiblePixel(490, 194), b.colour);
+        EXPECT_EQ(+run.rig.visiblePixel(148, 100), 8) << "grid line";
+        EXPECT_EQ(+run.rig.visiblePixel(491, 194), 7) << "next viewer pixel";
+    }
+}
+
+TEST(StartUp, SwatchesAreBlackWhileTheColoursAreOneAndZero) {
+    Editing ed;
+    EXPECT_EQ(ed.e().v.leftColor, 1);
+    EXPECT_EQ(ed.e().v.rightColor, 0);
+    for (int y = 51; y <= 79; ++y) {
+        for (int x = 461; x <= 499; ++x) ASSERT_EQ(+ed.rig.pixel(0, x, y), 0) << x << "," << y;
+        for (int x = 506; x <= 545; ++x) ASSERT_EQ(+ed.rig.pixel(0, x, y), 0) << x << "," << y;
+    }
+    EXPECT_EQ(+ed.rig.pixel(0, 460, 50), 15) << "left swatch outline";
+    EXPECT_EQ(+ed.rig.pixel(0, 546, 80), 15) << "right swatch outline";
+}
+
+// --- the palette ----------------------------------------------------------------------
+
+struct PaletteHit {
+    const char* name;
+    int x, y;
+    int colour;  // -1: nothing is taken
+};
+
+// Boxes t at y 26+20t .. 42+20t with black outlines, light grey panel face
+// in the gaps; the pick area is 8 < x < 52, 26 < y < 342.
+const PaletteHit kPaletteHits[] = {
+    {"inside box 0", 30, 34, 0},
+    {"inside box 1", 30, 54, 1},
+    {"left column of box 3", 9, 100, 3},
+    {"right column of box 3", 51, 100, 3},
+    {"last row of box 15", 30, 341, 15},
+    {"top outline of box 1", 30, 46, 0},
+    {"gap between boxes 0 and 1", 30, 44, 7},
+    {"box outline column x 8", 8, 100, -1},
+    {"box outline column x 52", 52, 100, -1},
+    {"top edge y 26", 30, 26, -1},
+    {"bottom edge y 342", 30, 342, -1},
+};
+
+TEST(Palette, LeftButtonTakesThePixelUnderThePointerIntoTheLeftSwatch) {
+    for (const PaletteHit& hit : kPaletteHits) {
+        SCOPED_TRACE(hit.name);
+        Editing ed;
+        Page want = ed.page(0);
+        if (hit.colour >= 0) fill(want, 461, 51, 499, 79, static_cast<uint8_t>(hit.colour));
+        ed.pointer(hit.x, hit.y, true, false);
+        leftButtonHandler(ed.e());
+        EXPECT_EQ(ed.e().v.leftColor, hit.colour >= 0 ? hit.colour : 1);
+        EXPECT_EQ(ed.e().v.rightColor, 0);
+        EXPECT_TRUE(samePage(ed.page(0), want));
+        EXPECT_EQ(ed.rig.pc.pointerLevel(), 0);
+    }
+}
+
+TEST(Palette, RightButtonTakesThePixelIntoTheRightSwatch) {
+    for (const PaletteHit& hit : kPaletteHits) {
+        SCOPED_TRACE(hit.name);
+        Editing ed;
+        ed.e().v.rightColor = 4;
+        Page want = ed.page(0);
+        if (hit.colour >= 0) fill(want, 506, 51, 545, 79, static_cast<uint8_t>(hit.colour));
+        ed.pointer(hit.x, hit.y, false, true);
+        rightButtonHandler(ed.e());
+        EXPECT_EQ(ed.e().v.rightColor, hit.colour >= 0 ? hit.colour : 4);
+        EXPECT_EQ(ed.e().v.leftColor, 1);
+        EXPECT_TRUE(samePage(ed.page(0), want));
+    }
+}
+
+TEST(Palette, ColourComesFromTheScreenNotFromTheBoxLayout) {
+    Editing ed;
+    ed.rig.pc.drawPixels()[54 * kScreenWidth + 30] = 13;  // a dot inside box 1
+    ed.pointer(30, 54, true, false);
+    leftButtonHandler(ed.e());
+    EXPECT_EQ(ed.e().v.leftColor, 13);
+    EXPECT_EQ(+ed.rig.pixel(0, 506, 51), 0) << "the right swatch stays black";
+    EXPECT_EQ(+ed.rig.pixel(0, 461, 51), 13);
+}
+
+// --- storing into a frame -----------------------------------------------------------------
+
+struct StoreHit {
+    const char* name;
+    int x, y;
+    int offset;  // stripOffset
+    int cell;    // -1: nothing is stored
+};
+
+// Bands of 55 pixels from y 23 (the cells lie 53 apart), the strip test
+// 579 < x < 627 and y < 278.
+const StoreHit kStoreHits[] = {
+    {"top of cell 0", 600, 23, 0, 0},
+    {"top picture row of cell 1 is band 0", 600, 76, 0, 0},
+    {"band 0 ends at 77", 600, 77, 0, 0},
+    {"band 1 starts at 78", 600, 78, 0, 1},
+    {"band 1 ends at 132", 600, 132, 0, 1},
+    {"band 2", 600, 133, 0, 2},
+    {"band 2 ends at 187", 600, 187, 0, 2},
+    {"band 3", 600, 188, 0, 3},
+    {"band 3 ends at 242", 600, 242, 0, 3},
+    {"band 4", 600, 243, 0, 4},
+    {"band 4 ends at 277", 600, 277, 0, 4},
+    {"left edge x 580", 580, 100, 0, 1},
+    {"right edge x 626", 626, 100, 0, 1},
+    {"above the bands", 600, 22, 0, -1},
+    {"strip panel top", 600, 10, 0, -1},
+    {"below the strip test", 600, 278, 0, -1},
+    {"far below", 600, 280, 0, -1},
+    {"x 579", 579, 100, 0, -1},
+    {"x 627", 627, 100, 0, -1},
+    {"offset 2, band 1 is frame 3", 600, 100, 2, 1},
+    {"offset 3, band 4 is frame 7", 600, 250, 3, 4},
+    {"offset 1, band 0 is frame 1", 600, 30, 1, 0},
+};
+
+TEST(RightButtonOnTheStrip, StoresTheViewerIntoTheFrameOfItsBand) {
+    std::vector<uint8_t> stored = blockOf(48, 47, viewerPattern);
+    for (const StoreHit& hit : kStoreHits) {
+        SCOPED_TRACE(hit.name);
+        Editing ed;
+        for (int y = 0; y < 47; ++y)
+            for (int x = 0; x < 48; ++x)
+                ed.rig.pc.drawPixels()[(182 + y) * kScreenWidth + 480 + x] = static_cast<uint8_t>(viewerPattern(x, y));
+        ed.e().v.stripOffset = static_cast<float>(hit.offset);
+        Page want = ed.page(0);
+        std::vector<uint8_t> slotBefore = ed.e().store.slots[0].bytes;
+        if (hit.cell >= 0)
+            for (int y = 0; y < 47; ++y)
+                for (int x = 0; x < 48; ++x)
+                    want[(23 + 53 * hit.cell + y) * kScreenWidth + 580 + x] = static_cast<uint8_t>(viewerPattern(x, y));
+
+        ed.pointer(hit.x, hit.y, false, true);
+        rightButtonHandler(ed.e());
+
+        EXPECT_TRUE(samePage(ed.page(0), want)) << "only the cell's 48 columns change; 628 and 629 keep colour 8";
+        EXPECT_EQ(ed.rig.pc.pointerLevel(), 0);
+        for (int j = 0; j < 8; ++j) {
+            if (hit.cell >= 0 && j == hit.cell + hit.offset)
+                EXPECT_EQ(frameBytes(ed.e(), j, stored.size()), stored) << "frame " << j;
+            else
+                EXPECT_EQ(frameBytes(ed.e(), j, kFrameBytes),
+                          std::vector<uint8_t>(slotBefore.begin() + static_cast<long>(j * kFrameBytes),
+                                               slotBefore.begin() + static_cast<long>((j + 1) * kFrameBytes)))
+                    << "frame " << j << " must not change";
+        }
+    }
+}
+
+TEST(LeftButtonOnTheStrip, DoesNothing) {
+    for (int y : {23, 30, 100, 250, 277}) {
+        SCOPED_TRACE(y);
+        Editing ed;
+        Page before = ed.page(0);
+        std::vector<uint8_t> slotBefore = ed.e().store.slots[0].bytes;
+        ed.pointer(600, y, true, false);
+        leftButtonHandler(ed.e());
+        EXPECT_TRUE(samePage(ed.page(0), before));
+        EXPECT_EQ(ed.e().store.slots[0].bytes, slotBefore);
+    }
+}
+
+// Through the command loop: paint a dot, right click on cell 1's top picture
+// row, and the stored frame 0 shows in cell 0 at once.
+TEST(CommandLoop, RightClickOnTheStripStoresThePaintedViewer) {
+    EditorRun run(
+        "wait 100\n"
+        "click left 69 26\n"     // cell (0, 0) in colour 1
+        "click left 451 305\n"   // cell (47, 46)
+        "click right 600 76\n"
+        "wait 100\n");
+    ASSERT_FALSE(run.exitStatus);
+    EXPECT_EQ(+run.rig.visiblePixel(580, 23), 1);
+    EXPECT_EQ(+run.rig.visiblePixel(627, 69), 1);
+    EXPECT_EQ(+run.rig.visiblePixel(581, 23), 7);
+    EXPECT_EQ(+run.rig.visiblePixel(628, 23), 8);
+    EXPECT_EQ(+run.rig.visiblePixel(629, 69), 8);
+    EXPECT_EQ(+run.rig.visiblePixel(580, 76), 8) << "cell 1 untouched";
+    FrameArea f = frameAreaOf(run.rig.e, 0, 0);
+    EXPECT_EQ(f.buffer[0], 48);
+    EXPECT_EQ(f.buffer[2], 47);
+}
+
+}  // namespace
+}  // namespace flim

@@ -1,0 +1,152 @@
+#!/usr/bin/env bash
+# FLIMMERK in a real window on a private X server, driven like a user would:
+# the title, the editor screen with the pointer where the mouse is (also in a
+# window of another shape), typed keys, a screenshot with Print Screen, and
+# closing the window. Each picture is compared with what flimmerk-replay's
+# scripted machine shows for the same input.
+#
+#   window_test.sh FLIMMERK flimmerk-replay window_compare window_close WORKDIR
+#
+# WORKDIR holds flim.GFX. Exit status 77 (skipped) when the X tools are missing.
+set -euo pipefail
+flimmerk=$1 replay=$2 compare=$3 close=$4 workdir=$5
+
+for tool in Xvfb xdotool xwd xwdtopnm pnmcut; do
+  if ! command -v "$tool" > /dev/null; then
+    echo "skipped: $tool is not installed" >&2
+    exit 77
+  fi
+done
+
+tmp=$(mktemp -d)
+xvfb='' program=''
+cleanup() {
+  if [ -n "$program" ]; then kill "$program" 2> /dev/null || true; fi
+  if [ -n "$xvfb" ]; then kill "$xvfb" 2> /dev/null || true; fi
+  wait 2> /dev/null || true
+  rm -rf "$tmp"
+}
+trap cleanup EXIT
+fail() {
+  echo "FAILED: $*" >&2
+  exit 1
+}
+
+# --- what the scripted machine shows ------------------------------------------
+# The mouse rests on an edit grid cell while the editor screen comes up, so
+# the position readout is part of what is compared.
+pointer_x=201 pointer_y=151
+mkdir "$tmp/expected" "$tmp/run"
+cp "$workdir/flim.GFX" "$tmp/expected/"
+cp "$workdir/flim.GFX" "$tmp/run/"
+cat > "$tmp/expected/window.replay" << EOF
+wait 500
+shot title.ppm
+move $pointer_x $pointer_y
+key Shift
+wait 500
+shot editor.ppm
+key d
+type 40
+wait 300
+shot typed.ppm
+key Enter
+wait 300
+shot entered.png
+EOF
+(cd "$tmp/expected" && "$replay" window.replay > /dev/null) || fail "flimmerk-replay could not make the expected pictures"
+
+# --- a private X server: -displayfd picks a free display and says which ------
+Xvfb -displayfd 3 -screen 0 1600x1200x24 -nolisten tcp 3> "$tmp/display" 2> "$tmp/xvfb.log" &
+xvfb=$!
+for _ in $(seq 100); do
+  [ -s "$tmp/display" ] && break
+  sleep 0.1
+done
+[ -s "$tmp/display" ] || fail "Xvfb did not start: $(cat "$tmp/xvfb.log")"
+DISPLAY=:$(head -n1 "$tmp/display")
+export DISPLAY
+
+(cd "$tmp/run" && exec "$flimmerk" > stdout.txt 2> stderr.txt) &
+program=$!
+
+window=$(timeout 10 xdotool search --sync --onlyvisible --name '^Flimmerkin$' | head -n1) ||
+  fail "no window named Flimmerkin appeared"
+
+# The window area as the screen shows it. (xwd -id would read the window in
+# its own visual, which SDL picks as DirectColor, and that does not convert.)
+screenshot() {
+  local X Y WIDTH HEIGHT
+  # shellcheck disable=SC2034 # getwindowgeometry also says SCREEN and WINDOW
+  local SCREEN WINDOW
+  eval "$(xdotool getwindowgeometry --shell "$window")"
+  xwd -root -silent | xwdtopnm 2> /dev/null |
+    pnmcut -left "$X" -top "$Y" -width "$WIDTH" -height "$HEIGHT" > "$tmp/shot.ppm"
+}
+
+# Mouse to the centre of a screen pixel of the editor.
+point_at() {
+  local X Y WIDTH HEIGHT wx wy
+  # shellcheck disable=SC2034 # getwindowgeometry also says SCREEN and WINDOW
+  local SCREEN WINDOW
+  eval "$(xdotool getwindowgeometry --shell "$window")"
+  read -r wx wy < <("$compare" --where "$WIDTH" "$HEIGHT" "$1" "$2")
+  xdotool mousemove $((X + wx)) $((Y + wy))
+}
+
+# The window gets SECONDS to show the picture; the last differences are the
+# failure's explanation. The limits stay short: the title ends by itself after
+# ten seconds, so the editor screen must come from the key well before that.
+milliseconds() { echo $(($(date +%s%N) / 1000000)); }
+expect_picture() {
+  local what=$1 seconds=$2
+  shift 2
+  local until=$(($(milliseconds) + seconds * 1000))
+  while :; do
+    screenshot
+    if "$compare" "$tmp/shot.ppm" "$@" > "$tmp/differences"; then return 0; fi
+    [ "$(milliseconds)" -lt "$until" ] || break
+    sleep 0.05
+  done
+  cat "$tmp/differences" >&2
+  local kept=${TMPDIR:-/tmp}/window_test_${what// /_}.ppm
+  cp "$tmp/shot.ppm" "$kept"
+  fail "the window does not show the $what (screenshot kept in $kept)"
+}
+
+expect_picture title 3 "$tmp/expected/title.ppm"
+
+# Keys go to the window under the mouse (no window manager here).
+point_at $pointer_x $pointer_y
+xdotool windowfocus "$window"
+xdotool key shift
+expect_picture "editor screen" 3 "$tmp/expected/editor.ppm" --pointer $pointer_x $pointer_y
+
+# Another shape: black bars left and right, the mouse mapped through them.
+xdotool windowsize "$window" 1100 500
+point_at $pointer_x $pointer_y
+expect_picture "editor screen in a wide window" 3 "$tmp/expected/editor.ppm" --pointer $pointer_x $pointer_y
+
+xdotool key d 4 0
+expect_picture "delay being typed" 3 "$tmp/expected/typed.ppm"
+
+xdotool key Return Print
+for _ in $(seq 50); do
+  cmp -s "$tmp/run/flim0001.png" "$tmp/expected/entered.png" 2> /dev/null && break
+  sleep 0.1
+done
+[ -f "$tmp/run/flim0001.png" ] || fail "Print Screen wrote no flim0001.png"
+cmp -s "$tmp/run/flim0001.png" "$tmp/expected/entered.png" ||
+  fail "flim0001.png is not the visible page after the delay was entered"
+
+"$close" "$window" || fail "could not ask the window to close"
+for _ in $(seq 50); do
+  kill -0 "$program" 2> /dev/null || break
+  sleep 0.1
+done
+if kill -0 "$program" 2> /dev/null; then fail "FLIMMERK still runs after its window was closed"; fi
+status=0
+wait "$program" || status=$?
+program=
+[ "$status" -eq 0 ] || fail "FLIMMERK ended with status $status after its window was closed: $(cat "$tmp/run/stderr.txt")"
+echo "window test passed on display $DISPLAY"
