@@ -274,6 +274,8 @@ struct SdlHost::State {
     bool quietSinceSleep = false;  // the last sleep ran out with nothing to read
     double lastPumpMs = 0;
     double lastInputMs = 0;  // when an event last came in
+    uint8_t pressedThisPump = 0;  // buttons gone down in the batch being handled
+    uint8_t releaseLater = 0;     // their releases, held back for one poll
     std::array<uint32_t, 16> palette{};  // in the texture's pixel format
     std::vector<uint32_t> rgb;           // one frame, pointer included
 
@@ -512,10 +514,17 @@ bool handleEvent(SdlHost::State& s, Machine& pc, const SDL_Event& e) {
         MouseButtonBit b = buttonBit(e.button.button);
         if (!b) return false;
         mouseAt(s, pc, e.button.x, e.button.y);
-        if (e.type == SDL_MOUSEBUTTONDOWN)
+        if (e.type == SDL_MOUSEBUTTONDOWN) {
             pc.buttonDown(b);
-        else
+            s.pressedThisPump = static_cast<uint8_t>(s.pressedThisPump | b);
+            s.releaseLater = static_cast<uint8_t>(s.releaseLater & ~b);
+        } else if (s.pressedThisPump & b) {
+            // Down and up in one batch of events: the program's next poll
+            // still sees the click, as it would have on the PC.
+            s.releaseLater = static_cast<uint8_t>(s.releaseLater | b);
+        } else {
             pc.buttonUp(b);
+        }
         return true;
     }
     case SDL_KEYDOWN: {
@@ -655,6 +664,10 @@ bool pumpEvents(SdlHost::State& s, Machine& pc, double now) {
     // Now and then a pump regardless, for what SDL does on its own schedule
     // (focus changes, signals turned into a quit).
     constexpr double kPumpAnywayMs = 100;
+    for (MouseButtonBit b : {kLeftButton, kRightButton, kMiddleButton})
+        if (s.releaseLater & b) pc.buttonUp(b);
+    s.releaseLater = 0;
+    s.pressedThisPump = 0;
     bool quiet = s.quietSinceSleep;
     s.quietSinceSleep = false;
     if (s.displayFd >= 0 && !s.pumpNext && now - s.lastPumpMs < kPumpAnywayMs) {

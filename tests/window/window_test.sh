@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # FLIMMERK in a real window on a private X server, driven like a user would:
 # the title, the editor screen with the pointer where the mouse is (also in a
-# window of another shape), typed keys, a screenshot with Print Screen, and
-# closing the window. Each picture is compared with what flimmerk-replay's
+# window of another shape), typed keys, a screenshot with Print Screen, a
+# click on a strip arrow, Ctrl-Q, and closing the window. Each picture is compared with what flimmerk-replay's
 # scripted machine shows for the same input.
 #
 #   window_test.sh FLIMMERK flimmerk-replay window_compare window_close WORKDIR
@@ -53,6 +53,12 @@ shot typed.ppm
 key Enter
 wait 300
 shot entered.png
+move 620 300
+down left
+wait 1
+up left
+wait 300
+shot scrolled.ppm
 EOF
 (cd "$tmp/expected" && "$replay" window.replay > /dev/null) || fail "flimmerk-replay could not make the expected pictures"
 
@@ -139,14 +145,32 @@ done
 cmp -s "$tmp/run/flim0001.png" "$tmp/expected/entered.png" ||
   fail "flim0001.png is not the visible page after the delay was entered"
 
+# One click on the down arrow moves the strip by one frame: " 2" to " 6".
+point_at 620 300
+xdotool click 1
+expect_picture "strip scrolled by one frame" 3 "$tmp/expected/scrolled.ppm" --pointer 620 300
+
+# Ctrl-Q is Exit to DOS: the program ends at once with status 0.
+xdotool key ctrl+q
+ended_with() {
+  local why=$1
+  for _ in $(seq 50); do
+    kill -0 "$program" 2> /dev/null || break
+    sleep 0.1
+  done
+  if kill -0 "$program" 2> /dev/null; then fail "FLIMMERK still runs after $why"; fi
+  local status=0
+  wait "$program" || status=$?
+  program=
+  [ "$status" -eq 0 ] || fail "FLIMMERK ended with status $status after $why: $(cat "$tmp/run/stderr.txt")"
+}
+ended_with "Ctrl-Q"
+
+# Closing the window ends the program like Exit to DOS.
+(cd "$tmp/run" && exec "$flimmerk" > stdout.txt 2> stderr.txt) &
+program=$!
+window=$(timeout 10 xdotool search --sync --onlyvisible --name '^Flimmerkin$' | head -n1) ||
+  fail "no window appeared the second time"
 "$close" "$window" || fail "could not ask the window to close"
-for _ in $(seq 50); do
-  kill -0 "$program" 2> /dev/null || break
-  sleep 0.1
-done
-if kill -0 "$program" 2> /dev/null; then fail "FLIMMERK still runs after its window was closed"; fi
-status=0
-wait "$program" || status=$?
-program=
-[ "$status" -eq 0 ] || fail "FLIMMERK ended with status $status after its window was closed: $(cat "$tmp/run/stderr.txt")"
+ended_with "its window was closed"
 echo "window test passed on display $DISPLAY"
