@@ -20,6 +20,7 @@
 #include "editing/paint.h"
 #include "editing/pickup.h"
 #include "editor/loop.h"
+#include "hosts/script/quiet_host.h"
 #include "hosts/script/script_host.h"
 #include "platform/errors.h"
 #include "screen/entry.h"
@@ -57,22 +58,13 @@ struct ScriptedRig {
 
 // A host on which time never passes and nothing ever arrives: a poll costs
 // only the program's own work.
-class InstantHost : public Host {
+class InstantHost : public QuietHost {
 public:
-    bool graphicsAvailable() override { return true; }
-    bool mousePresent() override { return true; }
-    double nowMs() override { return 0; }
     // Stops the machine at the wait after the given number of them.
     void waitUntil(Machine&, double) override {
         if (stopAfter_ >= 0 && stopAfter_-- == 0) throw MachineStopped{};
     }
     void stopAfter(int64_t waits) { stopAfter_ = waits; }
-    void enterGraphics() override {}
-    void leaveGraphics() override {}
-    void consoleWrite(std::string_view) override {}
-    void consoleClear() override {}
-    void tone(int, double) override {}
-    void bell() override {}
 
 private:
     int64_t stopAfter_ = -1;

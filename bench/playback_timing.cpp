@@ -16,6 +16,7 @@
 #include "devices/blocks.h"
 #include "devices/display.h"
 #include "devices/mouse.h"
+#include "hosts/script/quiet_host.h"
 #include "screen/layout.h"
 
 namespace flim {
@@ -23,10 +24,8 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-class RealClockHost : public Host {
+class RealClockHost : public QuietHost {
 public:
-    bool graphicsAvailable() override { return true; }
-    bool mousePresent() override { return true; }
     double nowMs() override { return std::chrono::duration<double, std::milli>(Clock::now() - start_).count(); }
 
     // A page swap shows the new frame at once (the real window shows it from
@@ -48,13 +47,6 @@ public:
         else
             pollWaitMs.push_back(nowMs() - now);
     }
-
-    void enterGraphics() override {}
-    void leaveGraphics() override {}
-    void consoleWrite(std::string_view) override {}
-    void consoleClear() override {}
-    void tone(int, double) override {}
-    void bell() override {}
 
     std::vector<double> frameTimes, idleOversleepMs, pollWaitMs;
 

@@ -8,24 +8,11 @@
 
 #include "devices/blocks.h"
 #include "devices/memimage.h"
+#include "hosts/script/quiet_host.h"
 #include "platform/errors.h"
 #include "screen/layout.h"
 
 namespace {
-
-// The machine only serves as a page to draw the art on.
-struct NoHost : flim::Host {
-    bool graphicsAvailable() override { return true; }
-    bool mousePresent() override { return false; }
-    double nowMs() override { return 0; }
-    void waitUntil(flim::Machine&, double) override {}
-    void enterGraphics() override {}
-    void leaveGraphics() override {}
-    void consoleWrite(std::string_view) override {}
-    void consoleClear() override {}
-    void tone(int, double) override {}
-    void bell() override {}
-};
 
 int colourOf(char c) {
     if (c >= '0' && c <= '9') return c - '0';
@@ -56,7 +43,8 @@ int main(int argc, char** argv) {
         return 1;
     }
 
-    NoHost host;
+    // The machine only serves as a page to draw the art on.
+    flim::QuietHost host;
     flim::Machine pc(host, {});
     flim::Devices d(pc);
     pc.setGraphicsMode();

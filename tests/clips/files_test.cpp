@@ -5,10 +5,6 @@
 // folder as they were.
 #include <gtest/gtest.h>
 
-#include <sys/mount.h>
-
-#include <cerrno>
-#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -21,10 +17,7 @@
 #include "clips/playback.h"
 #include "clips/strip.h"
 #include "devices/display.h"
-#include "editor/flimmerk.h"
-#include "editor/startup.h"
-#include "platform/errors.h"
-#include "platform/font.h"
+#include "tests/support/pictures.h"
 #include "tests/support/rig.h"
 #include "tools/replay.h"
 
@@ -32,40 +25,27 @@ namespace flim {
 namespace {
 
 namespace fs = std::filesystem;
+using test::encodeBlock;
+using test::gridTextAt;
+using test::Page;
 using test::readFile;
-using test::Rig;
+using test::samePage;
 using test::WorkDir;
 using test::writeFile;
-using Page = std::vector<uint8_t>;
 using Bytes = std::vector<uint8_t>;
 
 // --- helpers -----------------------------------------------------------------------------
 
 // The editor as start-up leaves it, its commands called directly; the script
 // types into the field and dismisses boxes.
-struct Editing {
-    explicit Editing(const std::string& script = "") : rig("key Shift\n" + script + "\nwait 1000000\n") {
-        dir.addLogo();
-        rig.host.attach(rig.pc, [this] { return sharedVariables(rig.e); });
-        startUp(rig.e);
-    }
+struct Editing : test::EditorAfterStartUp {
+    using EditorAfterStartUp::EditorAfterStartUp;
     ~Editing() {
         // A link to a device must go before the folder is cleaned up, which
         // would change the device's mode through it.
         std::error_code ec;
         for (auto& entry : fs::directory_iterator(dir.path(), ec))
             if (entry.is_symlink()) fs::remove(entry.path(), ec);
-    }
-    WorkDir dir;
-    Rig rig;
-    Editor& e() { return rig.e; }
-    Page page(int p) const { return Page(rig.pc.pagePixels(p), rig.pc.pagePixels(p) + kPagePixels); }
-    // Lets the rest of the script happen, so that every expect line is looked at.
-    void finishScript() {
-        try {
-            rig.pc.sleepUntil(1e15);
-        } catch (const MachineStopped&) {
-        }
     }
 };
 
@@ -78,78 +58,17 @@ const Page& freshScreen() {
     return page;
 }
 
-::testing::AssertionResult samePage(const Page& seen, const Page& want) {
-    int differ = 0;
-    std::string first;
-    for (int i = 0; i < kPagePixels; ++i)
-        if (seen[i] != want[i] && ++differ <= 4)
-            first += " (" + std::to_string(i % kScreenWidth) + "," + std::to_string(i / kScreenWidth) + ")";
-    if (differ == 0) return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << differ << " pixels differ, first at" << first;
-}
-
-bool glyphAt(const uint8_t* page, int x, int y, uint8_t code, bool onBlack) {
-    for (int r = 0; r < 8; ++r)
-        for (int c = 0; c < 8; ++c) {
-            bool set = kFont8x8[code][r] & (0x80 >> c);
-            uint8_t p = page[(y + r) * kScreenWidth + x + c];
-            if (set != (p == 15) || (onBlack && !set && p != 0)) return false;
-        }
-    return true;
-}
-
-// What the text grid shows from (row, column) on; '?' for a cell with no glyph.
-std::string textAt(const uint8_t* page, int row, int column, int n) {
-    std::string s;
-    for (int i = 0; i < n; ++i) {
-        char found = '?';
-        for (int code = 32; code < 127 && found == '?'; ++code)
-            if (glyphAt(page, 8 * (column - 1 + i), 8 * (row - 1), static_cast<uint8_t>(code), true))
-                found = static_cast<char>(code);
-        s += found;
-    }
-    return s;
-}
-std::string textAt(const Page& page, int row, int column, int n) { return textAt(page.data(), row, column, n); }
-
-// The white glyphs of a label at a pixel position, over any darker picture.
-std::string labelAt(const uint8_t* page, int x, int y, int n) {
-    std::string s;
-    for (int i = 0; i < n; ++i) {
-        char found = '?';
-        for (int code = 32; code < 127 && found == '?'; ++code)
-            if (glyphAt(page, x + 8 * i, y, static_cast<uint8_t>(code), false)) found = static_cast<char>(code);
-        s += found;
-    }
-    return s;
-}
-
-// An image block in the adapter's planar layout, encoded here on its own.
-Bytes blockOf(int w, int h, const std::function<int(int, int)>& colour) {
-    int row = (w + 7) / 8;
-    Bytes b(4 + 4 * static_cast<size_t>(row * h), 0);
-    b[0] = static_cast<uint8_t>(w), b[1] = static_cast<uint8_t>(w >> 8);
-    b[2] = static_cast<uint8_t>(h), b[3] = static_cast<uint8_t>(h >> 8);
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x)
-            for (int plane = 0; plane < 4; ++plane)
-                if (colour(x, y) >> plane & 1) b[4 + static_cast<size_t>((y * 4 + plane) * row + x / 8)] |= 0x80 >> (x % 8);
-    return b;
-}
-
 // A clip slot whose frame j is a solid 48x47 block of colour(j).
 Bytes slotOf(const std::function<int(int)>& colour) {
     Bytes slot(kSlotWords * 2, 0);
     for (int j = 0; j < 8; ++j) {
-        Bytes b = blockOf(48, 47, [&](int, int) { return colour(j); });
+        Bytes b = encodeBlock(48, 47, [&](int, int) { return colour(j); });
         std::copy(b.begin(), b.end(), slot.begin() + static_cast<long>(j * kFrameBytes));
     }
     return slot;
 }
 
-std::string header(uint16_t length) {
-    return std::string{'\xFD', 0, 0, 0, 0, static_cast<char>(length & 0xFF), static_cast<char>(length >> 8)};
-}
+std::string header(uint16_t length) { return test::memoryImageHeader(0xFD, 0, 0, length); }
 
 // A clip file as the editor writes it: the header and 22000 bytes of the slot.
 std::string clipFile(const Bytes& slot) { return header(22000) + std::string(slot.begin(), slot.begin() + 22000); }
@@ -185,26 +104,13 @@ const std::map<std::string, BoxShape> kBoxes = {
 // pointer's level.
 std::string boxExpectations(const std::string& message, const Page& under, int pointerLevel) {
     BoxShape b = kBoxes.at(message);
-    int textX = b.left + 7;
+    Page shown = test::withMessageBox(under, b.left, b.right, b.left + 7, message);
     std::ostringstream s;
     s << "expect var pointerLevel " << pointerLevel << "\n";
     s << "expect var visiblePage 1\nexpect var activePage 0\n";
     for (int y = 163; y <= 187; ++y)
-        for (int x = b.left - 1; x <= b.right + 1; ++x) {
-            int colour;
-            if (y == 163 || y == 187 || x == b.left - 1 || x == b.right + 1)
-                colour = under[y * kScreenWidth + x];
-            else if (y == 164 || y == 186 || x == b.left || x == b.right)
-                colour = 15;
-            else {
-                colour = 9;
-                int i = (x - textX) / 8, c = (x - textX) % 8, r = y - 171;
-                if (x >= textX && i < static_cast<int>(message.size()) && r >= 0 && r < 8 &&
-                    (kFont8x8[static_cast<uint8_t>(message[i])][r] & (0x80 >> c)))
-                    colour = 15;
-            }
-            s << "expect pixel " << x << " " << y << " " << colour << "\n";
-        }
+        for (int x = b.left - 1; x <= b.right + 1; ++x)
+            s << "expect pixel " << x << " " << y << " " << int(shown[y * kScreenWidth + x]) << "\n";
     return s.str();
 }
 
@@ -240,10 +146,7 @@ void expectUnchanged(Editing& ed, const Snapshot& before) {
     EXPECT_EQ(ed.rig.pc.pointerLevel(), 0);
 }
 
-void expectScriptHeld(Editing& ed) {
-    ed.finishScript();
-    EXPECT_EQ(ed.rig.host.failedExpectations(), 0) << ed.rig.errors.str().substr(0, 600);
-}
+void expectScriptHeld(Editing& ed) { EXPECT_TRUE(ed.scriptHeld()); }
 
 const Bytes& slotZero(Editing& ed) { return ed.e().store.slots[0].bytes; }
 
@@ -263,10 +166,10 @@ TEST(SaveClip, WritesTheHeaderAndTheFirst22000BytesOfSlotZero) {
     for (int j = 0; j < 8; ++j) {
         SCOPED_TRACE("frame " + std::to_string(j));
         size_t at = 7 + 2752 * static_cast<size_t>(j);
-        Bytes b = blockOf(48, 47, [&](int, int) { return j + 1; });
+        Bytes b = encodeBlock(48, 47, [&](int, int) { return j + 1; });
         EXPECT_EQ(f.substr(at, b.size()), std::string(b.begin(), b.end()));
     }
-    EXPECT_EQ(textAt(ed.page(0), 12, 60, 8), "walk    ");
+    EXPECT_EQ(gridTextAt(ed.page(0), 12, 60, 8), "walk    ");
     EXPECT_EQ(ed.rig.pc.pointerLevel(), 0);
 }
 
@@ -287,8 +190,8 @@ TEST(SaveClip, NameIsCutAtTheFirstDotAndListedOnRow12AsTyped) {
         EXPECT_EQ(readFile(n.file).size(), 22007u);
         std::map<std::string, std::string> files = folderContents();
         EXPECT_EQ(files.size(), 2u) << "only the logo and the clip";
-        EXPECT_EQ(textAt(ed.page(0), 12, 60, 8), n.listed);
-        EXPECT_EQ(textAt(ed.page(0), 1, 1, 25), std::string(25, ' ')) << "the prompt and the field are gone";
+        EXPECT_EQ(gridTextAt(ed.page(0), 12, 60, 8), n.listed);
+        EXPECT_EQ(gridTextAt(ed.page(0), 1, 1, 25), std::string(25, ' ')) << "the prompt and the field are gone";
     }
 }
 
@@ -310,7 +213,7 @@ TEST(SaveClip, EscOrAnEmptyNameWritesNothing) {
         saveClip(ed.e());
         EXPECT_EQ(folderContents().size(), 1u);
         EXPECT_TRUE(samePage(ed.page(0), before));
-        EXPECT_EQ(textAt(ed.page(0), 12, 60, 8), "keep    ");
+        EXPECT_EQ(gridTextAt(ed.page(0), 12, 60, 8), "keep    ");
         EXPECT_EQ(ed.rig.pc.pointerLevel(), 0);
     }
 }
@@ -334,7 +237,7 @@ TEST(FileCommands, EveryFailureShowsItsBoxAndChangesNothing) {
     auto frameOf = [](int w, int h) {
         return [w, h] {
             Bytes slot = slotOf([](int j) { return j + 2; });
-            Bytes b = blockOf(w, h, [](int, int) { return 5; });
+            Bytes b = encodeBlock(w, h, [](int, int) { return 5; });
             std::copy(b.begin(), b.begin() + std::min<long>(static_cast<long>(b.size()), 2752),
                       slot.begin() + 3 * 2752);
             writeFile("odd.CLI", clipFile(slot));
@@ -386,7 +289,7 @@ TEST(FileCommands, EveryFailureShowsItsBoxAndChangesNothing) {
         row.command(ed.e());
         expectScriptHeld(ed);
         expectUnchanged(ed, before);
-        EXPECT_EQ(textAt(ed.page(0), 12, 60, 8), blanksName ? "        " : "before  ");
+        EXPECT_EQ(gridTextAt(ed.page(0), 12, 60, 8), blanksName ? "        " : "before  ");
     }
 }
 
@@ -394,11 +297,11 @@ TEST(FileCommands, EveryFailureShowsItsBoxAndChangesNothing) {
 TEST(LoadClip, MissingNameBlanksRow12LeavesNoFileAndKeepsTheSlot) {
     Editing ed(typeName("walk") + typeThenBox("gone", "File Not Found!!!!"));
     saveClip(ed.e());
-    ASSERT_EQ(textAt(ed.page(0), 12, 60, 8), "walk    ");
+    ASSERT_EQ(gridTextAt(ed.page(0), 12, 60, 8), "walk    ");
     Bytes slot = slotZero(ed);
     loadClip(ed.e());
     expectScriptHeld(ed);
-    EXPECT_EQ(textAt(ed.page(0), 12, 60, 8), "        ");
+    EXPECT_EQ(gridTextAt(ed.page(0), 12, 60, 8), "        ");
     EXPECT_FALSE(fs::exists("gone.CLI"));
     EXPECT_EQ(folderContents().size(), 2u);
     EXPECT_EQ(slotZero(ed), slot);
@@ -448,7 +351,7 @@ TEST(LoadClip, NameIsCutAtTheDotAndListedInTheTypedCase) {
         printText(ed.e(), "longname");
         loadClip(ed.e());
         EXPECT_TRUE(std::equal(slot.begin(), slot.begin() + 22000, slotZero(ed).begin()));
-        EXPECT_EQ(textAt(ed.page(0), 12, 60, 8), n.listed);
+        EXPECT_EQ(gridTextAt(ed.page(0), 12, 60, 8), n.listed);
         EXPECT_EQ(ed.rig.pc.pointerLevel(), 0);
         EXPECT_EQ(folderContents().size(), 2u);
     }
@@ -481,11 +384,11 @@ TEST(LoadClip, ShortLengthFieldFillsOnlyThatManyBytes) {
     Bytes want = before;
     std::copy(data.begin(), data.end(), want.begin());
     EXPECT_EQ(slotZero(ed), want);
-    EXPECT_EQ(textAt(ed.page(0), 12, 60, 8), "short   ");
+    EXPECT_EQ(gridTextAt(ed.page(0), 12, 60, 8), "short   ");
 
     loadClip(ed.e());
     EXPECT_EQ(slotZero(ed), want) << "a length of 0 copies nothing";
-    EXPECT_EQ(textAt(ed.page(0), 12, 60, 8), "zerolen ");
+    EXPECT_EQ(gridTextAt(ed.page(0), 12, 60, 8), "zerolen ");
 }
 
 TEST(LoadClip, LengthFieldOf22016FillsTheWholeSlot) {
@@ -507,7 +410,7 @@ TEST(LoadClip, TakesOddFramesThatStillFitTheScreen) {
         SCOPED_TRACE(std::to_string(o.w) + "x" + std::to_string(o.h));
         Editing ed(typeName("odd"));
         Bytes slot = slotOf([](int j) { return j + 2; });
-        Bytes b = blockOf(o.w, o.h, [](int, int) { return 5; });
+        Bytes b = encodeBlock(o.w, o.h, [](int, int) { return 5; });
         std::copy(b.begin(), b.end(), slot.begin() + 7 * 2752);  // the last frame, cut short in the file
         writeFile("odd.CLI", clipFile(slot));
         loadClip(ed.e());
@@ -553,11 +456,11 @@ TEST(LinkClip, LinksInOrderAndListsTheNamesInUpperCase) {
         Bytes want = slotOf([i](int j) { return (i + j) % 16; });
         EXPECT_TRUE(std::equal(want.begin(), want.begin() + 22000, ed.e().store.slots[i + 1].bytes.begin()));
         for (int k = 0; k < 5; ++k)
-            EXPECT_EQ(textAt(ed.page(0), 14 + k, 60, 8), k <= i ? listed[k] : "        ") << "row " << 14 + k;
+            EXPECT_EQ(gridTextAt(ed.page(0), 14 + k, 60, 8), k <= i ? listed[k] : "        ") << "row " << 14 + k;
         EXPECT_EQ(ed.rig.pc.pointerLevel(), 0);
     }
     EXPECT_EQ(slotZero(ed), slot0);
-    EXPECT_EQ(textAt(ed.page(0), 12, 60, 8), "        ") << "Link Clip does not list on row 12";
+    EXPECT_EQ(gridTextAt(ed.page(0), 12, 60, 8), "        ") << "Link Clip does not list on row 12";
 }
 
 TEST(LinkClip, SixthLinkShowsNoMoreRoomWithoutAskingForAName) {
@@ -651,23 +554,16 @@ TEST(ClipFiles, DamagedFilesLeaveTheEditorRunning) {
 TEST(CommandLoop, StripStartsAtFrameOneAfterEveryLoad) {
     for (const char* keys : {"type gone\nkey Enter\nwait 50\nkey Esc\n", "key Esc\n", "type walk\nkey Enter\n"}) {
         SCOPED_TRACE(keys);
-        Rig rig(std::string("key Shift\nwait 100\nclick left 620 300\nwait 100\nexpect var stripOffset 3\n"
-                            "move 300 200\n"
-                            "key L\nwait 50\n") +
-                keys + "wait 100\n");
-        rig.host.attach(rig.pc, [&rig] { return sharedVariables(rig.e); });
-        WorkDir dir;
-        dir.addLogo();
-        writeFile("walk.CLI", clipFile(slotOf([](int j) { return j + 1; })));
-        try {
-            runFlimmerk(rig.e);
-        } catch (const MachineStopped&) {
-        }
-        EXPECT_EQ(rig.host.failedExpectations(), 0) << rig.errors.str();
-        EXPECT_EQ(rig.e.v.stripOffset, 0);
+        test::EditorRun run(std::string("key Shift\nwait 100\nclick left 620 300\nwait 100\nexpect var stripOffset 3\n"
+                                        "move 300 200\n"
+                                        "key L\nwait 50\n") +
+                                keys + "wait 100\n",
+                            [] { writeFile("walk.CLI", clipFile(slotOf([](int j) { return j + 1; }))); });
+        EXPECT_TRUE(run.rig.scriptHeld());
+        EXPECT_EQ(run.rig.e.v.stripOffset, 0);
         for (int k = 0; k < 5; ++k)
-            EXPECT_EQ(labelAt(rig.pc.pagePixels(0), 545, 42 + 53 * k, 2), " " + std::to_string(k + 1));
-        EXPECT_EQ(rig.pc.pointerLevel(), 0);
+            EXPECT_EQ(test::labelAt(run.rig.pc.pagePixels(0), 545, 42 + 53 * k, 2), " " + std::to_string(k + 1));
+        EXPECT_EQ(run.rig.pc.pointerLevel(), 0);
     }
 }
 
@@ -676,21 +572,17 @@ TEST(CommandLoop, StripStartsAtFrameOneAfterEveryLoad) {
 class SmallDisk : public ::testing::Test {
 protected:
     void mount(const char* size) {
-        fs::create_directory("sm");
-        if (::mount("flimclips", "sm", "tmpfs", 0, size) != 0)
-            GTEST_SKIP() << "cannot mount a tmpfs here: " << std::strerror(errno);
-        mounted_ = true;
+        disk_.emplace("sm", size);
+        if (!disk_->mounted()) GTEST_SKIP() << "cannot mount a tmpfs here: " << disk_->failure();
     }
-    void TearDown() override {
-        if (mounted_) ::umount2((ed_.dir.path() + "/sm").c_str(), MNT_DETACH);
-    }
+    bool mounted() const { return disk_ && disk_->mounted(); }
     Editing ed_{typeThenBox("sm\\walk", "Disk full")};
-    bool mounted_ = false;
+    std::optional<test::MountedDisk> disk_;  // unmounted before the folder goes
 };
 
 TEST_F(SmallDisk, FailedSaveKeepsTheFileItWouldReplace) {
     mount("size=32k");  // room for one clip file, not two
-    if (!mounted_) return;
+    if (!mounted()) return;
     std::string old = clipFile(slotOf([](int j) { return 15 - j; }));
     writeFile("sm/walk.CLI", old);
     ed_.e().store.slots[0].bytes = slotOf([](int j) { return j; });
@@ -703,7 +595,7 @@ TEST_F(SmallDisk, FailedSaveKeepsTheFileItWouldReplace) {
 
 TEST_F(SmallDisk, FailedSaveLeavesNoPartOfTheNewFile) {
     mount("size=16k");
-    if (!mounted_) return;
+    if (!mounted()) return;
     Snapshot before(ed_);
     saveClip(ed_.e());
     expectScriptHeld(ed_);

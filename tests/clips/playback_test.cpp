@@ -12,67 +12,18 @@
 #include <vector>
 
 #include "clips/playback.h"
-#include "editor/flimmerk.h"
-#include "editor/startup.h"
-#include "platform/errors.h"
-#include "platform/font.h"
+#include "tests/support/pictures.h"
 #include "tests/support/rig.h"
 
 namespace flim {
 namespace {
 
-using test::Rig;
-using test::WorkDir;
-using Page = std::vector<uint8_t>;
+using test::Page;
+using test::samePage;
 
 // The editor as start-up leaves it at virtual time 0; the script's lines
 // happen while the procedures called on it wait.
-struct Editing {
-    explicit Editing(const std::string& script = "") : rig("key Shift\n" + script + "\nwait 1000000\n") {
-        dir.addLogo();
-        rig.host.attach(rig.pc, [this] { return sharedVariables(rig.e); });
-        startUp(rig.e);
-    }
-    WorkDir dir;
-    Rig rig;
-    Editor& e() { return rig.e; }
-    Page page(int p) const { return Page(rig.pc.pagePixels(p), rig.pc.pagePixels(p) + kPagePixels); }
-    void finishScript() {
-        try {
-            rig.pc.sleepUntil(1e15);
-        } catch (const MachineStopped&) {
-        }
-    }
-    ::testing::AssertionResult scriptHeld() {
-        finishScript();
-        if (rig.host.failedExpectations() == 0) return ::testing::AssertionSuccess();
-        return ::testing::AssertionFailure() << rig.host.failedExpectations() << " expectations failed:\n"
-                                             << rig.errors.str().substr(0, 1500);
-    }
-};
-
-::testing::AssertionResult samePage(const Page& seen, const Page& want) {
-    int differ = 0;
-    std::string first;
-    for (int i = 0; i < kPagePixels; ++i)
-        if (seen[i] != want[i] && ++differ <= 4)
-            first += " (" + std::to_string(i % kScreenWidth) + "," + std::to_string(i / kScreenWidth) + ")";
-    if (differ == 0) return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << differ << " pixels differ, first at" << first;
-}
-
-// An image block in the adapter's planar layout, encoded here on its own.
-std::vector<uint8_t> blockOf(int w, int h, const std::function<int(int, int)>& colour) {
-    int row = (w + 7) / 8;
-    std::vector<uint8_t> b(4 + 4 * static_cast<size_t>(row * h), 0);
-    b[0] = static_cast<uint8_t>(w), b[1] = static_cast<uint8_t>(w >> 8);
-    b[2] = static_cast<uint8_t>(h), b[3] = static_cast<uint8_t>(h >> 8);
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x)
-            for (int plane = 0; plane < 4; ++plane)
-                if (colour(x, y) >> plane & 1) b[4 + static_cast<size_t>((y * 4 + plane) * row + x / 8)] |= 0x80 >> (x % 8);
-    return b;
-}
+using Editing = test::EditorAfterStartUp;
 
 // Frame j of slot s: colour s+1 all over but for the bottom right pixel,
 // which is 8+j.
@@ -82,8 +33,8 @@ int frameColour(int j) { return 8 + j; }
 void fillSlots(Editor& e) {
     for (int s = 0; s < 6; ++s)
         for (int j = 0; j < 8; ++j) {
-            std::vector<uint8_t> b =
-                blockOf(48, 47, [&](int x, int y) { return x == 47 && y == 46 ? frameColour(j) : slotColour(s); });
+            std::vector<uint8_t> b = test::encodeBlock(
+                48, 47, [&](int x, int y) { return x == 47 && y == 46 ? frameColour(j) : slotColour(s); });
             FrameArea f = frameAreaOf(e, s, j);
             std::copy(b.begin(), b.end(), f.buffer.begin() + static_cast<long>(2 * f.startWord));
         }
@@ -180,22 +131,15 @@ TEST(PlayClip, UntouchedFramesLeaveAGreyBandBesideTheViewer) {
 }
 
 TEST(PlayClip, KeyThatStopsPlaybackDoesNotReachTheCommandLoop) {
-    Rig rig(
+    test::EditorRun run(
         "key Shift\nwait 100\nkey A\nwait 300\n"
         "expect var pointerLevel -1\n"  // playing
         "key L\nwait 2000\n");
-    rig.host.attach(rig.pc, [&rig] { return sharedVariables(rig.e); });
-    WorkDir dir;
-    dir.addLogo();
-    try {
-        runFlimmerk(rig.e);
-    } catch (const MachineStopped&) {
-    }
-    EXPECT_EQ(rig.host.failedExpectations(), 0) << rig.errors.str();
-    EXPECT_TRUE(rig.pc.toneLog().empty()) << "Load Clip's field would have rung the bell";
-    EXPECT_EQ(rig.pc.pointerLevel(), 0);
-    EXPECT_EQ(+rig.visiblePixel(480, 182), 7);
-    EXPECT_EQ(+rig.visiblePixel(0, 0), 0) << "no LOAD: prompt";
+    EXPECT_TRUE(run.rig.scriptHeld());
+    EXPECT_TRUE(run.rig.pc.toneLog().empty()) << "Load Clip's field would have rung the bell";
+    EXPECT_EQ(run.rig.pc.pointerLevel(), 0);
+    EXPECT_EQ(+run.rig.visiblePixel(480, 182), 7);
+    EXPECT_EQ(+run.rig.visiblePixel(0, 0), 0) << "no LOAD: prompt";
 }
 
 // --- the delay ---------------------------------------------------------------------------------
@@ -259,7 +203,7 @@ std::string textExpectations(int row, int column, const std::string& text) {
         for (int r = 0; r < 8; ++r)
             for (int c = 0; c < 8; ++c)
                 s << "expect pixel " << 8 * (column - 1 + static_cast<int>(i)) + c << " " << 8 * (row - 1) + r << " "
-                  << ((kFont8x8[static_cast<uint8_t>(text[i])][r] & (0x80 >> c)) ? 15 : 0) << "\n";
+                  << (test::glyphPixel(static_cast<uint8_t>(text[i]), c, r) ? 15 : 0) << "\n";
     return s.str();
 }
 

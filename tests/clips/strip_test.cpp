@@ -9,32 +9,19 @@
 #include "clips/strip.h"
 #include "devices/display.h"
 #include "devices/mouse.h"
-#include "platform/font.h"
 #include "screen/layout.h"
+#include "tests/support/pictures.h"
 #include "tests/support/rig.h"
 
 namespace flim {
 namespace {
 
-using Page = std::vector<uint8_t>;
-
-Page pageOf(const test::Rig& rig, int page) {
-    const uint8_t* p = rig.pc.pagePixels(page);
-    return Page(p, p + kPagePixels);
-}
+using test::blockIn;
+using test::firstDifference;
+using test::Page;
 
 // The colour of pixel (x, y) of the image block at the start of a frame area.
-int blockPixel(const FrameArea& f, int x, int y) {
-    const uint8_t* b = f.buffer.data() + 2 * f.startWord;
-    int width = b[0] | b[1] << 8;
-    int rowBytes = (width + 7) / 8;
-    const uint8_t* row = b + 4 + 4 * rowBytes * y;
-    int colour = 0;
-    for (int plane = 0; plane < 4; ++plane) colour |= (row[plane * rowBytes + x / 8] >> (7 - x % 8) & 1) << plane;
-    return colour;
-}
-int blockWidth(const FrameArea& f) { return f.buffer[2 * f.startWord] | f.buffer[2 * f.startWord + 1] << 8; }
-int blockHeight(const FrameArea& f) { return f.buffer[2 * f.startWord + 2] | f.buffer[2 * f.startWord + 3] << 8; }
+int blockPixel(const FrameArea& f, int x, int y) { return test::blockPixel(blockIn(f), x, y); }
 
 // --- initFrames --------------------------------------------------------------------------------
 
@@ -46,8 +33,8 @@ TEST(InitFrames, FreshClipIsEightIdenticalDarkGreyBlocksOf50By47) {
     drawEditorScreen(rig.e);
     initFrames(rig.e);
     FrameArea first = frameAreaOf(rig.e, 0, 0);
-    ASSERT_EQ(blockWidth(first), 50);
-    ASSERT_EQ(blockHeight(first), 47);
+    ASSERT_EQ(test::blockWidth(blockIn(first)), 50);
+    ASSERT_EQ(test::blockHeight(blockIn(first)), 47);
     for (int y = 0; y < 47; ++y)
         for (int x = 0; x < 50; ++x) ASSERT_EQ(blockPixel(first, x, y), 8) << x << "," << y;
     for (int j = 1; j < 8; ++j) {
@@ -70,13 +57,13 @@ TEST(InitFrames, CapturesExactlyTheFirstStripCellWithoutTouchingPagesOrPointer) 
     // A second cell differs: it is not looked at.
     fillBox(rig.e, 580, 76, 629, 122, 5);
     int level = rig.pc.pointerLevel();
-    Page before = pageOf(rig, 0);
+    Page before = rig.page(0);
     initFrames(rig.e);
     for (int j = 0; j < 8; ++j) {
         SCOPED_TRACE("frame " + std::to_string(j));
         FrameArea f = frameAreaOf(rig.e, 0, j);
-        EXPECT_EQ(blockWidth(f), 50);
-        EXPECT_EQ(blockHeight(f), 47);
+        EXPECT_EQ(test::blockWidth(blockIn(f)), 50);
+        EXPECT_EQ(test::blockHeight(blockIn(f)), 47);
         EXPECT_EQ(blockPixel(f, 0, 0), 1);
         EXPECT_EQ(blockPixel(f, 49, 46), 2);
         EXPECT_EQ(blockPixel(f, 20, 17), 3);
@@ -86,7 +73,7 @@ TEST(InitFrames, CapturesExactlyTheFirstStripCellWithoutTouchingPagesOrPointer) 
     EXPECT_EQ(rig.pc.activePage(), 0);
     EXPECT_EQ(rig.pc.visiblePage(), 0);
     EXPECT_EQ(rig.pc.pointerLevel(), level);
-    EXPECT_TRUE(pageOf(rig, 0) == before);
+    EXPECT_TRUE(rig.page(0) == before);
 }
 
 // --- scrollStrip -------------------------------------------------------------------------------
@@ -114,23 +101,9 @@ Page expectedStrip(Page page, int offset) {
         int j = offset + k, width = j % 2 == 0 ? 50 : 48;
         for (int y = 23 + 53 * k; y <= 69 + 53 * k; ++y)
             for (int x = 580; x < 580 + width; ++x) at(x, y) = static_cast<uint8_t>(j + 1);
-        const std::string label = " " + std::to_string(j + 1);
-        for (size_t i = 0; i < label.size(); ++i)
-            for (int r = 0; r < 8; ++r)
-                for (int c = 0; c < 8; ++c)
-                    if (kFont8x8[static_cast<uint8_t>(label[i])][static_cast<size_t>(r)] & (0x80 >> c))
-                        at(545 + 8 * static_cast<int>(i) + c, 42 + 53 * k + r) = 15;
+        page = test::withLabel(std::move(page), 545, 42 + 53 * k, " " + std::to_string(j + 1));
     }
     return page;
-}
-
-std::string firstDifference(const Page& seen, const Page& wanted) {
-    for (int i = 0; i < kPagePixels; ++i)
-        if (seen[static_cast<size_t>(i)] != wanted[static_cast<size_t>(i)])
-            return "(" + std::to_string(i % kScreenWidth) + "," + std::to_string(i / kScreenWidth) + ") is " +
-                   std::to_string(seen[static_cast<size_t>(i)]) + ", wanted " +
-                   std::to_string(wanted[static_cast<size_t>(i)]);
-    return "";
 }
 
 TEST(ScrollStrip, ClampsTheOffsetAndRedrawsCellsAndNumbersEveryTime) {
@@ -153,13 +126,13 @@ TEST(ScrollStrip, ClampsTheOffsetAndRedrawsCellsAndNumbersEveryTime) {
         showPointer(rig.e);
         int level = rig.pc.pointerLevel();
         rig.e.v.stripOffset = c.offset;
-        Page before = pageOf(rig, 0);
+        Page before = rig.page(0);
 
         scrollStrip(rig.e, c.direction);
         EXPECT_EQ(rig.e.v.stripOffset, c.expected);
-        EXPECT_EQ(firstDifference(pageOf(rig, 0), expectedStrip(before, static_cast<int>(c.expected))), "");
+        EXPECT_EQ(firstDifference(rig.page(0), expectedStrip(before, static_cast<int>(c.expected))), "");
         // Page 1 kept showing the old picture while page 0 was rebuilt.
-        EXPECT_EQ(firstDifference(pageOf(rig, 1), before), "");
+        EXPECT_EQ(firstDifference(rig.page(1), before), "");
         EXPECT_EQ(rig.pc.activePage(), 0);
         EXPECT_EQ(rig.pc.visiblePage(), 0);
         EXPECT_EQ(rig.e.v.activePage, 0);
@@ -182,11 +155,8 @@ TEST(ScrollStrip, AtOffset3ShowsFrames4To8NumberedThatWay) {
         // Odd frames are 48 wide: the cell's two right columns are left alone.
         EXPECT_EQ(rig.pixel(0, 629, 69 + 53 * k), frame % 2 == 0 ? frame + 1 : 0);
         // " 4" to " 8": the digit's glyph in the second cell of the label.
-        const Glyph& digit = kFont8x8[static_cast<uint8_t>('1' + frame)];
-        for (int r = 0; r < 8; ++r)
-            for (int c = 0; c < 8; ++c)
-                ASSERT_EQ(rig.pixel(0, 553 + c, 42 + 53 * k + r), (digit[static_cast<size_t>(r)] & (0x80 >> c)) ? 15 : 0)
-                    << "label pixel " << c << "," << r;
+        const std::string digit(1, static_cast<char>('1' + frame));
+        ASSERT_TRUE(test::showsText(rig.pc.pagePixels(0), 553, 42 + 53 * k, digit, 0));
     }
 }
 

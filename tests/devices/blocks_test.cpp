@@ -19,20 +19,7 @@ namespace flim {
 namespace {
 
 using Bytes = std::vector<uint8_t>;
-
-std::optional<std::string> fatalOf(const std::function<void()>& call) {
-    try {
-        call();
-    } catch (const FatalError& e) {
-        return e.message;
-    }
-    return std::nullopt;
-}
-
-std::vector<uint8_t> pageCopy(const test::Rig& rig, int page) {
-    const uint8_t* p = rig.pc.pagePixels(page);
-    return {p, p + kPagePixels};
-}
+using test::fatalErrorOf;
 
 struct Screen : test::Rig {
     Screen() { enterGraphicsMode(e); }
@@ -121,7 +108,7 @@ TEST(BlockLayout, SizesOfTheEditorsBlocks) {
         EXPECT_EQ(blockBytes(c.w, c.h), c.bytes);
         Screen s;
         WordBuffer exact(c.bytes / 2);
-        EXPECT_EQ(fatalOf([&] { captureBlock(s.e, 0, 0, c.w - 1, c.h - 1, exact, 0); }), std::nullopt);
+        EXPECT_EQ(fatalErrorOf([&] { captureBlock(s.e, 0, 0, c.w - 1, c.h - 1, exact, 0); }), std::nullopt);
     }
 }
 
@@ -208,7 +195,7 @@ TEST(BlockBuffer, CaptureIntoTooSmallRoomIsIllegalAndWritesNothing) {
         s.noise(0, 0, 47, 46, 4);
         WordBuffer b(r.words);
         std::fill(b.bytes.begin(), b.bytes.end(), 0xAA);
-        EXPECT_EQ(fatalOf([&] { captureBlock(s.e, 0, 0, 47, 46, b, r.startWord); }), "Illegal function call");
+        EXPECT_EQ(fatalErrorOf([&] { captureBlock(s.e, 0, 0, 47, 46, b, r.startWord); }), "Illegal function call");
         EXPECT_EQ(std::count(b.bytes.begin(), b.bytes.end(), 0xAA), static_cast<long>(b.bytes.size()));
     }
 }
@@ -216,13 +203,13 @@ TEST(BlockBuffer, CaptureIntoTooSmallRoomIsIllegalAndWritesNothing) {
 TEST(BlockBuffer, CaptureThatJustFitsFromItsStartWordWorks) {
     Screen s;
     WordBuffer b(1000);
-    EXPECT_EQ(fatalOf([&] { captureBlock(s.e, 0, 0, 47, 46, b, 434); }), std::nullopt);
+    EXPECT_EQ(fatalErrorOf([&] { captureBlock(s.e, 0, 0, 47, 46, b, 434); }), std::nullopt);
 }
 
 TEST(BlockBuffer, HeaderClaimingMoreThanTheBufferHoldsIsRefused) {
     Screen s;
     fillBox(s.e, 0, 0, 639, 349, 5);
-    auto before = pageCopy(s, 0);
+    auto before = s.page(0);
     struct Case {
         const char* name;
         size_t words, startWord;
@@ -243,8 +230,8 @@ TEST(BlockBuffer, HeaderClaimingMoreThanTheBufferHoldsIsRefused) {
         uint8_t* h = bytes.data() + 2 * c.startWord;
         h[0] = static_cast<uint8_t>(c.w), h[1] = static_cast<uint8_t>(c.w >> 8);
         h[2] = static_cast<uint8_t>(c.h), h[3] = static_cast<uint8_t>(c.h >> 8);
-        EXPECT_TRUE(fatalOf([&] { putBlock(s.e, 0, 0, bytes, c.startWord, kPutReplace); }).has_value());
-        EXPECT_EQ(pageCopy(s, 0), before);
+        EXPECT_TRUE(fatalErrorOf([&] { putBlock(s.e, 0, 0, bytes, c.startWord, kPutReplace); }).has_value());
+        EXPECT_EQ(s.page(0), before);
     }
 }
 
@@ -254,7 +241,7 @@ TEST(BlockBuffer, StartWordAtOrBeyondTheEndIsRefused) {
     bytes[0] = 1, bytes[2] = 1;
     for (size_t start : {9u, 10u, 11u, 1000u}) {
         SCOPED_TRACE(start);
-        EXPECT_TRUE(fatalOf([&] { putBlock(s.e, 0, 0, bytes, start, kPutReplace); }).has_value());
+        EXPECT_TRUE(fatalErrorOf([&] { putBlock(s.e, 0, 0, bytes, start, kPutReplace); }).has_value());
         EXPECT_EQ(blockSizeAt(bytes, start).width, 0);
     }
 }
@@ -342,15 +329,15 @@ TEST(PutBlock, MustEndOnTheScreen) {
     Bytes frame = s.capture(0, 0, 47, 46);
     fillBox(s.e, 0, 0, 639, 349, 0);
 
-    EXPECT_EQ(fatalOf([&] { putBlock(s.e, 592, 303, frame, 0, kPutReplace); }), std::nullopt);
+    EXPECT_EQ(fatalErrorOf([&] { putBlock(s.e, 592, 303, frame, 0, kPutReplace); }), std::nullopt);
     EXPECT_EQ(s.capture(592, 303, 639, 349), frame);
 
     for (auto [x, y] : {std::pair{593, 303}, {592, 304}, {640, 0}, {0, 350}}) {
         SCOPED_TRACE("at " + std::to_string(x) + "," + std::to_string(y));
         fillBox(s.e, 0, 0, 639, 349, 2);
-        auto before = pageCopy(s, 0);
-        EXPECT_EQ(fatalOf([&] { putBlock(s.e, x, y, frame, 0, kPutReplace); }), "Illegal function call");
-        EXPECT_EQ(pageCopy(s, 0), before) << "something was drawn";
+        auto before = s.page(0);
+        EXPECT_EQ(fatalErrorOf([&] { putBlock(s.e, x, y, frame, 0, kPutReplace); }), "Illegal function call");
+        EXPECT_EQ(s.page(0), before) << "something was drawn";
     }
 }
 

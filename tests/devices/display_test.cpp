@@ -13,30 +13,14 @@
 #include "devices/display.h"
 #include "devices/mouse.h"
 #include "platform/errors.h"
-#include "platform/font.h"
+#include "tests/support/pictures.h"
 #include "tests/support/rig.h"
 
 namespace flim {
 namespace {
 
+using test::fatalErrorOf;
 using test::Rig;
-
-// The message of the fatal error the call ends with, or nothing.
-std::optional<std::string> fatalOf(const std::function<void()>& call) {
-    try {
-        call();
-    } catch (const FileError& e) {
-        return "FileError: " + e.message;  // a page failure must not pass for a file failure
-    } catch (const FatalError& e) {
-        return e.message;
-    }
-    return std::nullopt;
-}
-
-std::vector<uint8_t> pageCopy(const Rig& rig, int page) {
-    const uint8_t* p = rig.pc.pagePixels(page);
-    return {p, p + kPagePixels};
-}
 
 struct PagePair {
     int active, visible;
@@ -60,18 +44,9 @@ struct Screen : Rig {
 // True when the 8x8 cell at (row, column) of the page shows the character
 // in white on black.
 ::testing::AssertionResult cellShows(const Rig& rig, int page, int row, int column, uint8_t ch) {
-    const Glyph& g = kFont8x8[ch];
-    for (int y = 0; y < 8; ++y)
-        for (int x = 0; x < 8; ++x) {
-            int px = 8 * (column - 1) + x, py = 8 * (row - 1) + y;
-            int want = (g[y] & (0x80 >> x)) ? 15 : 0;
-            int seen = rig.pixel(page, px, py);
-            if (seen != want)
-                return ::testing::AssertionFailure() << "cell " << row << "," << column << " pixel (" << px << ","
-                                                     << py << ") is " << seen << ", glyph " << int(ch) << " wants "
-                                                     << want;
-        }
-    return ::testing::AssertionSuccess();
+    return test::showsText(rig.pc.pagePixels(page), 8 * (column - 1), 8 * (row - 1),
+                           std::string(1, static_cast<char>(ch)), 0)
+           << " in cell " << row << "," << column;
 }
 
 // --- graphics mode and pages --------------------------------------------------
@@ -87,7 +62,7 @@ TEST(GraphicsMode, EnteringClearsBothPagesAndHomesThePages) {
 
     enterGraphicsMode(rig.e);
     for (int page : {0, 1}) {
-        auto p = pageCopy(rig, page);
+        auto p = rig.page(page);
         EXPECT_EQ(std::count(p.begin(), p.end(), 0), kPagePixels) << "page " << page;
     }
     EXPECT_EQ(machinePages(rig), (PagePair{0, 0}));
@@ -157,12 +132,12 @@ TEST(PageHelpers, BeginOffscreenDrawsOnACopyWhileTheScreenStaysShown) {
     setPages(rig.e, 1, 1);
     fillBox(rig.e, 300, 300, 310, 310, 12);  // stale picture on page 1
     setPages(rig.e, 0, 0);
-    auto screen = pageCopy(rig, 0);
+    auto screen = rig.page(0);
 
     beginOffscreen(rig.e);
-    EXPECT_EQ(pageCopy(rig, 1), screen);
+    EXPECT_EQ(rig.page(1), screen);
     setPixel(rig.e, 100, 100, 14);
-    EXPECT_EQ(pageCopy(rig, 0), screen) << "drawing reached the shown page";
+    EXPECT_EQ(rig.page(0), screen) << "drawing reached the shown page";
     EXPECT_EQ(rig.pixel(1, 100, 100), 14);
 }
 
@@ -171,9 +146,9 @@ TEST(PageHelpers, EndOffscreenMakesTheHiddenWorkPartOfPageZero) {
     fillBox(rig.e, 10, 10, 20, 20, 5);
     beginOffscreen(rig.e);
     fillBox(rig.e, 200, 50, 260, 70, 11);
-    auto built = pageCopy(rig, 1);
+    auto built = rig.page(1);
     endOffscreen(rig.e);
-    EXPECT_EQ(pageCopy(rig, 0), built);
+    EXPECT_EQ(rig.page(0), built);
     EXPECT_EQ(rig.pixel(0, 15, 15), 5);
     EXPECT_EQ(rig.pixel(0, 230, 60), 11);
     EXPECT_TRUE(rig.pc.pointerVisible());
@@ -188,11 +163,11 @@ TEST(Pages, CopyPageOntoItselfChangesNothing) {
         for (int y = 0; y < kScreenHeight; ++y)
             for (int x = 0; x < kScreenWidth; ++x) setPixel(rig.e, x, y, (x + 3 * y + 7 * page) % 16);
     }
-    auto zero = pageCopy(rig, 0), one = pageCopy(rig, 1);
+    auto zero = rig.page(0), one = rig.page(1);
     copyPage(rig.e, 0, 0);
     copyPage(rig.e, 1, 1);
-    EXPECT_EQ(pageCopy(rig, 0), zero);
-    EXPECT_EQ(pageCopy(rig, 1), one);
+    EXPECT_EQ(rig.page(0), zero);
+    EXPECT_EQ(rig.page(1), one);
     EXPECT_EQ(machinePages(rig), (PagePair{1, 0}));
 }
 
@@ -200,9 +175,9 @@ TEST(Pages, CopyPageCopiesTheWholeSourceIntoTheDestinationOnly) {
     Screen rig;
     setPixel(rig.e, 0, 0, 1);
     setPixel(rig.e, 639, 349, 2);
-    auto zero = pageCopy(rig, 0);
+    auto zero = rig.page(0);
     copyPage(rig.e, 0, 1);
-    EXPECT_EQ(pageCopy(rig, 1), zero);
+    EXPECT_EQ(rig.page(1), zero);
     setPages(rig.e, 1, 1);
     fillBox(rig.e, 0, 0, 639, 349, 7);
     copyPage(rig.e, 1, 0);
@@ -234,16 +209,16 @@ TEST(Pages, PageOneOn128KBAdapterAndPagesOtherThan0Or1AreIllegal) {
         SCOPED_TRACE(c.name);
         Screen rig("wait 1000000", c.config);
         fillBox(rig.e, 0, 0, 9, 9, 4);
-        auto before = pageCopy(rig, 0);
-        EXPECT_EQ(fatalOf([&] { c.call(rig.e); }), "Illegal function call");
+        auto before = rig.page(0);
+        EXPECT_EQ(fatalErrorOf([&] { c.call(rig.e); }), "Illegal function call");
         EXPECT_EQ(machinePages(rig), (PagePair{0, 0}));
-        EXPECT_EQ(pageCopy(rig, 0), before);
+        EXPECT_EQ(rig.page(0), before);
     }
 }
 
 TEST(Pages, PageZeroAloneWorksOn128KBAdapter) {
     Screen rig("wait 1000000", MachineConfig{128, 1, true});
-    EXPECT_EQ(fatalOf([&] {
+    EXPECT_EQ(fatalErrorOf([&] {
                   setPages(rig.e, 0, 0);
                   swapPages(rig.e);
                   copyPage(rig.e, 0, 0);
@@ -276,7 +251,7 @@ TEST(FillBox, PartsOffTheScreenAreSimplyNotDrawn) {
     Screen rig;
     fillBox(rig.e, -20, -20, -1, -1, 5);
     fillBox(rig.e, 640, 0, 700, 10, 5);
-    auto p = pageCopy(rig, 0);
+    auto p = rig.page(0);
     EXPECT_EQ(std::count(p.begin(), p.end(), 0), kPagePixels);
     fillBox(rig.e, -5, 345, 3, 400, 6);
     for (int y = 340; y < 350; ++y)
@@ -307,7 +282,7 @@ TEST(ReadPixel, ReadsTheActivePageNotTheShownOne) {
 TEST(SetPixel, PointsOffTheScreenAreIgnored) {
     Screen rig;
     for (auto [x, y] : {std::pair{-1, 0}, {640, 0}, {0, 350}, {0, -1}, {-1000, 5}}) setPixel(rig.e, x, y, 15);
-    auto p = pageCopy(rig, 0);
+    auto p = rig.page(0);
     EXPECT_EQ(std::count(p.begin(), p.end(), 0), kPagePixels);
 }
 
@@ -384,7 +359,7 @@ TEST(Drawing, GoesToTheActivePageOnly) {
     floodFill(rig.e, 200, 200, 4, 3);
     setTextCursor(rig.e, 10, 10);
     printText(rig.e, "Q");
-    auto zero = pageCopy(rig, 0);
+    auto zero = rig.page(0);
     EXPECT_EQ(std::count(zero.begin(), zero.end(), 0), kPagePixels);
     EXPECT_EQ(rig.pixel(1, 45, 45), 3);
 }
@@ -450,18 +425,18 @@ TEST(FloodFill, StopsAtTheBorderColourAndIgnoresAStartOffTheScreen) {
     EXPECT_EQ(rig.pixel(0, 9, 9), 2);
     EXPECT_EQ(rig.pixel(0, 21, 15), 2);
 
-    auto before = pageCopy(rig, 0);
+    auto before = rig.page(0);
     floodFill(rig.e, -1, 5, 0, 5);
     floodFill(rig.e, 5, 350, 0, 5);
-    EXPECT_EQ(pageCopy(rig, 0), before);
+    EXPECT_EQ(rig.page(0), before);
 }
 
 TEST(FloodFill, StartingOnTheBorderColourFillsNothing) {
     Screen rig;
     drawBox(rig.e, 10, 10, 20, 20, 5);
-    auto before = pageCopy(rig, 0);
+    auto before = rig.page(0);
     floodFill(rig.e, 10, 10, 3, 5);
-    EXPECT_EQ(pageCopy(rig, 0), before);
+    EXPECT_EQ(rig.page(0), before);
 }
 
 // --- text grid ---------------------------------------------------------------------
@@ -527,7 +502,7 @@ TEST(Text, ClearScreenBlanksTheActivePageAndHomesTheCursor) {
     fillBox(rig.e, 0, 0, 639, 349, 6);
     setTextCursor(rig.e, 7, 7);
     clearScreen(rig.e);
-    auto zero = pageCopy(rig, 0), one = pageCopy(rig, 1);
+    auto zero = rig.page(0), one = rig.page(1);
     EXPECT_EQ(std::count(zero.begin(), zero.end(), 0), kPagePixels);
     EXPECT_EQ(std::count(one.begin(), one.end(), 6), kPagePixels);
     EXPECT_EQ(rig.pc.cursorRow(), 1);

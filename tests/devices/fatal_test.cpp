@@ -3,17 +3,14 @@
 // 1; refusals at start-up and Exit to DOS end with status 0.
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <iterator>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "devices/display.h"
 #include "devices/fatal.h"
-#include "hosts/common/picture.h"
 #include "platform/errors.h"
-#include "platform/font.h"
+#include "tests/support/pictures.h"
 #include "tests/support/rig.h"
 #include "tools/replay.h"
 
@@ -23,36 +20,9 @@ namespace {
 using test::Rig;
 using test::WorkDir;
 
-// A page as colour numbers, read back from a PPM shot.
-std::vector<uint8_t> readShot(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::string magic;
-    int w = 0, h = 0, max = 0;
-    in >> magic >> w >> h >> max;
-    in.get();
-    std::vector<uint8_t> page;
-    if (magic != "P6" || w != kScreenWidth || h != kScreenHeight) return page;
-    std::vector<uint8_t> rgb((std::istreambuf_iterator<char>(in)), {});
-    for (size_t i = 0; i + 2 < rgb.size(); i += 3) {
-        int colour = -1;
-        for (int c = 0; c < 16; ++c)
-            if (kPaletteRGB[c][0] == rgb[i] && kPaletteRGB[c][1] == rgb[i + 1] && kPaletteRGB[c][2] == rgb[i + 2])
-                colour = c;
-        page.push_back(static_cast<uint8_t>(colour));
-    }
-    return page;
-}
-
+// Whether the text stands white on black in the text grid from (row, column).
 bool rowShows(const uint8_t* page, int row, int column, const std::string& text) {
-    for (size_t i = 0; i < text.size(); ++i) {
-        const Glyph& g = kFont8x8[static_cast<uint8_t>(text[i])];
-        for (int y = 0; y < 8; ++y)
-            for (int x = 0; x < 8; ++x) {
-                int px = 8 * (column - 1 + static_cast<int>(i)) + x, py = 8 * (row - 1) + y;
-                if (page[py * kScreenWidth + px] != ((g[y] & (0x80 >> x)) ? 15 : 0)) return false;
-            }
-    }
-    return true;
+    return test::showsText(page, 8 * (column - 1), 8 * (row - 1), text, 0);
 }
 
 // The text row at whose column 1 the message stands, followed by the prompt
@@ -109,9 +79,7 @@ struct Ending {
     std::string shownFatal;  // message on the screen before the key, if any
 };
 
-std::string header(uint16_t length) {
-    return std::string{'\xFD', 0, 0, 0, 0, static_cast<char>(length & 0xFF), static_cast<char>(length >> 8)};
-}
+std::string header(uint16_t length) { return test::memoryImageHeader(0xFD, 0, 0, length); }
 
 ReplayOptions kb(int adapterKB) {
     ReplayOptions o;
@@ -171,7 +139,7 @@ TEST(ProgramEnding, FatalErrorsEndWithStatusOneAndNormalEndingsWithZero) {
         EXPECT_EQ(r.exitStatus, c.status);
         EXPECT_EQ(out.str(), c.output + "program ended with status " + std::to_string(c.status) + "\n");
         if (!c.shownFatal.empty()) {
-            std::vector<uint8_t> shot = readShot("fatal.ppm");
+            std::vector<uint8_t> shot = test::readShot("fatal.ppm");
             ASSERT_EQ(shot.size(), static_cast<size_t>(kPagePixels));
             EXPECT_NE(fatalReportRow(shot.data(), c.shownFatal), 0) << "the message is not on the screen";
         }

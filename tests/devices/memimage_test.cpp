@@ -2,12 +2,9 @@
 // how much a read fills, and the DOS messages of every way a file can fail.
 #include <gtest/gtest.h>
 
-#include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cerrno>
-#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -22,35 +19,17 @@ namespace flim {
 namespace {
 
 namespace fs = std::filesystem;
+using test::fileFailureOf;
+using test::memoryImageHeader;
 using test::readFile;
 using test::WorkDir;
 using test::writeFile;
 using Bytes = std::vector<uint8_t>;
 
-// The DOS message of the file failure the call ends with, or nothing. Any
-// other fatal error shows up with a mark, since the callers that report file
-// failures catch only those.
-std::optional<std::string> fileFailureOf(const std::function<void()>& call) {
-    try {
-        call();
-    } catch (const FileError& e) {
-        return e.message;
-    } catch (const FatalError& e) {
-        return "not a file failure: " + e.message;
-    }
-    return std::nullopt;
-}
-
 Bytes pattern(size_t n, unsigned seed = 1) {
     Bytes b(n);
     for (size_t i = 0; i < n; ++i) b[i] = static_cast<uint8_t>(i * 7 + seed + (i >> 8));
     return b;
-}
-
-std::string header(uint8_t signature, uint16_t segment, uint16_t offset, uint16_t length) {
-    return std::string{static_cast<char>(signature), static_cast<char>(segment & 0xFF), static_cast<char>(segment >> 8),
-                       static_cast<char>(offset & 0xFF), static_cast<char>(offset >> 8),
-                       static_cast<char>(length & 0xFF), static_cast<char>(length >> 8)};
 }
 
 std::string text(const Bytes& b) { return std::string(b.begin(), b.end()); }
@@ -134,7 +113,7 @@ TEST(ReadMemoryImage, WhatWasWrittenReadsBackByteForByte) {
 
 TEST(ReadMemoryImage, FillsOnlyLengthBytesFromTheFirstByte) {
     WorkDir dir;
-    writeFile("TEN", header(0xFD, 0x1234, 0, 10) + "0123456789");
+    writeFile("TEN", memoryImageHeader(0xFD, 0x1234, 0, 10) + "0123456789");
     Bytes buffer(40, 0xEE);
     EXPECT_EQ(readMemoryImage("TEN", buffer, 4), 10u);
     EXPECT_EQ(std::count(buffer.begin(), buffer.begin() + 4, 0xEE), 4);
@@ -146,8 +125,8 @@ TEST(ReadMemoryImage, SignatureSegmentAndOffsetAreNotLookedAt) {
     for (auto [signature, segment, offset] : {std::tuple{0xFD, 0, 0}, {0x00, 0xB800, 0}, {0x41, 0xFFFF, 0x1234}}) {
         SCOPED_TRACE("signature " + std::to_string(signature));
         WorkDir dir;
-        writeFile("ODD", header(static_cast<uint8_t>(signature), static_cast<uint16_t>(segment),
-                                static_cast<uint16_t>(offset), 3) +
+        writeFile("ODD", memoryImageHeader(static_cast<uint8_t>(signature), static_cast<uint16_t>(segment),
+                                           static_cast<uint16_t>(offset), 3) +
                              "abc");
         Bytes buffer(8, '.');
         EXPECT_EQ(readMemoryImage("ODD", buffer, 0), 3u);
@@ -157,7 +136,7 @@ TEST(ReadMemoryImage, SignatureSegmentAndOffsetAreNotLookedAt) {
 
 TEST(ReadMemoryImage, BytesAfterTheDataAreNotRead) {
     WorkDir dir;
-    writeFile("LONG", header(0xFD, 0, 0, 2) + "xy" + "trailing junk");
+    writeFile("LONG", memoryImageHeader(0xFD, 0, 0, 2) + "xy" + "trailing junk");
     Bytes buffer(10, '.');
     EXPECT_EQ(readMemoryImage("LONG", buffer, 0), 2u);
     EXPECT_EQ(text(buffer), "xy........");
@@ -170,10 +149,10 @@ TEST(ReadMemoryImage, ShortFileIsBadFileModeAndLeavesTheBufferAlone) {
     };
     const Case cases[] = {
         {"empty file", ""},
-        {"six header bytes", header(0xFD, 0, 0, 10).substr(0, 6)},
-        {"header only", header(0xFD, 0, 0, 10)},
-        {"one data byte short", header(0xFD, 0, 0, 10) + "123456789"},
-        {"a clip cut short", header(0xFD, 0, 0, 22000) + std::string(21999, 'c')},
+        {"six header bytes", memoryImageHeader(0xFD, 0, 0, 10).substr(0, 6)},
+        {"header only", memoryImageHeader(0xFD, 0, 0, 10)},
+        {"one data byte short", memoryImageHeader(0xFD, 0, 0, 10) + "123456789"},
+        {"a clip cut short", memoryImageHeader(0xFD, 0, 0, 22000) + std::string(21999, 'c')},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -194,7 +173,7 @@ TEST(ReadMemoryImage, LengthBeyondTheBufferIsBadFileModeAndWritesNothing) {
         SCOPED_TRACE(std::to_string(c.length) + " bytes into " + std::to_string(c.bufferBytes) + " from " +
                      std::to_string(c.firstByte));
         WorkDir dir;
-        writeFile("BIG", header(0xFD, 0, 0, c.length) + std::string(c.length, 'd'));
+        writeFile("BIG", memoryImageHeader(0xFD, 0, 0, c.length) + std::string(c.length, 'd'));
         Bytes buffer(c.bufferBytes, 0x33);
         EXPECT_EQ(fileFailureOf([&] { readMemoryImage("BIG", buffer, c.firstByte); }), "Bad file mode");
         EXPECT_EQ(std::count(buffer.begin(), buffer.end(), 0x33), static_cast<long>(c.bufferBytes));
@@ -203,7 +182,7 @@ TEST(ReadMemoryImage, LengthBeyondTheBufferIsBadFileModeAndWritesNothing) {
 
 TEST(ReadMemoryImage, LengthThatExactlyFillsTheRoomIsRead) {
     WorkDir dir;
-    writeFile("FIT", header(0xFD, 0, 0, 8) + "ABCDEFGH");
+    writeFile("FIT", memoryImageHeader(0xFD, 0, 0, 8) + "ABCDEFGH");
     Bytes buffer(16, '.');
     EXPECT_EQ(readMemoryImage("FIT", buffer, 8), 8u);
     EXPECT_EQ(text(buffer), "........ABCDEFGH");
@@ -211,9 +190,9 @@ TEST(ReadMemoryImage, LengthThatExactlyFillsTheRoomIsRead) {
 
 TEST(ReadMemoryImage, FindsTheFileWhateverTheCaseAndTakesBackslashes) {
     WorkDir dir;
-    writeFile("walk.CLI", header(0xFD, 0, 0, 2) + "ok");
+    writeFile("walk.CLI", memoryImageHeader(0xFD, 0, 0, 2) + "ok");
     fs::create_directory("sub");
-    writeFile("sub/Run.cli", header(0xFD, 0, 0, 2) + "go");
+    writeFile("sub/Run.cli", memoryImageHeader(0xFD, 0, 0, 2) + "go");
     Bytes buffer(2);
     readMemoryImage("WALK.CLI", buffer, 0);
     EXPECT_EQ(text(buffer), "ok");
@@ -295,22 +274,15 @@ TEST(MemoryImageFailures, NothingIsLeftBehindByARefusedWrite) {
 class FullDisk : public ::testing::Test {
 protected:
     void SetUp() override {
-        mountPoint_ = dir_.path() + "/small";
-        fs::create_directory(mountPoint_);
-        if (::mount("flimtest", mountPoint_.c_str(), "tmpfs", 0, "size=16k") != 0)
-            GTEST_SKIP() << "cannot mount a tmpfs here: " << std::strerror(errno);
-        mounted_ = true;
-    }
-    void TearDown() override {
-        if (mounted_) ::umount2(mountPoint_.c_str(), MNT_DETACH);
+        if (!disk_.mounted()) GTEST_SKIP() << "cannot mount a tmpfs here: " << disk_.failure();
     }
     WorkDir dir_;
-    std::string mountPoint_;
-    bool mounted_ = false;
+    std::string mountPoint_ = dir_.path() + "/small";
+    test::MountedDisk disk_{mountPoint_, "size=16k"};
 };
 
 TEST_F(FullDisk, WriteThatDoesNotFitIsDiskFullAndLeavesTheOldFileWhole) {
-    std::string old = header(0xFD, 0, 0, 5) + "small";
+    std::string old = memoryImageHeader(0xFD, 0, 0, 5) + "small";
     writeFile(mountPoint_ + "/WALK.CLI", old);
     ASSERT_EQ(readFile(mountPoint_ + "/WALK.CLI"), old);
     Bytes clip = pattern(22000);

@@ -9,56 +9,20 @@
 #include <vector>
 
 #include "editing/copyframe.h"
-#include "editor/flimmerk.h"
-#include "editor/startup.h"
-#include "platform/errors.h"
-#include "platform/font.h"
+#include "tests/support/pictures.h"
 #include "tests/support/rig.h"
 
 namespace flim {
 namespace {
 
-using test::Rig;
-using test::WorkDir;
-using Page = std::vector<uint8_t>;
+using test::Page;
+using test::samePage;
+using Editing = test::EditorAfterStartUp;
 
-struct Editing {
-    explicit Editing(const std::string& script = "") : rig("key Shift\n" + script + "\nwait 1000000\n") {
-        dir.addLogo();
-        rig.host.attach(rig.pc, [this] { return sharedVariables(rig.e); });
-        startUp(rig.e);
-    }
-    WorkDir dir;
-    Rig rig;
-    Editor& e() { return rig.e; }
-    Page page(int p) const { return Page(rig.pc.pagePixels(p), rig.pc.pagePixels(p) + kPagePixels); }
-    void set(int x, int y, int colour) { rig.pc.drawPixels()[y * kScreenWidth + x] = static_cast<uint8_t>(colour); }
+// The whole editor, past the title at once.
+struct EditorRun : test::EditorRun {
+    explicit EditorRun(const std::string& script) : test::EditorRun("key Shift\n" + script) {}
 };
-
-struct EditorRun {
-    explicit EditorRun(const std::string& script) : rig("key Shift\n" + script) {
-        dir.addLogo();
-        rig.host.attach(rig.pc, [this] { return sharedVariables(rig.e); });
-        try {
-            exitStatus = runFlimmerk(rig.e);
-        } catch (const MachineStopped&) {
-        }
-    }
-    WorkDir dir;
-    Rig rig;
-    std::optional<int> exitStatus;
-};
-
-::testing::AssertionResult samePage(const Page& seen, const Page& want) {
-    int differ = 0;
-    std::string first;
-    for (int i = 0; i < kPagePixels; ++i)
-        if (seen[i] != want[i] && ++differ <= 4)
-            first += " (" + std::to_string(i % kScreenWidth) + "," + std::to_string(i / kScreenWidth) + ") is " +
-                     std::to_string(seen[i]) + " not " + std::to_string(want[i]);
-    if (differ == 0) return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << differ << " pixels differ, first at" << first;
-}
 
 // Strip cell k gets a picture of its own over all its 50 columns, with the
 // two columns 628 and 629 in colours of their own.
@@ -88,21 +52,12 @@ Page afterCopy(const Page& before, int k) {
     return p;
 }
 
-// The busy box as it stands on page 1 after the rebuild.
-::testing::AssertionResult busyBoxOn(const uint8_t* page) {
-    const std::string text = "Refreshing Grid...";
-    for (int y = 164; y <= 186; ++y)
-        for (int x = 241; x <= 407; ++x) {
-            int want = (y == 164 || y == 186 || x == 241 || x == 407) ? 15 : 9;
-            int i = (x - 248) / 8, c = (x - 248) % 8, r = y - 171;
-            if (want == 9 && x >= 248 && i < static_cast<int>(text.size()) && r >= 0 && r < 8 &&
-                (kFont8x8[static_cast<uint8_t>(text[i])][r] & (0x80 >> c)))
-                want = 15;
-            if (page[y * kScreenWidth + x] != want)
-                return ::testing::AssertionFailure() << "(" << x << "," << y << ") is " << int(page[y * kScreenWidth + x])
-                                                     << " not " << want;
-        }
-    return ::testing::AssertionSuccess();
+// The busy box as it stands on page 1 after the rebuild; the rest of the
+// page is not looked at.
+::testing::AssertionResult busyBoxOn(const Page& page) {
+    std::string wrong = test::firstDifference(page, test::withMessageBox(page, 241, 407, 248, "Refreshing Grid..."));
+    if (wrong.empty()) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << wrong;
 }
 
 struct Click {
@@ -144,7 +99,7 @@ TEST(CopyFrame, ClickCopiesTheCellOfItsBandAndRebuildsTheGrid) {
         if (c.cell >= 0) {
             EXPECT_EQ(copy[0], 50) << "the whole 50x47 cell";
             EXPECT_EQ(copy[2], 47);
-            EXPECT_TRUE(busyBoxOn(ed.rig.pc.pagePixels(1)));
+            EXPECT_TRUE(busyBoxOn(ed.page(1)));
         } else {
             EXPECT_EQ(copy, copyBefore);
         }
@@ -231,7 +186,7 @@ TEST(RefreshGrid, EveryCellTakesItsViewerPixelOutOfSight) {
                 for (int x = 69 + 8 * c; x <= 75 + 8 * c; ++x)
                     want[y * kScreenWidth + x] = before[(182 + r) * kScreenWidth + 480 + c];
     EXPECT_TRUE(samePage(ed.page(0), want));
-    EXPECT_TRUE(busyBoxOn(ed.rig.pc.pagePixels(1)));
+    EXPECT_TRUE(busyBoxOn(ed.page(1)));
     EXPECT_EQ(ed.rig.pc.pagePixels(1)[100 * kScreenWidth + 101], before[100 * kScreenWidth + 101])
         << "page 1 shows the old grid under the box";
     EXPECT_EQ(ed.rig.pc.visiblePage(), 0);
@@ -248,7 +203,7 @@ TEST(CommandLoop, CopyFrameButtonHeldPastTheWaitRunsAgainAndCopiesOnTheNextClick
         "up left\nwait 1500\nclick left 600 30\nwait 100\n"
         "expect pixel 480 182 8\nexpect pixel 69 26 8\nexpect var pointerLevel 0\nexpect var visiblePage 0\n");
     ASSERT_FALSE(run.exitStatus);
-    EXPECT_EQ(run.rig.host.failedExpectations(), 0) << run.rig.errors.str();
+    EXPECT_TRUE(run.rig.scriptHeld());
 }
 
 TEST(CommandLoop, KeyDuringCopyFramesWaitRunsItsCommandAfterwards) {
@@ -257,7 +212,7 @@ TEST(CommandLoop, KeyDuringCopyFramesWaitRunsItsCommandAfterwards) {
         "expect pixel 480 182 8\n"        // copied although the click came before a second was up
         "expect var pointerLevel -1\n");  // and the Frame Delay field is open
     ASSERT_FALSE(run.exitStatus);
-    EXPECT_EQ(run.rig.host.failedExpectations(), 0) << run.rig.errors.str();
+    EXPECT_TRUE(run.rig.scriptHeld());
     ASSERT_EQ(run.rig.pc.toneLog().size(), 1u);
     EXPECT_TRUE(run.rig.pc.toneLog()[0].bell);
 }

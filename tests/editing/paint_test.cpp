@@ -10,30 +10,19 @@
 
 #include "clips/strip.h"
 #include "editing/paint.h"
-#include "editor/flimmerk.h"
-#include "editor/startup.h"
-#include "platform/errors.h"
+#include "tests/support/pictures.h"
 #include "tests/support/rig.h"
 
 namespace flim {
 namespace {
 
-using test::Rig;
-using test::WorkDir;
-using Page = std::vector<uint8_t>;
+using test::fillRect;
+using test::Page;
+using test::samePage;
 
-// The editor as start-up leaves it (the title ended by a shift key at once);
-// the script then supplies what the procedures wait for.
-struct Editing {
-    explicit Editing(const std::string& script = "wait 1000000") : rig("key Shift\n" + script) {
-        dir.addLogo();
-        rig.host.attach(rig.pc, [this] { return sharedVariables(rig.e); });
-        startUp(rig.e);
-    }
-    WorkDir dir;
-    Rig rig;
-    Editor& e() { return rig.e; }
-    Page page(int p) const { return Page(rig.pc.pagePixels(p), rig.pc.pagePixels(p) + kPagePixels); }
+// The editor as start-up leaves it, with the pointer and buttons the
+// handlers read set by hand.
+struct Editing : test::EditorAfterStartUp {
     void pointer(int x, int y, bool left, bool right) {
         e().v.pointerX = static_cast<float>(x);
         e().v.pointerY = static_cast<float>(y);
@@ -42,51 +31,10 @@ struct Editing {
     }
 };
 
-// The whole editor from the start until the script ends.
-struct EditorRun {
-    explicit EditorRun(const std::string& script) : rig("key Shift\n" + script) {
-        dir.addLogo();
-        rig.host.attach(rig.pc, [this] { return sharedVariables(rig.e); });
-        try {
-            exitStatus = runFlimmerk(rig.e);
-        } catch (const MachineStopped&) {
-        }
-    }
-    WorkDir dir;
-    Rig rig;
-    std::optional<int> exitStatus;
+// The whole editor from the start until the script ends, past the title at once.
+struct EditorRun : test::EditorRun {
+    explicit EditorRun(const std::string& script) : test::EditorRun("key Shift\n" + script) {}
 };
-
-void fill(Page& p, int x1, int y1, int x2, int y2, uint8_t colour) {
-    for (int y = y1; y <= y2; ++y)
-        for (int x = x1; x <= x2; ++x) p[y * kScreenWidth + x] = colour;
-}
-
-// Equal pages, or the number of differing pixels and the first few of them.
-::testing::AssertionResult samePage(const Page& seen, const Page& want) {
-    int differ = 0;
-    std::string first;
-    for (int i = 0; i < kPagePixels; ++i)
-        if (seen[i] != want[i] && ++differ <= 5)
-            first += " (" + std::to_string(i % kScreenWidth) + "," + std::to_string(i / kScreenWidth) + ") is " +
-                     std::to_string(seen[i]) + " not " + std::to_string(want[i]) + ";";
-    if (differ == 0) return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << differ << " pixels differ:" << first;
-}
-
-// An image block in the adapter's planar layout, encoded here on its own so
-// that the stored bytes are checked against the format, not against the code.
-std::vector<uint8_t> blockOf(int w, int h, const std::function<int(int, int)>& colour) {
-    int row = (w + 7) / 8;
-    std::vector<uint8_t> b(4 + 4 * static_cast<size_t>(row * h), 0);
-    b[0] = static_cast<uint8_t>(w), b[1] = static_cast<uint8_t>(w >> 8);
-    b[2] = static_cast<uint8_t>(h), b[3] = static_cast<uint8_t>(h >> 8);
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x)
-            for (int plane = 0; plane < 4; ++plane)
-                if (colour(x, y) >> plane & 1) b[4 + static_cast<size_t>((y * 4 + plane) * row + x / 8)] |= 0x80 >> (x % 8);
-    return b;
-}
 
 int viewerPattern(int x, int y) { return (3 * x + 5 * y) % 16; }
 
@@ -132,7 +80,7 @@ TEST(LeftButton, PaintsTheCellUnderThePointerAndItsViewerPixel) {
         ed.e().v.leftColor = 12;
         Page want = ed.page(0);
         if (hit.column >= 0) {
-            fill(want, 69 + 8 * hit.column, 26 + 6 * hit.row, 75 + 8 * hit.column, 30 + 6 * hit.row, 12);
+            fillRect(want, 69 + 8 * hit.column, 26 + 6 * hit.row, 75 + 8 * hit.column, 30 + 6 * hit.row, 12);
             want[(182 + hit.row) * kScreenWidth + 480 + hit.column] = 12;
         }
         ed.pointer(hit.x, hit.y, true, false);
@@ -150,7 +98,7 @@ TEST(RightButton, PaintsTheSameCellsInTheRightColour) {
         ed.e().v.rightColor = 5;
         Page want = ed.page(0);
         if (hit.column >= 0) {
-            fill(want, 69 + 8 * hit.column, 26 + 6 * hit.row, 75 + 8 * hit.column, 30 + 6 * hit.row, 5);
+            fillRect(want, 69 + 8 * hit.column, 26 + 6 * hit.row, 75 + 8 * hit.column, 30 + 6 * hit.row, 5);
             want[(182 + hit.row) * kScreenWidth + 480 + hit.column] = 5;
         }
         ed.pointer(hit.x, hit.y, false, true);
@@ -231,7 +179,7 @@ TEST(Palette, LeftButtonTakesThePixelUnderThePointerIntoTheLeftSwatch) {
         SCOPED_TRACE(hit.name);
         Editing ed;
         Page want = ed.page(0);
-        if (hit.colour >= 0) fill(want, 461, 51, 499, 79, static_cast<uint8_t>(hit.colour));
+        if (hit.colour >= 0) fillRect(want, 461, 51, 499, 79, hit.colour);
         ed.pointer(hit.x, hit.y, true, false);
         leftButtonHandler(ed.e());
         EXPECT_EQ(ed.e().v.leftColor, hit.colour >= 0 ? hit.colour : 1);
@@ -247,7 +195,7 @@ TEST(Palette, RightButtonTakesThePixelIntoTheRightSwatch) {
         Editing ed;
         ed.e().v.rightColor = 4;
         Page want = ed.page(0);
-        if (hit.colour >= 0) fill(want, 506, 51, 545, 79, static_cast<uint8_t>(hit.colour));
+        if (hit.colour >= 0) fillRect(want, 506, 51, 545, 79, hit.colour);
         ed.pointer(hit.x, hit.y, false, true);
         rightButtonHandler(ed.e());
         EXPECT_EQ(ed.e().v.rightColor, hit.colour >= 0 ? hit.colour : 4);
@@ -303,7 +251,7 @@ const StoreHit kStoreHits[] = {
 };
 
 TEST(RightButtonOnTheStrip, StoresTheViewerIntoTheFrameOfItsBand) {
-    std::vector<uint8_t> stored = blockOf(48, 47, viewerPattern);
+    std::vector<uint8_t> stored = test::encodeBlock(48, 47, viewerPattern);
     for (const StoreHit& hit : kStoreHits) {
         SCOPED_TRACE(hit.name);
         Editing ed;

@@ -8,60 +8,22 @@
 #include <vector>
 
 #include "editing/pickup.h"
-#include "editor/flimmerk.h"
-#include "editor/startup.h"
-#include "platform/errors.h"
+#include "tests/support/pictures.h"
 #include "tests/support/rig.h"
 
 namespace flim {
 namespace {
 
-using test::Rig;
-using test::WorkDir;
-using Page = std::vector<uint8_t>;
+using test::fillRect;
+using test::Page;
+using test::samePage;
+using Editing = test::EditorAfterStartUp;
 
-struct Editing {
-    explicit Editing(const std::string& script = "") : rig("key Shift\n" + script + "\nwait 1000000\n") {
-        dir.addLogo();
-        rig.host.attach(rig.pc, [this] { return sharedVariables(rig.e); });
-        startUp(rig.e);
-    }
-    WorkDir dir;
-    Rig rig;
-    Editor& e() { return rig.e; }
-    Page page(int p) const { return Page(rig.pc.pagePixels(p), rig.pc.pagePixels(p) + kPagePixels); }
-    void set(int x, int y, int colour) { rig.pc.drawPixels()[y * kScreenWidth + x] = static_cast<uint8_t>(colour); }
+// The whole editor, past the title at once.
+struct EditorRun : test::EditorRun {
+    explicit EditorRun(const std::string& script) : test::EditorRun("key Shift\n" + script) {}
+    int pixel(int x, int y) const { return rig.pixel(0, x, y); }
 };
-
-struct EditorRun {
-    explicit EditorRun(const std::string& script) : rig("key Shift\n" + script) {
-        dir.addLogo();
-        rig.host.attach(rig.pc, [this] { return sharedVariables(rig.e); });
-        try {
-            exitStatus = runFlimmerk(rig.e);
-        } catch (const MachineStopped&) {
-        }
-    }
-    WorkDir dir;
-    Rig rig;
-    std::optional<int> exitStatus;
-    int pixel(int x, int y) const { return rig.pc.pagePixels(0)[y * kScreenWidth + x]; }
-};
-
-::testing::AssertionResult samePage(const Page& seen, const Page& want) {
-    int differ = 0;
-    std::string first;
-    for (int i = 0; i < kPagePixels; ++i)
-        if (seen[i] != want[i] && ++differ <= 4)
-            first += " (" + std::to_string(i % kScreenWidth) + "," + std::to_string(i / kScreenWidth) + ")";
-    if (differ == 0) return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << differ << " pixels differ, first at" << first;
-}
-
-void fill(Page& p, int x1, int y1, int x2, int y2, int colour) {
-    for (int y = y1; y <= y2; ++y)
-        for (int x = x1; x <= x2; ++x) p[y * kScreenWidth + x] = static_cast<uint8_t>(colour);
-}
 
 std::string click(const char* button, int x, int y) {
     return std::string("click ") + button + " " + std::to_string(x) + " " + std::to_string(y) + "\n";
@@ -97,7 +59,7 @@ TEST(PickUp, LeftClickTakesThePixelUnderThePointerIntoTheLeftColour) {
         Editing ed("wait 50\n" + click("left", p.x, p.y) + "wait 50\n");
         ed.set(p.x, p.y, 13);
         Page want = ed.page(0);
-        if (p.picks) fill(want, 461, 51, 499, 79, 13);
+        if (p.picks) fillRect(want, 461, 51, 499, 79, 13);
         pickUp(ed.e());
         EXPECT_EQ(ed.e().v.leftColor, p.picks ? 13 : 1);
         EXPECT_EQ(ed.e().v.rightColor, 0);
@@ -113,7 +75,7 @@ TEST(PickUp, RightClickTakesThePixelIntoTheRightColour) {
         Editing ed("wait 50\n" + click("right", p.x, p.y) + "wait 50\n");
         ed.set(p.x, p.y, 14);
         Page want = ed.page(0);
-        if (p.picks) fill(want, 506, 51, 545, 79, 14);
+        if (p.picks) fillRect(want, 506, 51, 545, 79, 14);
         pickUp(ed.e());
         EXPECT_EQ(ed.e().v.rightColor, p.picks ? 14 : 0);
         EXPECT_EQ(ed.e().v.leftColor, 1);
@@ -215,7 +177,7 @@ TEST(CommandLoop, PickUpStartedByKeyStaysInForceFromClickToClick) {
         "wait 50\nexpect var rightColor 7\nexpect var leftColor 8\n"
         "key e\nwait 50\n" + click("left", 200, 200) + "wait 50\n");
     ASSERT_FALSE(run.exitStatus);
-    EXPECT_EQ(run.rig.host.failedExpectations(), 0) << run.rig.errors.str();
+    EXPECT_TRUE(run.rig.scriptHeld());
     EXPECT_TRUE(run.rig.pc.toneLog().empty()) << "Load Clip did not run";
     EXPECT_EQ(run.rig.e.v.stripOffset, 0) << "the arrow did not scroll";
     EXPECT_EQ(run.pixel(93, 98), 7) << "clicks during Pick Up paint nothing";
@@ -271,7 +233,7 @@ TEST(CommandLoop, ButtonHeldOnPickUpRestartsItUntilReleased) {
         "expect var leftColor 1\nexpect var pointerLevel 0\nexpect var leftDown 1\n"
         "move 100 100\nwait 5\nup left\nwait 50\n");
     ASSERT_FALSE(run.exitStatus);
-    EXPECT_EQ(run.rig.host.failedExpectations(), 0) << run.rig.errors.str();
+    EXPECT_TRUE(run.rig.scriptHeld());
     // Moved onto the grid with the button still down, the next Pick Up's
     // first poll picks there, and the loop paints with it.
     EXPECT_EQ(run.rig.e.v.leftColor, 8);

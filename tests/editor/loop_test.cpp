@@ -5,59 +5,28 @@
 #include <string>
 #include <vector>
 
-#include "editor/flimmerk.h"
-#include "platform/errors.h"
-#include "platform/font.h"
+#include "tests/support/pictures.h"
 #include "tests/support/rig.h"
 
 namespace flim {
 namespace {
 
 // The editor run on a script in a fresh folder with the logo, up to the end
-// of the script (or of the program). The script's expect lines see the
-// shared variables too.
-struct EditorRun {
-    explicit EditorRun(const std::string& script) : rig(script) {
-        dir.addLogo();
-        rig.host.attach(rig.pc, [this] { return sharedVariables(rig.e); });
-        try {
-            status = runFlimmerk(rig.e);
-            ended = true;
-        } catch (const MachineStopped&) {
-        }
-    }
-    test::WorkDir dir;
-    test::Rig rig;
-    bool ended = false;
-    int status = -1;
+// of the script (or of the program), and what its visible page shows.
+struct EditorRun : test::EditorRun {
+    using test::EditorRun::EditorRun;
+    bool ended() const { return exitStatus.has_value(); }
 
     int pixel(int x, int y) const { return rig.visiblePixel(x, y); }
     // The characters of n white-on-black glyph cells from pixel (x, y) of the
     // visible page; '?' for a cell that is no such glyph.
     std::string text(int x, int y, int n) const {
-        std::string s;
-        for (int i = 0; i < n; ++i) {
-            char found = '?';
-            for (int ch = 32; ch < 127; ++ch) {
-                bool same = true;
-                for (int r = 0; r < 8 && same; ++r)
-                    for (int c = 0; c < 8 && same; ++c) {
-                        bool set = kFont8x8[static_cast<size_t>(ch)][static_cast<size_t>(r)] & (0x80 >> c);
-                        same = pixel(x + 8 * i + c, y + r) == (set ? 15 : 0);
-                    }
-                if (same) {
-                    found = static_cast<char>(ch);
-                    break;
-                }
-            }
-            s += found;
-        }
-        return s;
+        return test::textAt(rig.pc.pagePixels(rig.pc.visiblePage()), x, y, n);
     }
     std::string topLine(int n) const { return text(0, 0, n); }
     std::string readoutX() const { return text(464, 304, 6); }
     std::string readoutY() const { return text(520, 304, 6); }
-    void expectScriptHeld() const { EXPECT_EQ(rig.host.failedExpectations(), 0) << rig.errors.str(); }
+    void expectScriptHeld() const { EXPECT_TRUE(rig.scriptHeld()); }
 };
 
 // Past the title with a shift key that leaves nothing in the buffer.
@@ -93,7 +62,7 @@ TEST(Readout, ShowsTheGridCellUnderThePointerAndKeepsItOffTheGrid) {
         std::string script = kStart;
         for (auto [x, y] : c.moves) script += at(x, y);
         EditorRun run(script);
-        ASSERT_FALSE(run.ended);
+        ASSERT_FALSE(run.ended());
         EXPECT_EQ(run.readoutX(), c.x);
         EXPECT_EQ(run.readoutY(), c.y);
     }
@@ -132,7 +101,7 @@ TEST(StripArrows, HeldButtonScrollsOnEveryPassUntilTheEnd) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         EditorRun run(kStart + c.hold);
-        ASSERT_FALSE(run.ended);
+        ASSERT_FALSE(run.ended());
         EXPECT_EQ(run.rig.e.v.stripOffset, c.offset);
     }
 }
@@ -155,7 +124,7 @@ TEST(StripArrows, KeyAtAPositionScrollsOnlyInsideTheArrowAreas) {
         SCOPED_TRACE(std::to_string(c.x) + "," + std::to_string(c.y) + " " + c.key);
         EditorRun run(kStart + at(620, 300) + "key x\nwait 5\nexpect var stripOffset 1\n" + at(c.x, c.y) + "key " +
                       c.key + "\nwait 5\n");
-        ASSERT_FALSE(run.ended);
+        ASSERT_FALSE(run.ended());
         run.expectScriptHeld();
         EXPECT_EQ(run.rig.e.v.stripOffset, c.offset);
     }
@@ -171,7 +140,7 @@ std::string commandStarted(const std::string& trigger) {
     // A click on a grid cell a second later: Pick Up takes its colour, Copy
     // Frame copies the strip cell at that height, with no command it paints.
     EditorRun run(trigger + "wait 30\nwait 1100\nclick left 95 100\nwait 50\n");
-    if (run.ended) return run.status == 0 ? "Exit" : "fatal";
+    if (run.ended()) return run.exitStatus == 0 ? "Exit" : "fatal";
     if (run.topLine(5) == "LOAD:") return "Load Clip";
     if (run.topLine(5) == "SAVE:") return "Save Clip";
     if (run.topLine(5) == "LINK:") return "Link Clip";
@@ -259,8 +228,8 @@ TEST(Dispatch, ExitEndsTheProgramWithStatus0AndThePointerHidden) {
     for (const char* trigger : {"key Ctrl-Q\n", "click left 467 341\n"}) {
         SCOPED_TRACE(trigger);
         EditorRun run(kStart + trigger + "wait 100\n");
-        EXPECT_TRUE(run.ended);
-        EXPECT_EQ(run.status, 0);
+        EXPECT_TRUE(run.ended());
+        EXPECT_EQ(run.exitStatus, 0);
         EXPECT_EQ(run.rig.pc.pointerLevel(), -1);
         EXPECT_FALSE(run.rig.pc.inGraphicsMode());
     }
@@ -307,7 +276,7 @@ TEST(Dispatch, LoadClipAlwaysLeavesTheStripAtFrame1) {
         EditorRun run(kStart + at(620, 300) + "key x\nkey x\nwait 5\nexpect var stripOffset 2\n" + at(320, 175) +
                       "key l\nwait 20\n" + c.ending + "wait 20\n");
         run.expectScriptHeld();
-        ASSERT_FALSE(run.ended);
+        ASSERT_FALSE(run.ended());
         EXPECT_EQ(run.rig.e.v.stripOffset, 0);
         for (int k = 0; k < 5; ++k)
             EXPECT_EQ(run.text(545, 42 + 53 * k, 2), " " + std::to_string(k + 1)) << "label " << k;

@@ -3,42 +3,20 @@
 // swatch shows it.
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <iterator>
 #include <sstream>
 #include <string>
 #include <vector>
 
-#include "hosts/common/picture.h"
-#include "platform/font.h"
 #include "platform/machine.h"
+#include "tests/support/pictures.h"
 #include "tests/support/rig.h"
 #include "tools/replay.h"
 
 namespace flim {
 namespace {
 
+using test::readShot;
 using test::WorkDir;
-
-// A page as colour numbers, read back from a PPM shot.
-std::vector<uint8_t> readShot(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::string magic;
-    int w = 0, h = 0, max = 0;
-    in >> magic >> w >> h >> max;
-    in.get();
-    std::vector<uint8_t> page;
-    if (magic != "P6" || w != kScreenWidth || h != kScreenHeight) return page;
-    std::vector<uint8_t> rgb((std::istreambuf_iterator<char>(in)), {});
-    for (size_t i = 0; i + 2 < rgb.size(); i += 3) {
-        int colour = -1;
-        for (int c = 0; c < 16; ++c)
-            if (kPaletteRGB[c][0] == rgb[i] && kPaletteRGB[c][1] == rgb[i + 1] && kPaletteRGB[c][2] == rgb[i + 2])
-                colour = c;
-        page.push_back(static_cast<uint8_t>(colour));
-    }
-    return page;
-}
 
 struct RunResult {
     ReplayOutcome outcome;
@@ -111,15 +89,7 @@ TEST(Startup, DuringTheTitleThePointerIsHiddenAndPageZeroIsShown) {
 TEST(Startup, TitleStandsAtRow19Column35InWhiteOnBlack) {
     std::vector<uint8_t> page = titleScreen();
     ASSERT_EQ(page.size(), static_cast<size_t>(kPagePixels));
-    const std::string title = "Flimmerkin";
-    for (size_t i = 0; i < title.size(); ++i) {
-        const Glyph& g = kFont8x8[static_cast<uint8_t>(title[i])];
-        int left = 8 * (35 - 1 + static_cast<int>(i)), top = 8 * (19 - 1);
-        for (int y = 0; y < 8; ++y)
-            for (int x = 0; x < 8; ++x)
-                ASSERT_EQ(page[(top + y) * kScreenWidth + left + x], (g[y] & (0x80 >> x)) ? 15 : 0)
-                    << "'" << title[i] << "' pixel " << x << "," << y;
-    }
+    ASSERT_TRUE(test::showsText(page.data(), 8 * (35 - 1), 8 * (19 - 1), "Flimmerkin", 0));
     EXPECT_FALSE(cellInked(page, 19, 34));
     EXPECT_FALSE(cellInked(page, 19, 45));
 }

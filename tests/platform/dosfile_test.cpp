@@ -17,20 +17,10 @@ namespace flim {
 namespace {
 
 namespace fs = std::filesystem;
+using test::fileFailureOf;
 using test::readFile;
 using test::WorkDir;
 using test::writeFile;
-
-std::string fileFailureOf(const std::function<void()>& call) {
-    try {
-        call();
-    } catch (const FileError& e) {
-        return e.message;
-    } catch (const FatalError& e) {
-        return "not a file failure: " + e.message;
-    }
-    return "";
-}
 
 void makeReadOnly(const std::string& path) { fs::permissions(path, static_cast<fs::perms>(0444)); }
 

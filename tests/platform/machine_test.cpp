@@ -11,6 +11,7 @@
 
 #include "platform/errors.h"
 #include "platform/font.h"
+#include "tests/support/pictures.h"
 #include "tests/support/rig.h"
 
 namespace flim {
@@ -18,14 +19,8 @@ namespace {
 
 using test::Rig;
 
-std::string fatalOf(const std::function<void()>& call) {
-    try {
-        call();
-    } catch (const FatalError& e) {
-        return e.message;
-    }
-    return "";
-}
+// The fatal error's message, or "" when the call ends normally.
+std::string fatalOf(const std::function<void()>& call) { return test::fatalErrorOf(call).value_or(""); }
 
 // --- adapter -----------------------------------------------------------------------
 
@@ -67,10 +62,7 @@ TEST(TextGrid, PrintingPastColumn80GoesOnAtColumnOneOfTheNextRow) {
     EXPECT_EQ(rig.pc.cursorRow(), 5);
     EXPECT_EQ(rig.pc.cursorColumn(), 2);
     // 'z' went to row 5, column 1.
-    const Glyph& z = kFont8x8['z'];
-    for (int y = 0; y < 8; ++y)
-        for (int x = 0; x < 8; ++x)
-            EXPECT_EQ(rig.pixel(0, x, 32 + y), (z[y] & (0x80 >> x)) ? 15 : 0) << x << "," << y;
+    EXPECT_TRUE(test::showsText(rig.pc.pagePixels(0), 0, 32, "z", 0));
 }
 
 TEST(TextGrid, EveryCodeIsDrawnFromTheFontWithoutTouchingNeighbours) {
@@ -86,11 +78,8 @@ TEST(TextGrid, EveryCodeIsDrawnFromTheFontWithoutTouchingNeighbours) {
     }
     for (int code = 0; code < 256; ++code) {
         int row = 1 + 2 * (code / 40), column = 1 + 2 * (code % 40);
-        const Glyph& g = kFont8x8[code];
-        for (int y = 0; y < 8; ++y)
-            for (int x = 0; x < 8; ++x)
-                ASSERT_EQ(rig.pixel(0, 8 * (column - 1) + x, 8 * (row - 1) + y), (g[y] & (0x80 >> x)) ? 15 : 0)
-                    << "code " << code;
+        ASSERT_TRUE(test::showsText(rig.pc.pagePixels(0), 8 * (column - 1), 8 * (row - 1),
+                                    std::string(1, static_cast<char>(code)), 0));
         EXPECT_EQ(rig.pixel(0, 8 * column, 8 * (row - 1)), 4) << "code " << code;
     }
 }

@@ -11,16 +11,18 @@
 
 #include "devices/display.h"
 #include "devices/mouse.h"
+#include "hosts/script/quiet_host.h"
 #include "platform/errors.h"
-#include "platform/font.h"
-#include "platform/host.h"
 #include "platform/machine.h"
 #include "screen/entry.h"
+#include "tests/support/pictures.h"
 
 namespace flim {
 namespace {
 
-using Page = std::vector<uint8_t>;
+using test::Page;
+using test::pageOf;
+using test::samePage;
 
 // What the user has in front of them whenever the field waits for a key.
 struct Sight {
@@ -31,13 +33,11 @@ struct Sight {
 
 // Hands the program one key each time it waits for input and notes what
 // is on view at that moment; timed waits (the tones) just pass.
-class KeyFeeder : public Host {
+class KeyFeeder : public QuietHost {
 public:
     std::deque<Key> keys;
     std::vector<Sight> sights;
 
-    bool graphicsAvailable() override { return true; }
-    bool mousePresent() override { return true; }
     double nowMs() override { return now_; }
     void waitUntil(Machine& pc, double deadlineMs) override {
         if (std::isfinite(deadlineMs)) {
@@ -45,18 +45,12 @@ public:
             return;
         }
         const uint8_t* v = pc.pagePixels(pc.visiblePage());
-        sights.push_back({Page(v, v + kPagePixels), pc.visiblePage(), pc.activePage(), pc.pointerLevel(),
+        sights.push_back({pageOf(pc, pc.visiblePage()), pc.visiblePage(), pc.activePage(), pc.pointerLevel(),
                           std::equal(v, v + kPagePixels, pc.pagePixels(1 - pc.visiblePage()))});
         if (keys.empty()) throw MachineStopped{};
         pc.keyPressed(keys.front());
         keys.pop_front();
     }
-    void enterGraphics() override {}
-    void leaveGraphics() override {}
-    void consoleWrite(std::string_view) override {}
-    void consoleClear() override {}
-    void tone(int, double) override {}
-    void bell() override {}
 
 private:
     double now_ = 0;
@@ -86,34 +80,16 @@ struct Field {
         uint8_t* p = pc.drawPixels();
         for (int i = 0; i < kPagePixels; ++i) p[i] = static_cast<uint8_t>((i % kScreenWidth + 3 * (i / kScreenWidth)) % 15);
         copyPage(d, 0, 1);
-        before = Page(pc.pagePixels(0), pc.pagePixels(0) + kPagePixels);
+        before = pageOf(pc, 0);
     }
     std::string enter(int x, int y, int n) { return enterText(d, x, y, n); }
     // The picture with text's white glyphs over it at (x, y).
-    Page with(int x, int y, const std::string& text) const {
-        Page p = before;
-        for (size_t i = 0; i < text.size(); ++i)
-            for (int r = 0; r < 8; ++r)
-                for (int c = 0; c < 8; ++c)
-                    if (kFont8x8[static_cast<uint8_t>(text[i])][r] & (0x80 >> c))
-                        p[(y + r) * kScreenWidth + x + 8 * static_cast<int>(i) + c] = 15;
-        return p;
-    }
+    Page with(int x, int y, const std::string& text) const { return test::withLabel(before, x, y, text); }
     KeyFeeder feeder;
     Machine pc;
     Devices d;
     Page before;
 };
-
-::testing::AssertionResult samePage(const Page& seen, const Page& want) {
-    int differ = 0;
-    std::string first;
-    for (int i = 0; i < kPagePixels; ++i)
-        if (seen[i] != want[i] && ++differ <= 4)
-            first += " (" + std::to_string(i % kScreenWidth) + "," + std::to_string(i / kScreenWidth) + ")";
-    if (differ == 0) return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << differ << " pixels differ, first at" << first;
-}
 
 std::vector<std::string> toneNames(const Machine& pc) {
     std::vector<std::string> t;
@@ -204,7 +180,7 @@ TEST(EnterText, ClosingPutsThePictureBackAndShowsThePointer) {
         SCOPED_TRACE(last.code == 13 ? "Enter" : "Esc");
         Field f(typed("AB") + std::vector<Key>{last});
         f.enter(45, 0, 8);
-        EXPECT_TRUE(samePage(Page(f.pc.pagePixels(0), f.pc.pagePixels(0) + kPagePixels), f.before));
+        EXPECT_TRUE(samePage(pageOf(f.pc, 0), f.before));
         EXPECT_EQ(f.pc.visiblePage(), 0);
         EXPECT_EQ(f.pc.activePage(), 0);
         EXPECT_EQ(f.d.v.activePage, 0);
@@ -216,7 +192,7 @@ TEST(EnterText, ClosingPutsThePictureBackAndShowsThePointer) {
 TEST(EnterText, UntouchedFieldClosedWithEnterLeavesThePictureAsItWas) {
     Field f({kEnter});
     EXPECT_EQ(f.enter(96, 0, 4), "");
-    EXPECT_TRUE(samePage(Page(f.pc.pagePixels(0), f.pc.pagePixels(0) + kPagePixels), f.before));
+    EXPECT_TRUE(samePage(pageOf(f.pc, 0), f.before));
     EXPECT_EQ(f.pc.pointerLevel(), 0);
 }
 

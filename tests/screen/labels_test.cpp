@@ -7,19 +7,16 @@
 #include "devices/display.h"
 #include "devices/mouse.h"
 #include "platform/errors.h"
-#include "platform/font.h"
 #include "screen/labels.h"
+#include "tests/support/pictures.h"
 #include "tests/support/rig.h"
 
 namespace flim {
 namespace {
 
-using Page = std::vector<uint8_t>;
-
-Page pageOf(const test::Rig& rig, int page) {
-    const uint8_t* p = rig.pc.pagePixels(page);
-    return Page(p, p + kPagePixels);
-}
+using test::firstDifference;
+using test::Page;
+using test::withLabel;
 
 // A busy picture on the active page, so that any pixel a label should not
 // touch would show a change.
@@ -27,28 +24,6 @@ void paintPattern(test::Rig& rig) {
     uint8_t* p = rig.pc.drawPixels();
     for (int y = 0; y < kScreenHeight; ++y)
         for (int x = 0; x < kScreenWidth; ++x) p[y * kScreenWidth + x] = static_cast<uint8_t>((3 * x + 5 * y) % 16);
-}
-
-// What a label must leave: the glyphs' set pixels white, everything else as it was.
-Page withLabel(Page page, int x, int y, std::string_view text) {
-    for (size_t i = 0; i < text.size(); ++i) {
-        const Glyph& g = kFont8x8[static_cast<uint8_t>(text[i])];
-        for (int r = 0; r < 8; ++r)
-            for (int c = 0; c < 8; ++c)
-                if (g[static_cast<size_t>(r)] & (0x80 >> c))
-                    page[static_cast<size_t>((y + r) * kScreenWidth + x + 8 * static_cast<int>(i) + c)] = 15;
-    }
-    return page;
-}
-
-// The first pixel where two pages differ, for a readable failure.
-std::string firstDifference(const Page& seen, const Page& wanted) {
-    for (int i = 0; i < kPagePixels; ++i)
-        if (seen[static_cast<size_t>(i)] != wanted[static_cast<size_t>(i)])
-            return "(" + std::to_string(i % kScreenWidth) + "," + std::to_string(i / kScreenWidth) + ") is " +
-                   std::to_string(seen[static_cast<size_t>(i)]) + ", wanted " +
-                   std::to_string(wanted[static_cast<size_t>(i)]);
-    return "";
 }
 
 struct LabelCase {
@@ -72,9 +47,9 @@ TEST(Label, SetsOnlyTheGlyphPixelsWhiteAndLeavesEverythingElse) {
         test::Rig rig;
         rig.enterEditorMode();
         paintPattern(rig);
-        Page before = pageOf(rig, 0);
+        Page before = rig.page(0);
         drawLabel(rig.e, c.x, c.y, c.text);
-        EXPECT_EQ(firstDifference(pageOf(rig, 0), withLabel(before, c.x, c.y, c.text)), "");
+        EXPECT_EQ(firstDifference(rig.page(0), withLabel(before, c.x, c.y, c.text)), "");
     }
 }
 
@@ -82,9 +57,9 @@ TEST(Label, FrameNumberChangesOnlyDigitPixelsInsideItsRectangle) {
     test::Rig rig;
     rig.enterEditorMode();
     paintPattern(rig);
-    Page before = pageOf(rig, 0);
+    Page before = rig.page(0);
     drawLabel(rig.e, 545, 148, " 3");
-    Page after = pageOf(rig, 0);
+    Page after = rig.page(0);
     int changed = 0;
     for (int y = 0; y < kScreenHeight; ++y)
         for (int x = 0; x < kScreenWidth; ++x) {
@@ -94,7 +69,7 @@ TEST(Label, FrameNumberChangesOnlyDigitPixelsInsideItsRectangle) {
             ASSERT_TRUE(x >= 545 && x <= 561 && y >= 148 && y <= 156) << "changed at " << x << "," << y;
             // The leading blank has no pixels: only the digit's cell changes.
             EXPECT_GE(x, 553);
-            EXPECT_NE(kFont8x8['3'][static_cast<size_t>(y - 148)] & (0x80 >> (x - 553)), 0);
+            EXPECT_TRUE(test::glyphPixel('3', x - 553, y - 148));
             EXPECT_EQ(after[i], 15);
         }
     EXPECT_GT(changed, 0);
@@ -104,9 +79,9 @@ TEST(Label, OverABlueBoxLeavesBlueBetweenWhiteLetters) {
     test::Rig rig;
     rig.enterEditorMode();
     fillBox(rig.e, 100, 100, 220, 120, 9);
-    Page before = pageOf(rig, 0);
+    Page before = rig.page(0);
     drawLabel(rig.e, 110, 106, "Hello");
-    EXPECT_EQ(firstDifference(pageOf(rig, 0), withLabel(before, 110, 106, "Hello")), "");
+    EXPECT_EQ(firstDifference(rig.page(0), withLabel(before, 110, 106, "Hello")), "");
     // Inside the label's own cells both colours stand: blue between the strokes.
     int blue = 0, white = 0;
     for (int y = 106; y < 114; ++y)
@@ -125,10 +100,10 @@ TEST(Label, KeepsTheTopNineRowsWithTheirTextAndPicture) {
     paintPattern(rig);
     setTextCursor(rig.e, 1, 10);
     printText(rig.e, "LOGO and text up here");
-    Page before = pageOf(rig, 0);
+    Page before = rig.page(0);
     drawLabel(rig.e, 200, 200, "Right");
     drawLabel(rig.e, 10, 300, "");
-    Page after = pageOf(rig, 0);
+    Page after = rig.page(0);
     for (int y = 0; y <= 8; ++y)
         for (int x = 0; x < kScreenWidth; ++x)
             ASSERT_EQ(after[static_cast<size_t>(y * kScreenWidth + x)], before[static_cast<size_t>(y * kScreenWidth + x)])
@@ -141,9 +116,9 @@ TEST(Label, EmptyTextDrawsNothing) {
         test::Rig rig;
         rig.enterEditorMode();
         paintPattern(rig);
-        Page before = pageOf(rig, 0);
+        Page before = rig.page(0);
         drawLabel(rig.e, x, y, "");
-        EXPECT_EQ(firstDifference(pageOf(rig, 0), before), "");
+        EXPECT_EQ(firstDifference(rig.page(0), before), "");
     }
 }
 
@@ -202,16 +177,6 @@ const BoxCase kBoxes[] = {
     {"refreshing", kRefreshing, 241, 407, 248, "Refreshing Grid..."},
 };
 
-// The box as it must stand over the page: white outline, blue inside, white text.
-Page withBox(Page page, int left, int right, int textX, std::string_view text) {
-    for (int y = 164; y <= 186; ++y)
-        for (int x = left; x <= right; ++x) {
-            bool rim = x == left || x == right || y == 164 || y == 186;
-            page[static_cast<size_t>(y * kScreenWidth + x)] = rim ? 15 : 9;
-        }
-    return withLabel(std::move(page), textX, 171, text);
-}
-
 TEST(MessageBox, EditorBoxesAreCentredOnX324WithTheirTextInside) {
     for (const BoxCase& c : kBoxes) {
         SCOPED_TRACE(c.name);
@@ -239,22 +204,22 @@ TEST(MessageBox, OpenShowsTheBoxOnPage1AndLeavesPage0Untouched) {
         setPages(rig.e, 1, 0);
         fillBox(rig.e, 0, 0, 639, 349, 4);
         setPages(rig.e, 0, 0);
-        Page before = pageOf(rig, 0);
+        Page before = rig.page(0);
 
         openMessageBox(rig.e, c.box.left, c.box.right, c.box.textX, c.box.text);
         EXPECT_EQ(rig.pc.activePage(), 0);
         EXPECT_EQ(rig.pc.visiblePage(), 1);
         EXPECT_EQ(rig.e.v.activePage, 0);
         EXPECT_EQ(rig.e.v.visiblePage, 1);
-        EXPECT_EQ(firstDifference(pageOf(rig, 0), before), "");
-        EXPECT_EQ(firstDifference(pageOf(rig, 1), withBox(before, c.left, c.right, c.textX, c.text)), "");
+        EXPECT_EQ(firstDifference(rig.page(0), before), "");
+        EXPECT_EQ(firstDifference(rig.page(1), test::withMessageBox(before, c.left, c.right, c.textX, c.text)), "");
 
         closeMessageBox(rig.e);
         EXPECT_EQ(rig.pc.activePage(), 0);
         EXPECT_EQ(rig.pc.visiblePage(), 0);
         EXPECT_EQ(rig.e.v.activePage, 0);
         EXPECT_EQ(rig.e.v.visiblePage, 0);
-        EXPECT_EQ(firstDifference(pageOf(rig, 0), before), "");
+        EXPECT_EQ(firstDifference(rig.page(0), before), "");
     }
 }
 
@@ -274,25 +239,25 @@ TEST(MessageBox, BusyFormKeepsWorkOnPage0UnseenUntilClose) {
     test::Rig rig;
     rig.enterEditorMode();
     paintPattern(rig);
-    Page before = pageOf(rig, 0);
+    Page before = rig.page(0);
     openMessageBox(rig.e, kRefreshing.left, kRefreshing.right, kRefreshing.textX, kRefreshing.text);
-    Page shown = pageOf(rig, 1);
+    Page shown = rig.page(1);
     fillBox(rig.e, 69, 26, 75, 30, 12);
     EXPECT_EQ(rig.pc.visiblePage(), 1);
-    EXPECT_EQ(firstDifference(pageOf(rig, 1), shown), "");
+    EXPECT_EQ(firstDifference(rig.page(1), shown), "");
     closeMessageBox(rig.e);
     Page wanted = before;
     for (int y = 26; y <= 30; ++y)
         for (int x = 69; x <= 75; ++x) wanted[static_cast<size_t>(y * kScreenWidth + x)] = 12;
     EXPECT_EQ(rig.pc.visiblePage(), 0);
-    EXPECT_EQ(firstDifference(pageOf(rig, 0), wanted), "");
+    EXPECT_EQ(firstDifference(rig.page(0), wanted), "");
 }
 
 TEST(MessageBox, WaitingFormEndsOnAKeyDropsItAndRestoresTheScreen) {
     test::Rig rig("wait 50\nkey s\nwait 1000");
     rig.enterEditorMode();
     paintPattern(rig);
-    Page before = pageOf(rig, 0);
+    Page before = rig.page(0);
     showPointer(rig.e);
     hidePointer(rig.e);
     showMessage(rig.e, kFileNotFound);
@@ -301,7 +266,7 @@ TEST(MessageBox, WaitingFormEndsOnAKeyDropsItAndRestoresTheScreen) {
     EXPECT_EQ(rig.pc.visiblePage(), 0);
     EXPECT_EQ(rig.pc.activePage(), 0);
     EXPECT_EQ(rig.pc.pointerLevel(), 0);
-    EXPECT_EQ(firstDifference(pageOf(rig, 0), before), "");
+    EXPECT_EQ(firstDifference(rig.page(0), before), "");
 }
 
 TEST(MessageBox, WaitEndsOnTheFirstButtonOrKey) {

@@ -12,42 +12,26 @@
 #include "devices/display.h"
 #include "devices/mouse.h"
 #include "platform/errors.h"
-#include "platform/font.h"
 #include "screen/layout.h"
+#include "tests/support/pictures.h"
 #include "tests/support/rig.h"
 #include "tools/replay.h"
 
 namespace flim {
 namespace {
 
-using Page = std::vector<uint8_t>;
-
-Page pageOf(const test::Rig& rig, int page) {
-    const uint8_t* p = rig.pc.pagePixels(page);
-    return Page(p, p + kPagePixels);
-}
+using test::Page;
 
 // --- logo files, written byte by byte -------------------------------------------------------
 
-std::string word(size_t v) { return {static_cast<char>(v & 0xFF), static_cast<char>(v >> 8 & 0xFF)}; }
-
-// An image block: width, height, then each row as four bit planes.
 std::string imageBlock(int width, int height, const std::function<int(int, int)>& colour) {
-    std::string b = word(static_cast<size_t>(width)) + word(static_cast<size_t>(height));
-    int rowBytes = (width + 7) / 8;
-    for (int y = 0; y < height; ++y)
-        for (int plane = 0; plane < 4; ++plane) {
-            std::string bits(static_cast<size_t>(rowBytes), '\0');
-            for (int x = 0; x < width; ++x)
-                if (colour(x, y) >> plane & 1) bits[static_cast<size_t>(x / 8)] |= static_cast<char>(0x80 >> (x % 8));
-            b += bits;
-        }
-    return b;
+    std::vector<uint8_t> b = test::encodeBlock(width, height, colour);
+    return std::string(b.begin(), b.end());
 }
 
 // A memory-image file whose header announces length bytes.
 std::string memoryImage(const std::string& data, size_t length) {
-    return std::string("\xFD", 1) + word(0xA000) + word(0) + word(length) + data;
+    return test::memoryImageHeader(0xFD, 0xA000, 0, static_cast<uint16_t>(length)) + data;
 }
 std::string memoryImage(const std::string& data) { return memoryImage(data, data.size()); }
 
@@ -172,20 +156,6 @@ TEST(EditorScreen, PixelsTheOtherPartsRelyOn) {
         for (int x = 480; x <= 527; ++x) ASSERT_EQ(s.at(x, y), 7) << "viewer at " << x << "," << y;
 }
 
-// Every glyph cell of a text at (x, y): set pixels white, the rest the
-// background the text was laid on.
-void expectText(const Screen& s, int x, int y, std::string_view text, int background) {
-    for (size_t i = 0; i < text.size(); ++i) {
-        const Glyph& g = kFont8x8[static_cast<uint8_t>(text[i])];
-        for (int r = 0; r < 8; ++r)
-            for (int c = 0; c < 8; ++c) {
-                int px = x + 8 * static_cast<int>(i) + c, py = y + r;
-                int wanted = (g[static_cast<size_t>(r)] & (0x80 >> c)) ? 15 : background;
-                ASSERT_EQ(s.at(px, py), wanted) << "\"" << text << "\" at " << px << "," << py;
-            }
-    }
-}
-
 TEST(EditorScreen, CaptionsAreWhiteOnTheSurfaceBeneathThem) {
     Screen s;
     struct Caption {
@@ -206,7 +176,8 @@ TEST(EditorScreen, CaptionsAreWhiteOnTheSurfaceBeneathThem) {
     };
     for (const Caption& c : captions) {
         SCOPED_TRACE(c.text);
-        expectText(s, c.x, c.y, c.text, c.background);
+        // Set pixels white, the rest the background the text was laid on.
+        EXPECT_TRUE(test::showsText(s.rig.pc.pagePixels(0), c.x, c.y, c.text, c.background));
     }
 }
 
@@ -258,7 +229,7 @@ TEST(EditorScreen, EndsOnPage0ShownWithThePointerAsBefore) {
         EXPECT_EQ(rig.pixel(0, 300, 8), 6);
         // Page 1 was only shown, never drawn on.
         Page blank(kPagePixels, 0);
-        EXPECT_TRUE(pageOf(rig, 1) == blank);
+        EXPECT_TRUE(rig.page(1) == blank);
     }
 }
 
@@ -279,7 +250,7 @@ TEST(EditorScreen, IsDrawnOnPage0WhileBlankPage1IsShown) {
     EXPECT_EQ(rig.pc.activePage(), 0);
     EXPECT_EQ(rig.pc.visiblePage(), 1);
     EXPECT_EQ(rig.pc.pointerLevel(), -1);
-    EXPECT_TRUE(pageOf(rig, 1) == Page(kPagePixels, 0));
+    EXPECT_TRUE(rig.page(1) == Page(kPagePixels, 0));
     EXPECT_EQ(rig.pixel(0, 69, 26), 7);
     EXPECT_EQ(rig.pixel(0, 100, 349), 8);
 }

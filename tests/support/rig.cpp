@@ -1,13 +1,19 @@
 #include "tests/support/rig.h"
 
 #include <stdlib.h>
+#include <sys/mount.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <stdexcept>
 
 #include "devices/display.h"
+#include "editor/flimmerk.h"
+#include "editor/startup.h"
+#include "platform/errors.h"
 
 namespace flim::test {
 
@@ -19,6 +25,41 @@ Rig::Rig(const std::string& script, MachineConfig config)
 void Rig::enterEditorMode() {
     reserveStore(e.store);
     enterGraphicsMode(e);
+}
+
+::testing::AssertionResult Rig::scriptHeld() const {
+    if (host.failedExpectations() == 0) return ::testing::AssertionSuccess();
+    // Many lines may fail at once; the first of them tell the story.
+    return ::testing::AssertionFailure() << host.failedExpectations() << " expectations failed:\n"
+                                         << errors.str().substr(0, 1500);
+}
+
+EditorAfterStartUp::EditorAfterStartUp(const std::string& script) : rig("key Shift\n" + script + "\nwait 1000000\n") {
+    dir.addLogo();
+    rig.host.attach(rig.pc, [this] { return sharedVariables(rig.e); });
+    startUp(rig.e);
+}
+
+void EditorAfterStartUp::finishScript() {
+    try {
+        rig.pc.sleepUntil(1e15);
+    } catch (const MachineStopped&) {
+    }
+}
+
+::testing::AssertionResult EditorAfterStartUp::scriptHeld() {
+    finishScript();
+    return rig.scriptHeld();
+}
+
+EditorRun::EditorRun(const std::string& script, const std::function<void()>& prepare) : rig(script) {
+    dir.addLogo();
+    if (prepare) prepare();
+    rig.host.attach(rig.pc, [this] { return sharedVariables(rig.e); });
+    try {
+        exitStatus = runFlimmerk(rig.e);
+    } catch (const MachineStopped&) {
+    }
 }
 
 WorkDir::WorkDir() {
@@ -45,6 +86,19 @@ WorkDir::~WorkDir() {
 
 void WorkDir::addLogo() const { std::filesystem::copy_file(FLIM_LOGO_FILE, path_ + "/flim.GFX"); }
 
+MountedDisk::MountedDisk(const std::string& folder, const char* options)
+    : path_(std::filesystem::absolute(folder).string()) {
+    std::filesystem::create_directory(path_);
+    if (::mount("flimtest", path_.c_str(), "tmpfs", 0, options) == 0)
+        mounted_ = true;
+    else
+        failure_ = std::strerror(errno);
+}
+
+MountedDisk::~MountedDisk() {
+    if (mounted_) ::umount2(path_.c_str(), MNT_DETACH);
+}
+
 std::string readFile(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), {});
@@ -53,6 +107,34 @@ std::string readFile(const std::string& path) {
 void writeFile(const std::string& path, const std::string& bytes) {
     std::ofstream out(path, std::ios::binary);
     out << bytes;
+}
+
+std::string memoryImageHeader(uint8_t signature, uint16_t segment, uint16_t offset, uint16_t length) {
+    return std::string{static_cast<char>(signature), static_cast<char>(segment & 0xFF), static_cast<char>(segment >> 8),
+                       static_cast<char>(offset & 0xFF), static_cast<char>(offset >> 8),
+                       static_cast<char>(length & 0xFF), static_cast<char>(length >> 8)};
+}
+
+std::optional<std::string> fatalErrorOf(const std::function<void()>& call) {
+    try {
+        call();
+    } catch (const FileError& e) {
+        return "FileError: " + e.message;
+    } catch (const FatalError& e) {
+        return e.message;
+    }
+    return std::nullopt;
+}
+
+std::optional<std::string> fileFailureOf(const std::function<void()>& call) {
+    try {
+        call();
+    } catch (const FileError& e) {
+        return e.message;
+    } catch (const FatalError& e) {
+        return "not a file failure: " + e.message;
+    }
+    return std::nullopt;
 }
 
 }  // namespace flim::test

@@ -1,14 +1,21 @@
 // Test rigs: the editor's context on a scripted machine, for calling the
-// program's procedures directly, and a fresh work folder that the program
-// sees as its current directory.
+// program's procedures directly, the editor after start-up and the whole
+// editor on a script, a fresh work folder that the program sees as its
+// current directory, and the files and failures the tests look at.
 #pragma once
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <sstream>
 #include <string>
 
 #include "clips/store.h"
 #include "hosts/script/script_host.h"
 #include "platform/machine.h"
+#include "tests/support/pictures.h"
 
 namespace flim::test {
 
@@ -25,6 +32,10 @@ struct Rig {
     void enterEditorMode();
     uint8_t visiblePixel(int x, int y) const { return pc.pagePixels(pc.visiblePage())[y * kScreenWidth + x]; }
     uint8_t pixel(int page, int x, int y) const { return pc.pagePixels(page)[y * kScreenWidth + x]; }
+    // A copy of page p.
+    Page page(int p) const { return pageOf(pc, p); }
+    // Every expect line of the script so far has held.
+    ::testing::AssertionResult scriptHeld() const;
 };
 
 // A new empty folder that is the current directory while the object lives.
@@ -42,7 +53,62 @@ private:
     std::string path_, previous_;
 };
 
+// The editor as start-up leaves it (the title ended at once by a shift key),
+// in a fresh folder with the logo. The script then supplies what the
+// procedures called on it wait for; a long quiet stretch follows it.
+struct EditorAfterStartUp {
+    explicit EditorAfterStartUp(const std::string& script = "");
+    WorkDir dir;
+    Rig rig;
+    Editor& e() { return rig.e; }
+    Page page(int p) const { return rig.page(p); }
+    // Sets a pixel of the drawing page.
+    void set(int x, int y, int colour) { rig.pc.drawPixels()[y * kScreenWidth + x] = static_cast<uint8_t>(colour); }
+    // Lets the rest of the script happen, so that every expect line is looked at.
+    void finishScript();
+    // The whole script has run and every expect line in it held.
+    ::testing::AssertionResult scriptHeld();
+};
+
+// The whole editor run on the script in a fresh folder with the logo, up to
+// the end of the script or of the program; expect lines see the shared
+// variables too. prepare runs in the folder before the program starts.
+struct EditorRun {
+    explicit EditorRun(const std::string& script, const std::function<void()>& prepare = {});
+    WorkDir dir;
+    Rig rig;
+    std::optional<int> exitStatus;  // set when the program ended
+};
+
+// A small tmpfs mounted on a new folder while the object lives, where this
+// process may mount one.
+class MountedDisk {
+public:
+    MountedDisk(const std::string& folder, const char* options);
+    ~MountedDisk();
+    MountedDisk(const MountedDisk&) = delete;
+    MountedDisk& operator=(const MountedDisk&) = delete;
+    bool mounted() const { return mounted_; }
+    // Why the mount failed.
+    const std::string& failure() const { return failure_; }
+
+private:
+    std::string path_, failure_;
+    bool mounted_ = false;
+};
+
 std::string readFile(const std::string& path);
 void writeFile(const std::string& path, const std::string& bytes);
+
+// The seven-byte header of a memory-image file.
+std::string memoryImageHeader(uint8_t signature, uint16_t segment, uint16_t offset, uint16_t length);
+
+// The message of the fatal error the call ends with, or nothing; a file
+// failure shows as "FileError: ...", so that it cannot pass for another one.
+std::optional<std::string> fatalErrorOf(const std::function<void()>& call);
+// The DOS message of the file failure the call ends with, or nothing; any
+// other fatal error shows up marked, since the callers that report file
+// failures catch only those.
+std::optional<std::string> fileFailureOf(const std::function<void()>& call);
 
 }  // namespace flim::test
