@@ -221,7 +221,7 @@ void BM_commandLoopPassNoInput(benchmark::State& state, int pointerX, int pointe
         updateReadout(e);
         if (e.v.leftDown == 1) leftButtonHandler(e);
         if (e.v.rightDown == 1) rightButtonHandler(e);
-        std::string currentKey = upperCaseKey(readKey(e));
+        std::string currentKey = upperCaseLetters(readKey(e));
         if (!currentKey.empty()) e.v.rightDown = 1;
         bool dispatch = e.v.leftDown == 1 || e.v.rightDown == 1;
         benchmark::DoNotOptimize(dispatch);

@@ -25,21 +25,27 @@ bool framesFit(const std::vector<uint8_t>& slot) {
     return true;
 }
 
-std::string padded(const std::string& name) { return name + std::string(name.size() < 8 ? 8 - name.size() : 0, ' '); }
-
-std::string upperCased(std::string s) {
-    for (char& c : s)
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    return s;
-}
-
 // File failures other than a missing file end the command with nothing
 // changed but a box that says what went wrong. The pointer is hidden then,
 // as for every box, and the box's closing shows it.
 void reportFileFailure(Editor& e, const FileError& failure) { showMessage(e, messageBoxFor(failure.message)); }
 
-// Clears the prompt and the field's row.
-void clearPrompt(Editor& e) { fillBox(e, 0, 0, 200, 8, 0); }
+// The prompt at the top left and the field for a name of up to 8
+// characters; the prompt is gone afterwards and the pointer still hidden.
+std::string askClipName(Editor& e, const char* prompt) {
+    hidePointer(e);
+    setTextCursor(e, 1, 1);
+    printText(e, prompt);
+    std::string typed = enterText(e, 45, 0, 8);
+    fillBox(e, 0, 0, 200, 8, 0);
+    return typed;
+}
+
+// The clip last loaded or saved, over any longer name before it.
+void listClipName(Editor& e, const std::string& name) {
+    setTextCursor(e, 12, 60);
+    printText(e, name + std::string(name.size() < 8 ? 8 - name.size() : 0, ' '));
+}
 
 }  // namespace
 
@@ -68,11 +74,7 @@ void loadSlot(Editor& e, const std::string& fileName, int slot) {
 }
 
 void loadClip(Editor& e) {
-    hidePointer(e);
-    setTextCursor(e, 1, 1);
-    printText(e, "LOAD:");
-    std::string typed = enterText(e, 45, 0, 8);
-    clearPrompt(e);
+    std::string typed = askClipName(e, "LOAD:");
     if (e.v.entryCancelled == 1 || typed.empty()) {
         showPointer(e);
         return;
@@ -91,17 +93,12 @@ void loadClip(Editor& e) {
         reportFileFailure(e, failure);
         return;
     }
-    setTextCursor(e, 12, 60);
-    printText(e, padded(name));
+    listClipName(e, name);
     showPointer(e);
 }
 
 void saveClip(Editor& e) {
-    hidePointer(e);
-    setTextCursor(e, 1, 1);
-    printText(e, "SAVE:");
-    std::string typed = enterText(e, 45, 0, 8);
-    clearPrompt(e);
+    std::string typed = askClipName(e, "SAVE:");
     showPointer(e);
     if (e.v.entryCancelled == 1 || typed.empty()) return;
     std::string name = clipBaseName(typed);
@@ -112,8 +109,7 @@ void saveClip(Editor& e) {
         reportFileFailure(e, failure);
         return;
     }
-    setTextCursor(e, 12, 60);
-    printText(e, padded(name));
+    listClipName(e, name);
 }
 
 void linkClip(Editor& e) {
@@ -122,11 +118,7 @@ void linkClip(Editor& e) {
         return;
     }
     e.v.linkCount += 1;
-    hidePointer(e);
-    setTextCursor(e, 1, 1);
-    printText(e, "LINK:");
-    std::string typed = enterText(e, 45, 0, 8);
-    clearPrompt(e);
+    std::string typed = askClipName(e, "LINK:");
     if (e.v.entryCancelled == 1) {
         e.v.linkCount -= 1;
         showPointer(e);
@@ -148,7 +140,7 @@ void linkClip(Editor& e) {
         return;
     }
     setTextCursor(e, whole(e.v.linkCount) + 12, 60);
-    printLine(e, upperCased(name));
+    printLine(e, upperCaseLetters(name));
     showPointer(e);
 }
 

@@ -135,6 +135,12 @@ std::string readKey(Devices& d) {
     return std::string{'\0', static_cast<char>(k.scan)};
 }
 
+std::string upperCaseLetters(std::string text) {
+    for (char& c : text)
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    return text;
+}
+
 char waitForKey(Devices& d) {
     if (d.pendingScan >= 0) {
         char scan = static_cast<char>(d.pendingScan);

@@ -34,6 +34,9 @@ void floodFill(Devices& d, int x, int y, int fill, int border);
 
 // "" when no key waits; one character; or "\0" and the scan code.
 std::string readKey(Devices& d);
+// The letters a-z upper-cased and nothing else, as the editor reads keys
+// and lists linked clips.
+std::string upperCaseLetters(std::string text);
 // One character, waiting for it; an extended key gives 0, then its scan code.
 char waitForKey(Devices& d);
 void playTone(Devices& d, int hz, int ticks);

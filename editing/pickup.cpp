@@ -13,16 +13,10 @@ bool cancels(const std::string& key) {
 
 }  // namespace
 
-std::string upperCaseKey(std::string key) {
-    for (char& c : key)
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    return key;
-}
-
 void pickUp(Editor& e) {
     do {
         pollMouse(e);
-        if (cancels(upperCaseKey(readKey(e)))) return;
+        if (cancels(upperCaseLetters(readKey(e)))) return;
     } while (e.v.leftDown != 1 && e.v.rightDown != 1);
 
     float x = e.v.pointerX, y = e.v.pointerY;

@@ -63,7 +63,7 @@ void commandLoop(Editor& e) {
         updateReadout(e);
         if (e.v.leftDown == 1) leftButtonHandler(e);
         if (e.v.rightDown == 1) rightButtonHandler(e);
-        std::string currentKey = upperCaseKey(readKey(e));
+        std::string currentKey = upperCaseLetters(readKey(e));
         if (!currentKey.empty()) e.v.rightDown = 1;
 
         // Pick Up comes back here, to the dispatch test, without a new poll.
