@@ -1,13 +1,16 @@
 // Playback against the real clock: how long a frame of playSlot really stays
 // on screen for a frame delay, measured beside its calibrated time (delay x
-// 1 ms), with the spread from frame to frame. No window: the host sleeps
+// 1 ms), with the spread from frame to frame. First with a host that sleeps
 // until each deadline the program asks for and notes when a new picture was
-// shown.
+// shown; then, when there is a display, with the real window, whose waits
+// are noted the same way.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdlib>
+#include <utility>
 #include <thread>
 #include <vector>
 
@@ -18,6 +21,9 @@
 #include "devices/mouse.h"
 #include "hosts/script/quiet_host.h"
 #include "screen/layout.h"
+#ifdef FLIM_BENCH_WINDOW
+#include "hosts/sdl/sdl_host.h"
+#endif
 
 namespace flim {
 namespace {
@@ -55,6 +61,25 @@ private:
     uint64_t shownVersion_ = 0;
 };
 
+#ifdef FLIM_BENCH_WINDOW
+// The real window, noting the first wait after each picture change: the
+// window shows the picture from that wait on.
+class TimedWindowHost : public SdlHost {
+public:
+    void waitUntil(Machine& pc, double deadlineMs) override {
+        if (pc.pictureVersion() != shownVersion_) {
+            shownVersion_ = pc.pictureVersion();
+            frameTimes.push_back(nowMs());
+        }
+        SdlHost::waitUntil(pc, deadlineMs);
+    }
+    std::vector<double> frameTimes, idleOversleepMs, pollWaitMs;
+
+private:
+    uint64_t shownVersion_ = 0;
+};
+#endif
+
 double mean(const std::vector<double>& v) {
     double sum = 0;
     for (double x : v) sum += x;
@@ -70,9 +95,10 @@ double stddev(const std::vector<double>& v) {
 // Each iteration plays the eight frames of one slot; the iterations follow
 // one another as playClip's calls do, so the time between the last frame of
 // one slot and the first of the next counts too.
+template <class TimedHost>
 void BM_playSlotRealClock(benchmark::State& state) {
     const auto delay = static_cast<float>(state.range(0));
-    RealClockHost host;
+    TimedHost host;
     Machine pc(host, {});
     Editor e(pc);
     reserveStore(e.store);
@@ -108,22 +134,35 @@ void BM_playSlotRealClock(benchmark::State& state) {
     state.counters["offPct"] = 100.0 * (mean(periods) - calibrated) / calibrated;
     state.counters["jitterSdMs"] = stddev(periods);
     state.counters["jitterMaxMs"] = worst;
-    state.counters["oversleepMs"] = mean(host.idleOversleepMs);
-    state.counters["pollWaitsPerFrame"] = static_cast<double>(host.pollWaitMs.size()) / frames;
-    state.counters["pollWaitMsPerFrame"] = mean(host.pollWaitMs) * static_cast<double>(host.pollWaitMs.size()) / frames;
+    if (!host.idleOversleepMs.empty()) {
+        state.counters["oversleepMs"] = mean(host.idleOversleepMs);
+        state.counters["pollWaitsPerFrame"] = static_cast<double>(host.pollWaitMs.size()) / frames;
+        state.counters["pollWaitMsPerFrame"] =
+            mean(host.pollWaitMs) * static_cast<double>(host.pollWaitMs.size()) / frames;
+    }
 }
+
 // About three seconds of playback for each delay.
-BENCHMARK(BM_playSlotRealClock)
-    ->Arg(100)->Iterations(4)
-    ->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_playSlotRealClock)
-    ->Arg(40)->Iterations(10)
-    ->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_playSlotRealClock)
-    ->Arg(17)->Iterations(24)
-    ->Unit(benchmark::kMillisecond)->UseRealTime();
+template <class TimedHost>
+void registerDelays(const char* name) {
+    for (auto [delay, slots] : {std::pair{100, 4}, std::pair{40, 10}, std::pair{17, 24}})
+        benchmark::RegisterBenchmark(name, BM_playSlotRealClock<TimedHost>)
+            ->Arg(delay)
+            ->Iterations(slots)
+            ->Unit(benchmark::kMillisecond)
+            ->UseRealTime();
+}
 
 }  // namespace
 }  // namespace flim
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    flim::registerDelays<flim::RealClockHost>("playSlot/sleepingHost");
+#ifdef FLIM_BENCH_WINDOW
+    if (std::getenv("DISPLAY")) flim::registerDelays<flim::TimedWindowHost>("playSlot/realWindow");
+#endif
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

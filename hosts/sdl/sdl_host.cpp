@@ -273,7 +273,8 @@ struct SdlHost::State {
     bool pumpNext = true;
     bool quietSinceSleep = false;  // the last sleep ran out with nothing to read
     double lastPumpMs = 0;
-    double lastInputMs = 0;  // when an event last came in
+    double lastActivityMs = 0;  // the last event, picture change or free poll
+    uint64_t versionAtPoll = 0;  // the picture's version at the last poll
     uint8_t pressedThisPump = 0;  // buttons gone down in the batch being handled
     uint8_t releaseLater = 0;     // their releases, held back for one poll
     std::array<uint32_t, 16> palette{};  // in the texture's pixel format
@@ -682,7 +683,7 @@ bool pumpEvents(SdlHost::State& s, Machine& pc, double now) {
     SDL_Event e;
     while (SDL_PeepEvents(&e, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) {
         s.pumpNext = true;
-        s.lastInputMs = now;
+        s.lastActivityMs = now;
         delivered |= handleEvent(s, pc, e);
     }
     return delivered;
@@ -763,8 +764,14 @@ void SdlHost::waitUntil(Machine& pc, double deadlineMs) {
 
 void SdlHost::pollWait(Machine& pc, double dueMs) {
     constexpr double kQuietAfterMs = 250, kQuietPollMs = 10;
+    State& s = *s_;
     double now = nowMs();
-    if (now - s_->lastInputMs > kQuietAfterMs) dueMs = std::max(dueMs, now + kQuietPollMs);
+    // A poll that is due at once comes after a longer wait (a frame of
+    // playback) and one after a change of the picture belongs to something
+    // running: neither is a quiet loop of polls.
+    if (dueMs <= now || pc.pictureVersion() != s.versionAtPoll) s.lastActivityMs = now;
+    s.versionAtPoll = pc.pictureVersion();
+    if (now - s.lastActivityMs > kQuietAfterMs) dueMs = std::max(dueMs, now + kQuietPollMs);
     waitUntil(pc, dueMs);
 }
 

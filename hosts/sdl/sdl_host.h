@@ -35,9 +35,10 @@ public:
     bool mousePresent() override { return true; }
     double nowMs() override;
     void waitUntil(Machine& pc, double deadlineMs) override;
-    // Polls a millisecond apart while the user does something, further apart
-    // (10 ms) after a quarter of a second without input: an idle editor then
-    // wakes a hundred times a second, and the next input still ends the rest.
+    // Polls a millisecond apart while the user or the program does
+    // something, further apart (10 ms) after a quarter of a second of polls
+    // in a row without input or a new picture: an idle editor then wakes a
+    // hundred times a second, and the next input still ends the rest.
     void pollWait(Machine& pc, double dueMs) override;
     // The window appears with the first picture shown after this, so the
     // adapter probe's brief visit to the graphics mode does not flash it.
