@@ -20,25 +20,10 @@ done
 [ -x "$flimmerk" ] || { echo "no FLIMMERK at $flimmerk (build it first)" >&2; exit 2; }
 [ -f "$workdir/flim.GFX" ] || { echo "no flim.GFX in $workdir" >&2; exit 2; }
 
-tmp=$(mktemp -d)
-xvfb='' program=''
-cleanup() {
-  if [ -n "$program" ]; then kill "$program" 2> /dev/null || true; fi
-  if [ -n "$xvfb" ]; then kill "$xvfb" 2> /dev/null || true; fi
-  wait 2> /dev/null || true
-  rm -rf "$tmp"
-}
-trap cleanup EXIT
+# shellcheck source=/dev/null
+source "$(dirname "$0")/../tests/window/private_x.sh"
 
-Xvfb -displayfd 3 -screen 0 1600x1200x24 -nolisten tcp 3> "$tmp/display" 2> "$tmp/xvfb.log" &
-xvfb=$!
-for _ in $(seq 100); do
-  [ -s "$tmp/display" ] && break
-  sleep 0.1
-done
-[ -s "$tmp/display" ] || { echo "Xvfb did not start: $(cat "$tmp/xvfb.log")" >&2; exit 1; }
-DISPLAY=:$(head -n1 "$tmp/display")
-export DISPLAY
+start_private_x || exit 1
 
 cp "$workdir/flim.GFX" "$tmp/"
 (cd "$tmp" && exec "$flimmerk" > /dev/null 2> "$tmp/stderr.txt") &

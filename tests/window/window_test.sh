@@ -18,15 +18,8 @@ for tool in Xvfb xdotool xwd xwdtopnm pnmcut; do
   fi
 done
 
-tmp=$(mktemp -d)
-xvfb='' program=''
-cleanup() {
-  if [ -n "$program" ]; then kill "$program" 2> /dev/null || true; fi
-  if [ -n "$xvfb" ]; then kill "$xvfb" 2> /dev/null || true; fi
-  wait 2> /dev/null || true
-  rm -rf "$tmp"
-}
-trap cleanup EXIT
+# shellcheck source=/dev/null
+source "$(dirname "$0")/private_x.sh"
 fail() {
   echo "FAILED: $*" >&2
   exit 1
@@ -63,15 +56,7 @@ EOF
 (cd "$tmp/expected" && "$replay" window.replay > /dev/null) || fail "flimmerk-replay could not make the expected pictures"
 
 # --- a private X server: -displayfd picks a free display and says which ------
-Xvfb -displayfd 3 -screen 0 1600x1200x24 -nolisten tcp 3> "$tmp/display" 2> "$tmp/xvfb.log" &
-xvfb=$!
-for _ in $(seq 100); do
-  [ -s "$tmp/display" ] && break
-  sleep 0.1
-done
-[ -s "$tmp/display" ] || fail "Xvfb did not start: $(cat "$tmp/xvfb.log")"
-DISPLAY=:$(head -n1 "$tmp/display")
-export DISPLAY
+start_private_x || fail "no X server"
 
 (cd "$tmp/run" && exec "$flimmerk" > stdout.txt 2> stderr.txt) &
 program=$!
