@@ -21,7 +21,7 @@ int biosCodeForKB(int kb) {
     }
 }
 
-Machine::Machine(Host& h, MachineConfig c) : host(h), config(c), driverInstalled_(c.mouseDriver) {
+Machine::Machine(Host& h, MachineConfig c) : host(h), config(c), driverInstalled_(c.mouseDriver && h.mousePresent()) {
     for (auto& p : pages_) p.assign(kPagePixels, 0);
 }
 

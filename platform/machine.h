@@ -26,7 +26,7 @@ constexpr double kTicksPerSecond = 18.2;
 struct MachineConfig {
     int adapterKB = 256;
     int biosCode = 3;  // BX of interrupt 10h AX=1200h BL=10h
-    bool mouseDriver = true;
+    bool mouseDriver = true;  // and the host must have a mouse for it
 };
 int biosCodeForKB(int kb);
 
