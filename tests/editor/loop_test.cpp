@@ -240,6 +240,14 @@ TEST(Dispatch, CommandKeyOnAnArrowRunsTheCommandAndThenScrolls) {
     run.expectScriptHeld();
     EXPECT_EQ(run.rig.e.v.frameDelay, 7);
     EXPECT_EQ(run.rig.e.v.stripOffset, 1);
+
+    // The same on the up arrow: from offset 2 the command runs, then the
+    // strip moves back by one.
+    EditorRun up(kStart + at(620, 300) + "key x\nwait 5\nkey x\nwait 5\n" + at(580, 300) +
+                 "key d\nwait 20\nexpect var stripOffset 2\ntype 9\nkey Enter\nwait 20\n");
+    up.expectScriptHeld();
+    EXPECT_EQ(up.rig.e.v.frameDelay, 9);
+    EXPECT_EQ(up.rig.e.v.stripOffset, 1);
 }
 
 TEST(Dispatch, HeldButtonStartsTheCommandAgainWhenItReturns) {
