@@ -99,11 +99,11 @@ void Machine::drawGlyph(uint8_t ch) {
     uint8_t cell[8][8];
     for (int y = 0; y < 8; ++y)
         for (int x = 0; x < 8; ++x) cell[y][x] = (g[y] & (0x80 >> x)) ? 15 : 0;
-    uint8_t* p = pages_[active_].data() + (row_ - 1) * 8 * kScreenWidth + (column_ - 1) * 8;
+    const int at = (row_ - 1) * 8 * kScreenWidth + (column_ - 1) * 8;
     bool same = true;
-    for (int y = 0; y < 8 && same; ++y) same = std::memcmp(p + y * kScreenWidth, cell[y], 8) == 0;
+    for (int y = 0; y < 8 && same; ++y) same = std::memcmp(pages_[active_].data() + at + y * kScreenWidth, cell[y], 8) == 0;
     if (same) return;
-    p = drawPixels() + (row_ - 1) * 8 * kScreenWidth + (column_ - 1) * 8;
+    uint8_t* p = drawPixels() + at;
     for (int y = 0; y < 8; ++y) std::memcpy(p + y * kScreenWidth, cell[y], 8);
 }
 

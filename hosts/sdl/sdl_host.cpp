@@ -579,9 +579,9 @@ double presentIfDue(SdlHost::State& s, const Machine& pc, bool& presented) {
         s.shown = true;
         s.forced = true;
     }
-    // The version grows with every drawing on the visible page, also when it
-    // draws what is there already (the editor rewrites its pointer position
-    // on every pass): the page itself is looked at once a refresh at most.
+    // The version grows with drawing on the visible page, also with drawing
+    // that leaves it as it was (a box filled in its own colour): the page
+    // itself is looked at once a refresh at most.
     uint64_t version = pc.pictureVersion();
     if (!s.forced && version == s.seenVersion) return kNone;
     double now = elapsedMs(s);
