@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <utility>
 
 #include "platform/errors.h"
 #include "platform/font.h"
@@ -179,6 +180,12 @@ void Machine::keyPressed(Key k) {
 }
 
 void Machine::keyWentDown() { ++keyDowns_; }
+
+void Machine::historyKey(HistoryStep step) {
+    if (historyAllowed_) historyKeys_.push_back(step);
+}
+
+std::vector<HistoryStep> Machine::takeHistoryKeys() { return std::exchange(historyKeys_, {}); }
 
 // --- mouse from the host --------------------------------------------------------
 

@@ -50,6 +50,10 @@ struct ToneRecord {
 
 enum MouseButtonBit : uint8_t { kLeftButton = 1, kRightButton = 2, kMiddleButton = 4 };
 
+// Undo and redo come from keys of the host (Ctrl+Z; Ctrl+Y, Ctrl+Shift+Z)
+// that the program never sees as keys.
+enum class HistoryStep : uint8_t { Undo, Redo };
+
 class Machine {
 public:
     Machine(Host& host, MachineConfig config);
@@ -117,6 +121,16 @@ public:
     void buttonUp(MouseButtonBit b);
     void keyPressed(Key k);  // goes down and enters the buffer
     void keyWentDown();      // a shift key: goes down, enters nothing
+    // An undo or redo key. It counts only while the editor waits between
+    // commands (allowHistory); pressed at any other time it is dropped.
+    void historyKey(HistoryStep step);
+
+    // --- what the editor's command loop tells the machine -------------------
+    // Whether the program now waits between commands, where undo may act.
+    void allowHistory(bool allowed) { historyAllowed_ = allowed; }
+    bool historyAllowed() const { return historyAllowed_; }
+    // The undo and redo keys that came since the last call, in order.
+    std::vector<HistoryStep> takeHistoryKeys();
 
     // --- what the hosts show -------------------------------------------------
     int mouseX() const { return mouseX_; }
@@ -143,6 +157,9 @@ private:
 
     std::deque<Key> keys_;
     uint64_t keyDowns_ = 0;
+
+    bool historyAllowed_ = false;
+    std::vector<HistoryStep> historyKeys_;
 
     std::vector<ToneRecord> tones_;
     uint64_t version_ = 0;
