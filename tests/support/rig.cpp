@@ -18,7 +18,7 @@
 namespace flim::test {
 
 Rig::Rig(const std::string& script, MachineConfig config)
-    : host(parseScript(script), {}, console, errors), pc(host, config), e(pc) {
+    : host(parseScript(script, sharedVariableNames()), {}, console, errors), pc(host, config), e(pc) {
     host.attach(pc, {});
 }
 
