@@ -91,18 +91,25 @@ Script parseScript(const std::string& source, const std::vector<std::string>& va
         if (!raw.empty() && raw.back() == '\r') raw.pop_back();
         Words w;
         w.line = lineNo;
+        // A `type` line's text is the rest of the line after the blank that
+        // follows the word, as written: it may hold blanks and '#'.
+        size_t begin = raw.find_first_not_of(" \t");
+        if (begin != std::string::npos && raw.compare(begin, 4, "type") == 0 &&
+            (raw.size() == begin + 4 || raw[begin + 4] == ' ' || raw[begin + 4] == '\t')) {
+            std::string text = raw.size() > begin + 5 ? raw.substr(begin + 5) : "";
+            if (text.empty()) scriptError(lineNo, "'type' needs a text");
+            for (char ch : text)
+                if (static_cast<unsigned char>(ch) < 32 || static_cast<unsigned char>(ch) > 126)
+                    scriptError(lineNo, "'type' takes printable ASCII only");
+            add(lineNo, text, TypeText{text});
+            continue;
+        }
         std::string body = raw.substr(0, raw.find('#'));
         std::istringstream words(body);
         if (!(words >> w.command)) continue;
         for (std::string word; words >> word;) w.args.push_back(word);
-        // The words after the command as written (a text to type may hold
-        // blanks), without the comment and the blanks that end the line.
         std::string text;
-        auto rest = body.find_first_of(" \t", body.find_first_not_of(" \t"));
-        if (rest != std::string::npos) {
-            text = body.substr(rest + 1);
-            text.erase(text.find_last_not_of(" \t") + 1);
-        }
+        for (const std::string& a : w.args) text += (text.empty() ? "" : " ") + a;
 
         const std::string& c = w.command;
         if (c == "wait") {
@@ -125,12 +132,6 @@ Script parseScript(const std::string& source, const std::vector<std::string>& va
             at += 20;
             add(lineNo, text, ButtonUp{b});
             at += 20;
-        } else if (c == "type") {
-            if (text.empty()) scriptError(lineNo, "'type' needs a text");
-            for (char ch : text)
-                if (static_cast<unsigned char>(ch) < 32 || static_cast<unsigned char>(ch) > 126)
-                    scriptError(lineNo, "'type' takes printable ASCII only");
-            add(lineNo, text, TypeText{text});
         } else if (c == "key") {
             w.arity(1);
             add(lineNo, text, keyNamed(w.args[0], lineNo));

@@ -4,7 +4,10 @@
 // machine, shots, states and expectations look at it). Used by the replay
 // runner.
 //
-// The script, one command a line, '#' starts a comment:
+// The script, one command a line. A '#' starts a comment that runs to the
+// end of the line, except on a `type` line: its text is the rest of the line
+// after the one blank that follows `type`, taken as written, so it may hold
+// '#' and blanks (press the key '#' with `type #`).
 //   wait MS                  MS milliseconds pass before the next line
 //   move X Y                 the pointer goes to screen pixel (X, Y)
 //   down B / up B            button left, right or middle goes down / up
@@ -12,7 +15,7 @@
 //   key K                    a character, Enter Esc Backspace Tab Space
 //                            Ctrl-A..Ctrl-Z Up Down Left Right Home End PgUp
 //                            PgDn Ins Del F1..F12, or Shift (goes down only)
-//   type TEXT                every character after the first blank
+//   type TEXT                every character of TEXT as a key press
 //   shot FILE.png            the visible page (FILE.ppm: a binary PPM)
 //   state FILE.json          shared variables, pointerLevel, tones, running
 //   expect pixel X Y C       the visible page's pixel has colour C

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "tests/support/rig.h"
+#include "hosts/script/script_host.h"
 #include "tools/replay.h"
 
 namespace flim {
@@ -118,6 +119,32 @@ TEST(Replay, ScriptErrorNamesItsLineBehindCommentsAndBlankLines) {
     ReplayRun r = runReplay("wait 10\n# a comment\n\nclick left 5\n");
     EXPECT_EQ(r.status, 2);
     EXPECT_EQ(r.err, "line 4: 'click' takes 3 arguments\n");
+}
+
+// '#' starts a comment except in the text of `type`, which is the rest of
+// its line after the blank that follows the word, exactly as written.
+TEST(Replay, TypeTakesTheRestOfItsLineAsWritten) {
+    struct Case {
+        const char* line;
+        const char* typed;
+    } cases[] = {
+        {"type #1", "#1"},
+        {"  type a # b ", "a # b "},
+        {"type  two", " two"},
+        {"type\t#", "#"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        Script s = parseScript(c.line);
+        ASSERT_EQ(s.lines.size(), 1u);
+        const TypeText* t = std::get_if<TypeText>(&s.lines[0].command);
+        ASSERT_NE(t, nullptr);
+        EXPECT_EQ(t->text, c.typed);
+    }
+    Script s = parseScript("key a # the key a\n  # type b\n");
+    ASSERT_EQ(s.lines.size(), 1u);
+    EXPECT_TRUE(std::holds_alternative<PressKey>(s.lines[0].command));
+    EXPECT_THROW(parseScript("typed c"), ScriptError);
 }
 
 // A variable's value is a real number, however it is written.
