@@ -63,6 +63,8 @@ ScriptCommand keyNamed(const std::string& name, int line) {
         {"F11", {0, 133}},  {"F12", {0, 134}},
     };
     if (name == "Shift") return PressShift{};
+    if (name == "Ctrl-Z") return PressHistoryKey{HistoryStep::Undo};
+    if (name == "Ctrl-Y" || name == "Ctrl-Shift-Z") return PressHistoryKey{HistoryStep::Redo};
     if (auto it = named.find(name); it != named.end()) return PressKey{it->second};
     if (name.size() == 6 && name.compare(0, 5, "Ctrl-") == 0 && name[5] >= 'A' && name[5] <= 'Z')
         return PressKey{{static_cast<uint8_t>(name[5] - 'A' + 1), 0}};
@@ -225,6 +227,7 @@ bool ScriptHost::apply(const ScriptLine& line) {
                           [&](const ButtonUp& b) { return pc.buttonUp(b.button), true; },
                           [&](const PressKey& k) { return pc.keyPressed(k.key), true; },
                           [&](const PressShift&) { return pc.keyWentDown(), true; },
+                          [&](const PressHistoryKey& h) { return pc.historyKey(h.step), true; },
                           [&](const TypeText& t) {
                               for (char ch : t.text) pc.keyPressed({static_cast<uint8_t>(ch), 0});
                               return true;

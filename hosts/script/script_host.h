@@ -14,7 +14,10 @@
 //   click B X Y              move X Y, down B, wait 20, up B, wait 20
 //   key K                    a character, Enter Esc Backspace Tab Space
 //                            Ctrl-A..Ctrl-Z Up Down Left Right Home End PgUp
-//                            PgDn Ins Del F1..F12, or Shift (goes down only)
+//                            PgDn Ins Del F1..F12, or Shift (goes down only);
+//                            Ctrl-Z (undo), Ctrl-Y and Ctrl-Shift-Z (redo) are
+//                            the host's keys, as in the window, and never
+//                            reach the program
 //   type TEXT                every character of TEXT as a key press
 //   shot FILE.png            the visible page (FILE.ppm: a binary PPM)
 //   state FILE.json          shared variables, pointerLevel, tones, running
@@ -48,6 +51,7 @@ struct ButtonDown { MouseButtonBit button; };
 struct ButtonUp { MouseButtonBit button; };
 struct PressKey { Key key; };
 struct PressShift {};  // a key goes down, nothing enters the buffer
+struct PressHistoryKey { HistoryStep step; };  // the host's undo or redo key
 struct TypeText { std::string text; };
 struct TakeShot { std::string file; };
 struct WriteState { std::string file; };
@@ -55,8 +59,8 @@ struct ExpectPixel { int x = 0, y = 0, colour = 0; };
 struct ExpectVar { std::string name; double value = 0; };
 struct ExpectRunning {};
 struct ExpectEnded { int status = 0; };
-using ScriptCommand = std::variant<MoveTo, ButtonDown, ButtonUp, PressKey, PressShift, TypeText, TakeShot,
-                                   WriteState, ExpectPixel, ExpectVar, ExpectRunning, ExpectEnded>;
+using ScriptCommand = std::variant<MoveTo, ButtonDown, ButtonUp, PressKey, PressShift, PressHistoryKey, TypeText,
+                                   TakeShot, WriteState, ExpectPixel, ExpectVar, ExpectRunning, ExpectEnded>;
 
 struct ScriptLine {
     int number = 0;    // line in the script file

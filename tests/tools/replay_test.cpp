@@ -2,6 +2,7 @@
 // reports expectations and endings, and that a run is deterministic.
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -145,6 +146,48 @@ TEST(Replay, TypeTakesTheRestOfItsLineAsWritten) {
     ASSERT_EQ(s.lines.size(), 1u);
     EXPECT_TRUE(std::holds_alternative<PressKey>(s.lines[0].command));
     EXPECT_THROW(parseScript("typed c"), ScriptError);
+}
+
+// Undo and redo are the host's keys: they go to the machine's history, not
+// into the keyboard buffer.
+TEST(Replay, UndoAndRedoKeysAreTheHostsKeys) {
+    struct Case {
+        const char* key;
+        std::optional<HistoryStep> step;
+        uint8_t code;
+    } cases[] = {
+        {"Ctrl-Z", HistoryStep::Undo, 0},
+        {"Ctrl-Y", HistoryStep::Redo, 0},
+        {"Ctrl-Shift-Z", HistoryStep::Redo, 0},
+        {"Ctrl-X", std::nullopt, 24},
+        {"Ctrl-Q", std::nullopt, 17},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.key);
+        Script s = parseScript("key " + std::string(c.key));
+        ASSERT_EQ(s.lines.size(), 1u);
+        if (c.step) {
+            const PressHistoryKey* h = std::get_if<PressHistoryKey>(&s.lines[0].command);
+            ASSERT_NE(h, nullptr);
+            EXPECT_EQ(h->step, *c.step);
+        } else {
+            const PressKey* k = std::get_if<PressKey>(&s.lines[0].command);
+            ASSERT_NE(k, nullptr);
+            EXPECT_EQ(k->key.code, c.code);
+        }
+    }
+    EXPECT_THROW(parseScript("key Ctrl-Shift-A"), ScriptError);
+    EXPECT_THROW(parseScript("key Ctrl-Shift-Y"), ScriptError);
+}
+
+// Over Exit to DOS any key the program sees would end it; the host's keys
+// never reach it.
+TEST(Replay, UndoAndRedoKeysNeverReachTheProgram) {
+    test::WorkDir dir;
+    dir.addLogo();
+    ReplayRun r = runReplay("key Shift\nwait 100\nmove 450 340\nwait 20\nkey Ctrl-Z\nwait 20\nkey Ctrl-Y\nwait 20\n"
+                            "key Ctrl-Shift-Z\nwait 100\nexpect running\nkey Esc\nwait 100\nexpect ended 0\n");
+    EXPECT_EQ(r.status, 0) << r.err;
 }
 
 // A variable's value is a real number, however it is written.
