@@ -7,6 +7,8 @@ what=${1:-editor}
 packages=(cmake ninja-build g++ libsdl2-dev)
 if [ "$what" = test ]; then
   packages+=(libgtest-dev libbenchmark-dev xvfb xdotool x11-apps netpbm)
+  # The fuzz targets: clang with its libFuzzer and sanitizer runtimes.
+  packages+=(clang libclang-rt-14-dev)
 fi
 missing=()
 for p in "${packages[@]}"; do

@@ -218,6 +218,8 @@ template <class... F>
 struct Overloaded : F... {
     using F::operator()...;
 };
+template <class... F>
+Overloaded(F...) -> Overloaded<F...>;
 
 bool ScriptHost::apply(const ScriptLine& line) {
     Machine& pc = *pc_;
