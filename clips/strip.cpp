@@ -28,7 +28,7 @@ void scrollStrip(Editor& e, float direction) {
     int offset = whole(e.v.stripOffset);
     for (int k = 0; k < 5; ++k) {
         FrameArea f = frameAreaOf(e, 0, offset + k);
-        putBlock(e, kStripX, stripCellY(k), f.buffer, f.startWord, kPutReplace);
+        putBlock(e, kStripX, stripCellY(k), f.buffer, f.startWord, PutAction::Replace);
         drawLabel(e, 545, 42 + 53 * k, numberText(static_cast<float>(offset + k + 1)));
     }
     setPages(e, 0, 0);

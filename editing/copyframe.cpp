@@ -21,7 +21,7 @@ void copyFrame(Editor& e) {
     if (k < 0 || k > 4) return;
     hidePointer(e);
     captureBlock(e, kStripX, stripCellY(k), kStripX + 49, stripCellY(k) + 46, e.store.copyBuffer, 0);
-    putBlock(e, kViewerX, kViewerY, e.store.copyBuffer.bytes, 0, kPutReplace);
+    putBlock(e, kViewerX, kViewerY, e.store.copyBuffer.bytes, 0, PutAction::Replace);
     refreshGrid(e);
     showPointer(e);
 }

@@ -59,7 +59,7 @@ void storeToFrame(Editor& e) {
     hidePointer(e);
     FrameArea f = frameAreaOf(e, 0, k + whole(e.v.stripOffset));
     captureBlock(e, kViewerX, kViewerY, kViewerX + 47, kViewerY + 46, f.buffer, f.startWord);
-    putBlock(e, kStripX, stripCellY(k), f.buffer, f.startWord, kPutReplace);
+    putBlock(e, kStripX, stripCellY(k), f.buffer, f.startWord, PutAction::Replace);
     showPointer(e);
 }
 

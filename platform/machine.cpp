@@ -195,8 +195,8 @@ void Machine::mouseMoved(int x, int y) {
     if (pointerVisible()) ++version_;
 }
 
-void Machine::buttonDown(MouseButtonBit b) { buttons_ = static_cast<uint8_t>(buttons_ | b); }
-void Machine::buttonUp(MouseButtonBit b) { buttons_ = static_cast<uint8_t>(buttons_ & ~b); }
+void Machine::buttonDown(MouseButtonBit b) { buttons_ = static_cast<uint8_t>(buttons_ | bitOf(b)); }
+void Machine::buttonUp(MouseButtonBit b) { buttons_ = static_cast<uint8_t>(buttons_ & ~bitOf(b)); }
 
 // --- time --------------------------------------------------------------------------
 

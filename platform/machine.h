@@ -48,7 +48,10 @@ struct ToneRecord {
     int ticks = 0;
 };
 
-enum MouseButtonBit : uint8_t { kLeftButton = 1, kRightButton = 2, kMiddleButton = 4 };
+// The bits of the driver's button status (BX of function 3).
+enum class MouseButtonBit : uint8_t { Left = 1, Right = 2, Middle = 4 };
+constexpr MouseButtonBit kMouseButtons[] = {MouseButtonBit::Left, MouseButtonBit::Right, MouseButtonBit::Middle};
+constexpr uint8_t bitOf(MouseButtonBit b) { return static_cast<uint8_t>(b); }
 
 // Undo and redo come from keys of the host (Ctrl+Z; Ctrl+Y, Ctrl+Shift+Z)
 // that the program never sees as keys.
@@ -136,6 +139,7 @@ public:
     int mouseX() const { return mouseX_; }
     int mouseY() const { return mouseY_; }
     uint8_t mouseButtons() const { return buttons_; }
+    bool buttonHeld(MouseButtonBit b) const { return (buttons_ & bitOf(b)) != 0; }
     // Grows whenever the visible picture may have changed.
     uint64_t pictureVersion() const { return version_; }
 

@@ -128,8 +128,8 @@ TEST(MouseDriver, WithoutADriverTheRegistersComeBackUnchanged) {
 TEST(MouseDriver, StatusGivesButtonBitsAndThePositionClampedToTheScreen) {
     Rig rig;
     rig.pc.mouseMoved(-5, 400);
-    rig.pc.buttonDown(kLeftButton);
-    rig.pc.buttonDown(kMiddleButton);
+    rig.pc.buttonDown(MouseButtonBit::Left);
+    rig.pc.buttonDown(MouseButtonBit::Middle);
     Registers r;
     r.ax = 3;
     rig.pc.interrupt(0x33, r);
@@ -137,7 +137,7 @@ TEST(MouseDriver, StatusGivesButtonBitsAndThePositionClampedToTheScreen) {
     EXPECT_EQ(r.cx, 0);
     EXPECT_EQ(r.dx, 349);
     rig.pc.mouseMoved(1000, -1);
-    rig.pc.buttonUp(kLeftButton);
+    rig.pc.buttonUp(MouseButtonBit::Left);
     rig.pc.interrupt(0x33, r);
     EXPECT_EQ(r.bx, 4);
     EXPECT_EQ(r.cx, 639);
