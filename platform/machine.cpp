@@ -131,7 +131,7 @@ void Machine::clearScreen() {
 
 // --- interrupts ----------------------------------------------------------------
 
-void Machine::mouseDriver(Registers& r) {
+void Machine::mouseDriver(RegisterRecord& r) {
     if (!driverInstalled_) return;  // nothing answers the vector: AX stays as it was
     switch (r.ax) {
     case 0:
@@ -157,7 +157,7 @@ void Machine::mouseDriver(Registers& r) {
     }
 }
 
-void Machine::interrupt(int number, Registers& r) {
+void Machine::interrupt(int number, RegisterRecord& r) {
     if (number == 0x33) {
         mouseDriver(r);
     } else if (number == 0x10 && r.ax == 0x1200 && (r.bx & 0xFF) == 0x10) {

@@ -31,7 +31,7 @@ struct MachineConfig {
 int biosCodeForKB(int kb);
 
 // The registers that cross a software interrupt.
-struct Registers {
+struct RegisterRecord {
     uint16_t ax = 0, bx = 0, cx = 0, dx = 0, bp = 0, si = 0, di = 0, flags = 0;
 };
 
@@ -91,7 +91,7 @@ public:
     void clearScreen();
 
     // --- software interrupts (33h mouse driver, 10h BIOS video) -----------
-    void interrupt(int number, Registers& regs);
+    void interrupt(int number, RegisterRecord& regs);
     int pointerLevel() const { return pointerLevel_; }
     bool pointerVisible() const { return driverInstalled_ && pointerLevel_ == 0; }
 
@@ -147,7 +147,7 @@ private:
     void drawGlyph(uint8_t ch);
     void scrollTextUp();
     void checkPage(int page) const;
-    void mouseDriver(Registers& r);
+    void mouseDriver(RegisterRecord& r);
 
     std::array<std::vector<uint8_t>, 2> pages_;
     bool graphics_ = false;
