@@ -28,7 +28,7 @@ bool framesFit(const std::vector<uint8_t>& slot) {
 // File failures other than a missing file end the command with nothing
 // changed but a box that says what went wrong. The pointer is hidden then,
 // as for every box, and the box's closing shows it.
-void reportFileFailure(Editor& e, const FileError& failure) { showMessage(e, messageBoxFor(failure.message)); }
+void reportFileFailure(Editor& e, const FileError& failure) { showMessage(e, messageBoxFor(failure.message())); }
 
 // The prompt at the top left and the field for a name of up to 8
 // characters; the prompt is gone afterwards and the pointer still hidden.
@@ -69,7 +69,7 @@ void loadSlot(Editor& e, const std::string& fileName, int slot) {
     std::vector<uint8_t>& target = e.store.slots[static_cast<size_t>(slot)].bytes;
     std::vector<uint8_t> merged = target;
     readMemoryImage(fileName, merged, 0);
-    if (!framesFit(merged)) throw FileError("Bad file mode");
+    if (!framesFit(merged)) throw FileError(DosFailure::BadFileMode, dos::hostPath(fileName));
     target = std::move(merged);
 }
 

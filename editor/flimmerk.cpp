@@ -23,13 +23,13 @@ int runFlimmerk(Editor& e) {
         return end.status;
     } catch (const FatalError& fatal) {
         try {
-            reportFatal(e, fatal.message);
+            reportFatal(e, fatal.failure);
         } catch (const ProgramEnd&) {
         }
         bool shownInWindow = e.pc.inGraphicsMode();
         restoreTextMode(e);
         // The window is gone now; the terminal keeps the message.
-        if (shownInWindow) e.pc.host.consoleWrite(fatal.message + "\n");
+        if (shownInWindow) e.pc.host.consoleWrite(std::string(fatal.message()) + "\n");
         return 1;
     }
 }

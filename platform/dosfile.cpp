@@ -26,7 +26,7 @@ std::string parentOf(const std::string& path) {
 
 bool hasWriteBits(const struct stat& st) { return (st.st_mode & 0222) != 0; }
 
-[[noreturn]] void fail(int err, const std::string& path) { throw FileError(messageFor(err, path)); }
+[[noreturn]] void fail(int err, const std::string& path) { throw FileError(failureFor(err, path), path); }
 
 }  // namespace
 
@@ -34,6 +34,7 @@ File& File::operator=(File&& o) noexcept {
     if (this != &o) {
         if (fd_ >= 0) ::close(fd_);
         fd_ = o.fd_;
+        path_ = std::move(o.path_);
         o.fd_ = -1;
     }
     return *this;
@@ -46,26 +47,26 @@ File::~File() {
 void File::close() {
     int fd = fd_;
     fd_ = -1;
-    if (fd >= 0 && ::close(fd) != 0 && errno != EINTR) fail(errno, "");
+    if (fd >= 0 && ::close(fd) != 0 && errno != EINTR) fail(errno, path_);
 }
 
-std::string messageFor(int err, const std::string& path) {
+DosFailure failureFor(int err, const std::string& path) {
     switch (err) {
     case ENOENT: {
         struct stat st {};
         std::string dir = parentOf(path);
-        if (::stat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return "Path not found";
-        return "File not found";
+        if (::stat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return DosFailure::PathNotFound;
+        return DosFailure::FileNotFound;
     }
     case ENOTDIR:
     case ENAMETOOLONG:
-        return "Path not found";
+        return DosFailure::PathNotFound;
     case ENOSPC:
     case EDQUOT:
     case EFBIG:
-        return "Disk full";
+        return DosFailure::DiskFull;
     default:
-        return "Path/File access error";
+        return DosFailure::PathFileAccessError;
     }
 }
 
@@ -103,7 +104,7 @@ File openRead(const std::string& name) {
     std::string path = hostPath(name);
     int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) fail(errno, path);
-    File f(fd);
+    File f(fd, path);
     struct stat st {};
     if (::fstat(fd, &st) != 0) fail(errno, path);
     if (S_ISDIR(st.st_mode)) fail(EISDIR, path);
@@ -121,7 +122,7 @@ File create(const std::string& name) {
     }
     int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
     if (fd < 0) fail(errno, path);
-    return File(fd);
+    return File(fd, path);
 }
 
 size_t read(File& f, uint8_t* data, size_t n) {
@@ -130,7 +131,7 @@ size_t read(File& f, uint8_t* data, size_t n) {
         ssize_t got = ::read(f.fd(), data + done, n - done);
         if (got < 0) {
             if (errno == EINTR) continue;
-            fail(errno, "");
+            fail(errno, f.path());
         }
         if (got == 0) break;
         done += static_cast<size_t>(got);
@@ -144,9 +145,9 @@ void write(File& f, const uint8_t* data, size_t n) {
         ssize_t put = ::write(f.fd(), data + done, n - done);
         if (put < 0) {
             if (errno == EINTR) continue;
-            fail(errno, "");
+            fail(errno, f.path());
         }
-        if (put == 0) fail(ENOSPC, "");
+        if (put == 0) fail(ENOSPC, f.path());
         done += static_cast<size_t>(put);
     }
 }
@@ -157,7 +158,7 @@ std::optional<Entry> lookUp(const std::string& name) {
     if (::stat(path.c_str(), &st) != 0) {
         int err = errno;
         // A missing folder is a failure of its own; a missing file is an answer.
-        if ((err == ENOENT || err == ENOTDIR) && messageFor(err, path) == "File not found") return std::nullopt;
+        if ((err == ENOENT || err == ENOTDIR) && failureFor(err, path) == DosFailure::FileNotFound) return std::nullopt;
         fail(err, path);
     }
     return Entry{S_ISDIR(st.st_mode), static_cast<uint64_t>(st.st_size)};
@@ -192,7 +193,7 @@ void replaceWhole(const std::string& name, const uint8_t* data, size_t n) {
                        "." + base + ".XXXXXX";
     int fd = ::mkstemp(temp.data());
     if (fd < 0) fail(errno, path);
-    File f(fd);
+    File f(fd, path);
     try {
         mode_t mode;
         if (exists) {

@@ -44,7 +44,7 @@ TEST(FatalReport, InGraphicsModeGoesOnTheShownPageAndWaitsForAKey) {
     copyPage(rig.e, 0, 1);
     setPages(rig.e, 0, 1);
     setTextCursor(rig.e, 5, 1);
-    reportFatal(rig.e, "Illegal function call");
+    reportFatal(rig.e, DosFailure::IllegalFunctionCall);
     EXPECT_DOUBLE_EQ(rig.pc.nowMs(), 4000);
     EXPECT_EQ(rig.pc.visiblePage(), 1);
     EXPECT_EQ(fatalReportRow(rig.pc.pagePixels(1), "Illegal function call"), 5);
@@ -56,13 +56,13 @@ TEST(FatalReport, StartsOnAFreshLineWhenTheCursorIsInsideOne) {
     enterGraphicsMode(rig.e);
     setTextCursor(rig.e, 9, 20);
     printText(rig.e, "abc");
-    reportFatal(rig.e, "Disk full");
+    reportFatal(rig.e, DosFailure::DiskFull);
     EXPECT_EQ(fatalReportRow(rig.pc.pagePixels(0), "Disk full"), 10);
 }
 
 TEST(FatalReport, InTextModeWritesBothLinesToTheConsole) {
     Rig rig("wait 10\nkey Enter\nwait 10");
-    reportFatal(rig.e, "Out of memory");
+    reportFatal(rig.e, DosFailure::OutOfMemory);
     EXPECT_EQ(rig.console.str(), "Out of memory\nHit any key to return to system\n");
 }
 

@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "platform/dosfile.h"
@@ -17,7 +18,8 @@ namespace flim {
 namespace {
 
 namespace fs = std::filesystem;
-using test::fileFailureOf;
+using test::failureOf;
+using test::fileFailure;
 using test::readFile;
 using test::WorkDir;
 using test::writeFile;
@@ -65,30 +67,31 @@ TEST(DosNames, AnExactMatchWinsOverOneInAnotherCase) {
     EXPECT_EQ(dos::hostPath("walk.cli"), "walk.cli");
 }
 
-// --- messages ------------------------------------------------------------------------
+// --- failures ------------------------------------------------------------------------
 
 TEST(DosMessages, HostErrorsMapToTheDosMessages) {
     WorkDir dir;
     struct Case {
         int err;
         const char* path;
-        const char* message;
+        DosFailure failure;
     };
     const Case cases[] = {
-        {ENOENT, "MISSING.CLI", "File not found"},
-        {ENOENT, "nodir/MISSING.CLI", "Path not found"},
-        {ENOTDIR, "file/X", "Path not found"},
-        {ENAMETOOLONG, "X", "Path not found"},
-        {ENOSPC, "X", "Disk full"},
-        {EDQUOT, "X", "Disk full"},
-        {EFBIG, "X", "Disk full"},
-        {EACCES, "X", "Path/File access error"},
-        {EPERM, "X", "Path/File access error"},
-        {EISDIR, "X", "Path/File access error"},
-        {EROFS, "X", "Path/File access error"},
-        {EBUSY, "X", "Path/File access error"},
+        {ENOENT, "MISSING.CLI", DosFailure::FileNotFound},
+        {ENOENT, "nodir/MISSING.CLI", DosFailure::PathNotFound},
+        {ENOTDIR, "file/X", DosFailure::PathNotFound},
+        {ENAMETOOLONG, "X", DosFailure::PathNotFound},
+        {ENOSPC, "X", DosFailure::DiskFull},
+        {EDQUOT, "X", DosFailure::DiskFull},
+        {EFBIG, "X", DosFailure::DiskFull},
+        {EACCES, "X", DosFailure::PathFileAccessError},
+        {EPERM, "X", DosFailure::PathFileAccessError},
+        {EISDIR, "X", DosFailure::PathFileAccessError},
+        {EROFS, "X", DosFailure::PathFileAccessError},
+        {EBUSY, "X", DosFailure::PathFileAccessError},
     };
-    for (const Case& c : cases) EXPECT_EQ(dos::messageFor(c.err, c.path), c.message) << "errno " << c.err;
+    for (const Case& c : cases)
+        EXPECT_EQ(dos::failureFor(c.err, c.path), c.failure) << "errno " << c.err;
 }
 
 // --- operations -------------------------------------------------------------------------
@@ -97,10 +100,41 @@ TEST(DosFiles, OpenReadFailures) {
     WorkDir dir;
     fs::create_directory("folder");
     writeFile("plain", "x");
-    EXPECT_EQ(fileFailureOf([] { dos::openRead("NOPE"); }), "File not found");
-    EXPECT_EQ(fileFailureOf([] { dos::openRead("nodir\\NOPE"); }), "Path not found");
-    EXPECT_EQ(fileFailureOf([] { dos::openRead("plain\\NOPE"); }), "Path not found");
-    EXPECT_EQ(fileFailureOf([] { dos::openRead("folder"); }), "Path/File access error");
+    EXPECT_EQ(failureOf([] { dos::openRead("NOPE"); }), fileFailure(DosFailure::FileNotFound));
+    EXPECT_EQ(failureOf([] { dos::openRead("nodir\\NOPE"); }), fileFailure(DosFailure::PathNotFound));
+    EXPECT_EQ(failureOf([] { dos::openRead("plain\\NOPE"); }), fileFailure(DosFailure::PathNotFound));
+    EXPECT_EQ(failureOf([] { dos::openRead("folder"); }), fileFailure(DosFailure::PathFileAccessError));
+}
+
+TEST(DosFiles, EveryFailureNamesTheFileAsTheHostWasAskedForIt) {
+    WorkDir dir;
+    writeFile("Plain", "x");
+    makeReadOnly("Plain");
+    const uint8_t data[16] = {};
+    struct Case {
+        const char* name;
+        std::function<void()> call;
+        std::string path;
+    };
+    const Case cases[] = {
+        {"open a missing file", [] { dos::openRead("NOPE"); }, "NOPE"},
+        {"open in a missing folder", [] { dos::openRead("nodir\\NOPE"); }, "nodir/NOPE"},
+        {"look up in a missing folder", [] { dos::lookUp("nodir\\NOPE"); }, "nodir/NOPE"},
+        {"create over a read-only file", [] { dos::create("Plain"); }, "Plain"},
+        {"replace a read-only file found in another case", [&] { dos::replaceWhole("PLAIN", data, 3); }, "Plain"},
+        {"write to a full device",
+         [&] {
+             dos::File f = dos::create("/dev/full");
+             dos::write(f, data, sizeof data);
+         },
+         "/dev/full"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::optional<FileError> failure = test::fileErrorOf(c.call);
+        ASSERT_TRUE(failure.has_value());
+        EXPECT_EQ(failure->path, c.path);
+    }
 }
 
 TEST(DosFiles, ReadStopsShortOnlyAtTheEndOfTheFile) {
@@ -125,14 +159,14 @@ TEST(DosFiles, CreateEmptiesAnExistingFileAndRefusesAReadOnlyOne) {
     }
     EXPECT_EQ(readFile("OLD"), "new");
     makeReadOnly("OLD");
-    EXPECT_EQ(fileFailureOf([] { dos::create("OLD"); }), "Path/File access error");
+    EXPECT_EQ(failureOf([] { dos::create("OLD"); }), fileFailure(DosFailure::PathFileAccessError));
     EXPECT_EQ(readFile("OLD"), "new");
 }
 
 TEST(DosFiles, WritingToAFullDeviceIsDiskFull) {
     dos::File f = dos::create("/dev/full");
     const uint8_t data[16] = {};
-    EXPECT_EQ(fileFailureOf([&] { dos::write(f, data, sizeof data); }), "Disk full");
+    EXPECT_EQ(failureOf([&] { dos::write(f, data, sizeof data); }), fileFailure(DosFailure::DiskFull));
 }
 
 TEST(DosFiles, LookUpTellsFilesFoldersAndMissingNamesApart) {
@@ -147,7 +181,7 @@ TEST(DosFiles, LookUpTellsFilesFoldersAndMissingNamesApart) {
     ASSERT_TRUE(folder.has_value());
     EXPECT_TRUE(folder->directory);
     EXPECT_FALSE(dos::lookUp("NOPE").has_value());
-    EXPECT_EQ(fileFailureOf([] { dos::lookUp("nodir\\NOPE"); }), "Path not found");
+    EXPECT_EQ(failureOf([] { dos::lookUp("nodir\\NOPE"); }), fileFailure(DosFailure::PathNotFound));
 }
 
 TEST(DosFiles, RemoveDeletesAndReportsAMissingFile) {
@@ -155,7 +189,7 @@ TEST(DosFiles, RemoveDeletesAndReportsAMissingFile) {
     writeFile("gone", "x");
     dos::remove("GONE");
     EXPECT_FALSE(fs::exists("gone"));
-    EXPECT_EQ(fileFailureOf([] { dos::remove("GONE"); }), "File not found");
+    EXPECT_EQ(failureOf([] { dos::remove("GONE"); }), fileFailure(DosFailure::FileNotFound));
 }
 
 TEST(DosFiles, ReplaceWholeKeepsTheOldFileOnEveryRefusal) {
@@ -163,13 +197,13 @@ TEST(DosFiles, ReplaceWholeKeepsTheOldFileOnEveryRefusal) {
     const uint8_t data[] = {'n', 'e', 'w'};
     writeFile("RO", "read-only");
     makeReadOnly("RO");
-    EXPECT_EQ(fileFailureOf([&] { dos::replaceWhole("RO", data, 3); }), "Path/File access error");
+    EXPECT_EQ(failureOf([&] { dos::replaceWhole("RO", data, 3); }), fileFailure(DosFailure::PathFileAccessError));
     EXPECT_EQ(readFile("RO"), "read-only");
 
     fs::create_directory("locked");
     writeFile("locked/IN", "inside");
     fs::permissions("locked", static_cast<fs::perms>(0555));
-    EXPECT_EQ(fileFailureOf([&] { dos::replaceWhole("locked\\IN", data, 3); }), "Path/File access error");
+    EXPECT_EQ(failureOf([&] { dos::replaceWhole("locked\\IN", data, 3); }), fileFailure(DosFailure::PathFileAccessError));
     fs::permissions("locked", static_cast<fs::perms>(0755));
     EXPECT_EQ(readFile("locked/IN"), "inside");
 }

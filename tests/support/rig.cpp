@@ -15,6 +15,10 @@
 #include "editor/startup.h"
 #include "platform/errors.h"
 
+namespace flim {
+void PrintTo(DosFailure f, std::ostream* out) { *out << messageOf(f); }
+}  // namespace flim
+
 namespace flim::test {
 
 Rig::Rig(const std::string& script, MachineConfig config)
@@ -115,24 +119,26 @@ std::string memoryImageHeader(uint8_t signature, uint16_t segment, uint16_t offs
                        static_cast<char>(length & 0xFF), static_cast<char>(length >> 8)};
 }
 
-std::optional<std::string> fatalErrorOf(const std::function<void()>& call) {
+void PrintTo(const Failure& f, std::ostream* out) {
+    *out << (f.kind == FailureKind::File ? "file failure: " : "fatal error: ") << messageOf(f.failure);
+}
+
+std::optional<Failure> failureOf(const std::function<void()>& call) {
     try {
         call();
     } catch (const FileError& e) {
-        return "FileError: " + e.message;
+        return fileFailure(e.failure);
     } catch (const FatalError& e) {
-        return e.message;
+        return fatalFailure(e.failure);
     }
     return std::nullopt;
 }
 
-std::optional<std::string> fileFailureOf(const std::function<void()>& call) {
+std::optional<FileError> fileErrorOf(const std::function<void()>& call) {
     try {
         call();
     } catch (const FileError& e) {
-        return e.message;
-    } catch (const FatalError& e) {
-        return "not a file failure: " + e.message;
+        return e;
     }
     return std::nullopt;
 }
