@@ -51,18 +51,28 @@ void listClipName(Editor& e, const std::string& name) {
 
 std::string clipBaseName(const std::string& typed) { return typed.substr(0, typed.find('.')); }
 
+ClipPresence clipPresence(const std::optional<dos::Entry>& entry) {
+    if (!entry) return ClipPresence::Missing;
+    if (entry->kind != dos::EntryKind::RegularFile || entry->length > 0) return ClipPresence::Found;
+    // The link is the user's, and what it points at may be a clip to come.
+    return entry->link ? ClipPresence::Missing : ClipPresence::EmptyToDelete;
+}
+
 bool clipFileExists(const std::string& fileName) {
-    std::optional<dos::Entry> entry = dos::lookUp(fileName);
-    if (!entry) return false;
-    if (!entry->directory && entry->length == 0) {
+    switch (clipPresence(dos::lookUp(fileName))) {
+    case ClipPresence::Found:
+        return true;
+    case ClipPresence::EmptyToDelete:
         try {
             dos::remove(fileName);
         } catch (const FileError&) {
             // It stays where it is, and still counts as missing.
         }
         return false;
+    case ClipPresence::Missing:
+        return false;
     }
-    return true;
+    return false;
 }
 
 void loadSlot(Editor& e, const std::string& fileName, int slot) {

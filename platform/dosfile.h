@@ -43,6 +43,8 @@ private:
 std::string typedPath(const std::string& name);
 std::string hostPath(const std::string& name);
 
+// Opens a regular file (links followed). Anything else, a pipe or a device
+// above all, is refused as Path/File access error without waiting on it.
 File openRead(const std::string& name);
 // Creates the file, or empties an existing one.
 File create(const std::string& name);
@@ -51,18 +53,26 @@ size_t read(File& f, uint8_t* data, size_t n);
 // Writes all n bytes or throws (Disk full when the disk takes fewer).
 void write(File& f, const uint8_t* data, size_t n);
 
-// What an existing name is; nullopt when the folder has no such file.
-// A missing folder throws Path not found.
+// What an existing name is, links followed; nullopt when the folder has no
+// such file (a link to nothing included). A missing folder throws Path not
+// found.
+enum class EntryKind : uint8_t { RegularFile, Directory, Other };  // Other: a pipe, a device, a socket
 struct Entry {
-    bool directory = false;
+    EntryKind kind = EntryKind::RegularFile;
+    bool link = false;  // the name is a symbolic link to it
     uint64_t length = 0;
 };
 std::optional<Entry> lookUp(const std::string& name);
 void remove(const std::string& name);
 
 // Writes a whole file so that a failure leaves an existing file of that
-// name as it was: the bytes go to a file beside it, which replaces it once
-// complete. A read-only file is refused as DOS refuses it.
+// name as it was: the bytes go to a hidden file beside it, always of the
+// same name for one target (so a save cut off by a crash leaves at most one,
+// which the next save takes over), and that file replaces the old one once
+// it is complete and on the disk. Success is reported only once the folder
+// is on the disk too. A link is followed: its target is replaced and the
+// link stays. A read-only file is refused as DOS refuses it, and so is
+// anything but a regular file, without opening it.
 void replaceWhole(const std::string& name, const uint8_t* data, size_t n);
 
 // The DOS failure for a host errno, for the file at a host path.

@@ -3,6 +3,7 @@
 // 1; refusals at start-up and Exit to DOS end with status 0.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -144,6 +145,18 @@ TEST(ProgramEnding, FatalErrorsEndWithStatusOneAndNormalEndingsWithZero) {
             EXPECT_NE(fatalReportRow(shot.data(), c.shownFatal), 0) << "the message is not on the screen";
         }
     }
+}
+
+TEST(ProgramEnding, ALogoThatIsAPipeIsRefusedAsFatalWithoutWaiting) {
+    WorkDir dir;
+    test::PipeWatch watch("flim.GFX", test::PipeUse::ProgramReads);
+    std::ostringstream out, err;
+    ReplayOutcome r = replay(kFatalScript, {}, out, err);
+    EXPECT_FALSE(watch.blocked()) << "the editor waited for the pipe's other end";
+    EXPECT_TRUE(r.ended);
+    EXPECT_EQ(r.exitStatus, 1);
+    EXPECT_NE(fatalReportRow(test::readShot("fatal.ppm").data(), "Path/File access error"), 0);
+    EXPECT_TRUE(std::filesystem::is_fifo("flim.GFX"));
 }
 
 }  // namespace

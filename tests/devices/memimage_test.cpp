@@ -222,7 +222,7 @@ TEST(MemoryImageFailures, EachEndsWithItsDosMessage) {
          DosFailure::PathNotFound},
         {"writing through a file as a directory", [] { writeFile("plain", "x"); }, true, "plain\\X.CLI",
          DosFailure::PathNotFound},
-        {"writing onto a full disk", [] {}, true, "/dev/full", DosFailure::DiskFull},
+        {"writing onto a device", [] {}, true, "/dev/full", DosFailure::PathFileAccessError},
         {"writing over a directory", [] { fs::create_directory("A.CLI"); }, true, "A.CLI", DosFailure::PathFileAccessError},
         {"reading a directory", [] { fs::create_directory("A.CLI"); }, false, "A.CLI", DosFailure::PathFileAccessError},
         {"writing over a read-only file",
@@ -272,6 +272,21 @@ TEST(MemoryImageFailures, NothingIsLeftBehindByARefusedWrite) {
     EXPECT_TRUE(failureOf([&] { writeMemoryImage("locked/NEW.CLI", buffer, 0, 10); }).has_value());
     fs::permissions("locked", static_cast<fs::perms>(0755));
     EXPECT_TRUE(fs::is_empty("locked"));
+}
+
+TEST(MemoryImageFailures, AWriteTheDiskCannotTakeIsDiskFullAndKeepsTheOldFile) {
+    WorkDir dir;
+    std::string old = memoryImageHeader(0xFD, 0, 0, 5) + "small";
+    writeFile("WALK.CLI", old);
+    Bytes clip = pattern(22000);
+    {
+        test::FileSizeLimit limit(16384);
+        EXPECT_EQ(failureOf([&] { writeMemoryImage("WALK.CLI", clip, 0, 22000); }),
+                  fileFailure(DosFailure::DiskFull));
+    }
+    EXPECT_EQ(readFile("WALK.CLI"), old);
+    EXPECT_EQ(std::distance(fs::directory_iterator("."), fs::directory_iterator{}), 1)
+        << "a part-written file was left behind";
 }
 
 // A real disk that fills up: a tiny tmpfs, when this process may mount one.

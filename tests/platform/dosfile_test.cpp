@@ -2,11 +2,17 @@
 // which DOS message each refusal of the host becomes.
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 #include <filesystem>
 #include <functional>
+#include <iterator>
+#include <map>
 #include <optional>
 #include <string>
 
@@ -175,11 +181,11 @@ TEST(DosFiles, LookUpTellsFilesFoldersAndMissingNamesApart) {
     fs::create_directory("folder");
     auto file = dos::lookUp("SEVEN");
     ASSERT_TRUE(file.has_value());
-    EXPECT_FALSE(file->directory);
+    EXPECT_EQ(file->kind, dos::EntryKind::RegularFile);
     EXPECT_EQ(file->length, 7u);
     auto folder = dos::lookUp("folder");
     ASSERT_TRUE(folder.has_value());
-    EXPECT_TRUE(folder->directory);
+    EXPECT_EQ(folder->kind, dos::EntryKind::Directory);
     EXPECT_FALSE(dos::lookUp("NOPE").has_value());
     EXPECT_EQ(failureOf([] { dos::lookUp("nodir\\NOPE"); }), fileFailure(DosFailure::PathNotFound));
 }
@@ -216,6 +222,127 @@ TEST(DosFiles, ReplaceWholeKeepsTheModeOfTheFileItReplaces) {
     dos::replaceWhole("KEEP", data, 4);
     EXPECT_EQ(readFile("KEEP"), "new!");
     EXPECT_EQ(fs::status("KEEP").permissions() & fs::perms::all, static_cast<fs::perms>(0640));
+}
+
+// --- pipes, devices, links -------------------------------------------------------------
+
+// Names in the folder with what they are, links by their targets.
+std::map<std::string, std::string> kinds() {
+    std::map<std::string, std::string> m;
+    for (auto& e : fs::directory_iterator(".")) {
+        std::string name = e.path().filename().string();
+        if (e.is_symlink())
+            m[name] = "link to " + fs::read_symlink(e.path()).string();
+        else if (e.is_fifo())
+            m[name] = "pipe";
+        else
+            m[name] = readFile(name);
+    }
+    return m;
+}
+
+TEST(DosSpecialFiles, APipeIsRefusedWithoutWaitingAndLeftAsItIs) {
+    const uint8_t data[] = {'n', 'e', 'w'};
+    struct Case {
+        const char* name;
+        test::PipeUse use;
+        std::function<void()> call;
+    };
+    const Case cases[] = {
+        {"reading a pipe", test::PipeUse::ProgramReads, [] { dos::openRead("pipe"); }},
+        {"reading a link to a pipe", test::PipeUse::ProgramReads, [] { dos::openRead("topipe"); }},
+        {"replacing a pipe", test::PipeUse::ProgramWrites, [&] { dos::replaceWhole("PIPE", data, 3); }},
+        {"replacing a link to a pipe", test::PipeUse::ProgramWrites, [&] { dos::replaceWhole("topipe", data, 3); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        WorkDir dir;
+        test::PipeWatch watch("pipe", c.use);
+        fs::create_symlink("pipe", "topipe");
+        EXPECT_EQ(failureOf(c.call), fileFailure(DosFailure::PathFileAccessError));
+        EXPECT_FALSE(watch.blocked()) << "the call waited for the pipe's other end";
+        EXPECT_EQ(kinds(), (std::map<std::string, std::string>{{"pipe", "pipe"}, {"topipe", "link to pipe"}}));
+    }
+}
+
+TEST(DosSpecialFiles, ADeviceIsNeitherReadNorReplaced) {
+    WorkDir dir;
+    fs::create_symlink("/dev/zero", "zero");
+    const uint8_t data[] = {'n', 'e', 'w'};
+    EXPECT_EQ(failureOf([] { dos::openRead("zero"); }), fileFailure(DosFailure::PathFileAccessError));
+    EXPECT_EQ(failureOf([&] { dos::replaceWhole("zero", data, 3); }), fileFailure(DosFailure::PathFileAccessError));
+    EXPECT_EQ(kinds(), (std::map<std::string, std::string>{{"zero", "link to /dev/zero"}}));
+}
+
+TEST(DosSpecialFiles, LookUpTellsWhatANameIsAndWhetherItIsALink) {
+    WorkDir dir;
+    writeFile("empty", "");
+    fs::create_symlink("empty", "toempty");
+    fs::create_symlink("gone", "dangling");
+    ::mkfifo("pipe", 0666);
+    fs::create_directory("folder");
+    struct Case {
+        const char* name;
+        dos::EntryKind kind;
+        bool link;
+        uint64_t length;
+    };
+    const Case cases[] = {
+        {"empty", dos::EntryKind::RegularFile, false, 0},  {"toempty", dos::EntryKind::RegularFile, true, 0},
+        {"pipe", dos::EntryKind::Other, false, 0},         {"folder", dos::EntryKind::Directory, false, 0},
+        {"/dev/null", dos::EntryKind::Other, false, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::optional<dos::Entry> e = dos::lookUp(c.name);
+        ASSERT_TRUE(e.has_value());
+        EXPECT_EQ(e->kind, c.kind);
+        EXPECT_EQ(e->link, c.link);
+        if (c.kind != dos::EntryKind::Directory) {
+            EXPECT_EQ(e->length, c.length);
+        }
+    }
+    EXPECT_FALSE(dos::lookUp("dangling").has_value());
+}
+
+TEST(DosFiles, ReplaceWholeThroughALinkWritesItsTargetAndKeepsTheLink) {
+    WorkDir dir;
+    fs::create_directory("store");
+    writeFile("store/clip", "old");
+    fs::create_symlink("store/clip", "clip");
+    const uint8_t data[] = {'n', 'e', 'w'};
+    dos::replaceWhole("clip", data, 3);
+    EXPECT_TRUE(fs::is_symlink("clip"));
+    EXPECT_EQ(readFile("store/clip"), "new");
+    EXPECT_EQ(std::distance(fs::directory_iterator("store"), fs::directory_iterator{}), 1);
+}
+
+// A save that dies in the middle (here: killed for writing past its file size
+// limit) leaves its part-written file, which the next save of that name
+// takes over, so no leftover stays; the old file stays whole meanwhile.
+TEST(DosFiles, ASaveKilledMidwayLeavesNothingBehindOnceTheNextSaveIsDone) {
+    WorkDir dir;
+    writeFile("WALK.CLI", "the old clip");
+    std::vector<uint8_t> data(22007, 'n');
+    for (int crash = 0; crash < 2; ++crash) {
+        pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            std::signal(SIGXFSZ, SIG_DFL);
+            rlimit limit{4096, RLIM_INFINITY};
+            ::setrlimit(RLIMIT_FSIZE, &limit);
+            dos::replaceWhole("WALK.CLI", data.data(), data.size());
+            ::_exit(0);
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGXFSZ) << "the save was not cut off";
+        EXPECT_EQ(readFile("WALK.CLI"), "the old clip");
+    }
+    dos::replaceWhole("WALK.CLI", data.data(), data.size());
+    std::map<std::string, std::string> folder = kinds();
+    EXPECT_EQ(folder.size(), 1u) << "a leftover: " << std::prev(folder.end())->first;
+    EXPECT_EQ(folder["WALK.CLI"].size(), data.size());
 }
 
 }  // namespace

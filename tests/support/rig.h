@@ -5,12 +5,14 @@
 #pragma once
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <sstream>
 #include <string>
+#include <thread>
 
 #include "clips/store.h"
 #include "hosts/script/script_host.h"
@@ -101,6 +103,40 @@ public:
 private:
     std::string path_, failure_;
     bool mounted_ = false;
+};
+
+// A named pipe made at path, and a watch on it: should the program still
+// wait on the pipe after a while (it opened it for the end given), the other
+// end is opened, so that the program goes on and the test fails instead of
+// hanging.
+enum class PipeUse : uint8_t { ProgramReads, ProgramWrites };
+class PipeWatch {
+public:
+    PipeWatch(const std::string& path, PipeUse use);
+    ~PipeWatch();
+    PipeWatch(const PipeWatch&) = delete;
+    PipeWatch& operator=(const PipeWatch&) = delete;
+    // Stops the watch; true when the program had blocked on the pipe.
+    bool blocked();
+
+private:
+    void watch(const std::string& path, PipeUse use);
+    std::atomic<bool> done_{false}, blocked_{false};
+    std::thread watcher_;
+};
+
+// Regular files of this process may grow no larger than bytes while the
+// object lives: a write beyond is refused as on a full disk.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(uint64_t bytes);
+    ~FileSizeLimit();
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+private:
+    uint64_t previous_;
+    void (*previousHandler_)(int);
 };
 
 std::string readFile(const std::string& path);
