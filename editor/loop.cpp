@@ -11,6 +11,7 @@
 #include "editing/paint.h"
 #include "editing/pickup.h"
 #include "platform/errors.h"
+#include "screen/geometry.h"
 
 namespace flim {
 namespace {
@@ -70,12 +71,12 @@ StripArrow stripArrowAt(float x, float y) {
 void updateReadout(Editor& e) {
     float x = e.v.pointerX, y = e.v.pointerY;
     if (!inGrid(x, y)) return;
-    setTextCursor(e, 39, 59);
+    setTextCursor(e, kReadoutRow, kReadoutXColumn);
     printText(e, "X:");
-    printNumber(e, std::floor((x - 69) / 8));
-    setTextCursor(e, 39, 66);
+    printNumber(e, static_cast<float>(gridColumnAt(x)));
+    setTextCursor(e, kReadoutRow, kReadoutYColumn);
     printText(e, "Y:");
-    printNumber(e, std::floor((y - 25) / 6));
+    printNumber(e, static_cast<float>(gridRowAt(y)));
 }
 
 std::optional<Command> runPass(Editor& e) {
