@@ -6,6 +6,7 @@
 
 #include <cstring>
 #include <filesystem>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -212,19 +213,11 @@ struct LoopRig {
     }
 };
 
-// The pieces of a pass, called one after the other.
 void BM_commandLoopPassNoInput(benchmark::State& state, int pointerX, int pointerY) {
     LoopRig r(pointerX, pointerY);
-    Editor& e = r.e;
     for (auto _ : state) {
-        pollMouse(e);
-        updateReadout(e);
-        if (e.v.leftDown == 1) leftButtonHandler(e);
-        if (e.v.rightDown == 1) rightButtonHandler(e);
-        std::string currentKey = upperCaseLetters(readKey(e));
-        if (!currentKey.empty()) e.v.rightDown = 1;
-        bool dispatch = e.v.leftDown == 1 || e.v.rightDown == 1;
-        benchmark::DoNotOptimize(dispatch);
+        std::optional<Command> ran = runPass(r.e);
+        benchmark::DoNotOptimize(ran);
     }
 }
 BENCHMARK_CAPTURE(BM_commandLoopPassNoInput, pointerOffGrid, 500, 100);
