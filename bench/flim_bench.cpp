@@ -109,7 +109,7 @@ void BM_captureBlock48x47(benchmark::State& state) {
 }
 BENCHMARK(BM_captureBlock48x47);
 
-void BM_putBlock48x47(benchmark::State& state, int action) {
+void BM_putBlock48x47(benchmark::State& state, PutAction action) {
     ScriptedRig r;
     r.drawEditor();
     FrameArea f = frameAreaOf(r.e, 0, 0);
@@ -119,11 +119,11 @@ void BM_putBlock48x47(benchmark::State& state, int action) {
         benchmark::ClobberMemory();
     }
 }
-BENCHMARK_CAPTURE(BM_putBlock48x47, or, kPutOr);
-BENCHMARK_CAPTURE(BM_putBlock48x47, and, kPutAnd);
-BENCHMARK_CAPTURE(BM_putBlock48x47, invert, kPutInvert);
-BENCHMARK_CAPTURE(BM_putBlock48x47, replace, kPutReplace);
-BENCHMARK_CAPTURE(BM_putBlock48x47, xor, kPutXor);
+BENCHMARK_CAPTURE(BM_putBlock48x47, or, PutAction::Or);
+BENCHMARK_CAPTURE(BM_putBlock48x47, and, PutAction::And);
+BENCHMARK_CAPTURE(BM_putBlock48x47, invert, PutAction::Invert);
+BENCHMARK_CAPTURE(BM_putBlock48x47, replace, PutAction::Replace);
+BENCHMARK_CAPTURE(BM_putBlock48x47, xor, PutAction::Xor);
 
 // One cell of the edit grid.
 void BM_fillBox7x5(benchmark::State& state) {
@@ -288,7 +288,7 @@ void BM_entryFieldRedraw8Characters(benchmark::State& state) {
     const std::string text = std::string("CLIP") + std::string(4, kPlaceholder);
     for (auto _ : state) {
         beginOffscreen(r.e);
-        putBlock(r.e, x, y, background.bytes, 0, kPutReplace);
+        putBlock(r.e, x, y, background.bytes, 0, PutAction::Replace);
         drawLabel(r.e, x, y, text);
         endOffscreen(r.e);
     }

@@ -55,7 +55,7 @@ float numberValue(const std::string& text) {
 void playSlot(Editor& e, int slot) {
     for (int j = 0; j < kFramesPerClip; ++j) {
         FrameArea f = frameAreaOf(e, slot, j);
-        putBlock(e, kViewer.x1, kViewer.y1, f.buffer, f.startWord, kPutReplace);
+        putBlock(e, kViewer.x1, kViewer.y1, f.buffer, f.startWord, PutAction::Replace);
         swapPages(e);
         int64_t steps = idleSteps(e.v.frameDelay);
         if (steps > 0) e.pc.sleepUntil(e.pc.nowMs() + static_cast<double>(steps) * kIdleStepMs);
@@ -87,7 +87,7 @@ void playClip(Editor& e) {
     copyPage(e, whole(e.v.visiblePage), 0);
     copyPage(e, 0, 1);
     setPages(e, 0, 1);
-    putBlock(e, kViewer.x1, kViewer.y1, backup.bytes, 0, kPutReplace);
+    putBlock(e, kViewer.x1, kViewer.y1, backup.bytes, 0, PutAction::Replace);
     setPages(e, 0, 0);
     showPointer(e);
 }

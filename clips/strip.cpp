@@ -30,7 +30,7 @@ void scrollStrip(Editor& e, float direction) {
     int offset = whole(e.v.stripOffset);
     for (int k = 0; k < kStripCells; ++k) {
         FrameArea f = frameAreaOf(e, 0, offset + k);
-        putBlock(e, stripCell(k).x1, stripCell(k).y1, f.buffer, f.startWord, kPutReplace);
+        putBlock(e, stripCell(k).x1, stripCell(k).y1, f.buffer, f.startWord, PutAction::Replace);
         drawLabel(e, kStripLabelX, stripLabelY(k), numberText(static_cast<float>(offset + k + 1)));
     }
     setPages(e, 0, 0);

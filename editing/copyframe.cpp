@@ -18,7 +18,7 @@ void copyFrame(Editor& e) {
     const Box cell = stripCell(k);
     hidePointer(e);
     captureBlock(e, cell.x1, cell.y1, cell.x2, cell.y2, e.store.copyBuffer, 0);
-    putBlock(e, kViewer.x1, kViewer.y1, e.store.copyBuffer.bytes, 0, kPutReplace);
+    putBlock(e, kViewer.x1, kViewer.y1, e.store.copyBuffer.bytes, 0, PutAction::Replace);
     refreshGrid(e);
     showPointer(e);
 }

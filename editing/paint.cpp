@@ -56,7 +56,7 @@ void storeToFrame(Editor& e) {
     hidePointer(e);
     FrameArea f = frameAreaOf(e, 0, k + whole(e.v.stripOffset));
     captureBlock(e, kViewer.x1, kViewer.y1, kViewer.x2, kViewer.y2, f.buffer, f.startWord);
-    putBlock(e, stripCell(k).x1, stripCell(k).y1, f.buffer, f.startWord, kPutReplace);
+    putBlock(e, stripCell(k).x1, stripCell(k).y1, f.buffer, f.startWord, PutAction::Replace);
     showPointer(e);
 }
 

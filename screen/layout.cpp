@@ -108,7 +108,7 @@ void drawEditorScreen(Devices& d) {
     for (const Caption& c : kCaptions) drawLabel(d, c.x, c.y, c.text);
 
     loadLogo("flim", logo);
-    putBlock(d, 250, 0, logo.bytes, 0, kPutReplace);
+    putBlock(d, 250, 0, logo.bytes, 0, PutAction::Replace);
 
     setPages(d, 0, 0);
     showPointer(d);
