@@ -23,7 +23,7 @@ int runFlimmerk(Editor& e) {
         return end.status;
     } catch (const FatalError& fatal) {
         try {
-            reportFatal(e, fatal.message);
+            reportFatal(e, fatal.failure);
         } catch (const ProgramEnd&) {
             // The window closed while the message waited for its key: that
             // is the key. The program still ends as a fatal error.
@@ -31,7 +31,7 @@ int runFlimmerk(Editor& e) {
         bool shownInWindow = e.pc.inGraphicsMode();
         restoreTextMode(e);
         // The window is gone now; the terminal keeps the message.
-        if (shownInWindow) e.pc.host.consoleWrite(fatal.message + "\n");
+        if (shownInWindow) e.pc.host.consoleWrite(std::string(fatal.message()) + "\n");
         return 1;
     }
 }
