@@ -26,6 +26,8 @@ int runFlimmerk(Editor& e) {
         try {
             reportFatal(e, fatal.failure);
         } catch (const ProgramEnd&) {
+            // The window closed while the message waited for its key: that
+            // is the key. The program still ends as a fatal error.
         }
         bool shownInWindow = e.pc.inGraphicsMode();
         restoreTextMode(e);

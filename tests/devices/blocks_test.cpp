@@ -333,7 +333,8 @@ TEST(PutBlock, MustEndOnTheScreen) {
     EXPECT_EQ(failureOf([&] { putBlock(s.e, 592, 303, frame, 0, PutAction::Replace); }), std::nullopt);
     EXPECT_EQ(s.capture(592, 303, 639, 349), frame);
 
-    for (auto [x, y] : {std::pair{593, 303}, {592, 304}, {640, 0}, {0, 350}}) {
+    for (auto at : {std::pair{593, 303}, {592, 304}, {640, 0}, {0, 350}}) {
+        int x = at.first, y = at.second;  // not a structured binding, which clang 14 cannot capture
         SCOPED_TRACE("at " + std::to_string(x) + "," + std::to_string(y));
         fillBox(s.e, 0, 0, 639, 349, 2);
         auto before = s.page(0);
