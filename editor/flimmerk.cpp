@@ -37,8 +37,9 @@ int runFlimmerk(Editor& e) {
     }
 }
 
-std::vector<std::pair<std::string, double>> sharedVariables(const Editor& e) {
-    const SharedVars& v = e.v;
+namespace {
+
+std::vector<std::pair<std::string, double>> variablesOf(const SharedVars& v) {
     return {
         {"leftColor", v.leftColor},     {"rightColor", v.rightColor},   {"linkCount", v.linkCount},
         {"frameDelay", v.frameDelay},   {"stopPlayback", v.stopPlayback}, {"stripOffset", v.stripOffset},
@@ -46,6 +47,16 @@ std::vector<std::pair<std::string, double>> sharedVariables(const Editor& e) {
         {"pointerY", v.pointerY},       {"leftDown", v.leftDown},       {"rightDown", v.rightDown},
         {"scaleX", v.scaleX},           {"scaleY", v.scaleY},           {"entryCancelled", v.entryCancelled},
     };
+}
+
+}  // namespace
+
+std::vector<std::pair<std::string, double>> sharedVariables(const Editor& e) { return variablesOf(e.v); }
+
+std::vector<std::string> sharedVariableNames() {
+    std::vector<std::string> names;
+    for (auto& [name, value] : variablesOf(SharedVars{})) names.push_back(name);
+    return names;
 }
 
 }  // namespace flim

@@ -27,7 +27,7 @@ void PrintTo(DosFailure f, std::ostream* out) { *out << messageOf(f); }
 namespace flim::test {
 
 Rig::Rig(const std::string& script, MachineConfig config)
-    : host(parseScript(script), {}, console, errors), pc(host, config), e(pc) {
+    : host(parseScript(script, sharedVariableNames()), {}, console, errors), pc(host, config), e(pc) {
     host.attach(pc, {});
 }
 
