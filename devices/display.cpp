@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "devices/mouse.h"
+#include "platform/number_text.h"
 
 namespace flim {
 namespace {
@@ -39,14 +40,12 @@ void printLine(Devices& d, std::string_view text) {
 std::string numberText(float value) {
     std::string sign = value < 0 ? "-" : " ";
     float magnitude = std::fabs(value);
-    char digits[32];
-    std::to_chars_result r;
     if (magnitude == std::floor(magnitude) && magnitude < 1e7f) {
-        r = std::to_chars(digits, digits + sizeof digits, static_cast<long>(magnitude));
-    } else {
-        r = std::to_chars(digits, digits + sizeof digits, magnitude);
+        char digits[32];
+        auto r = std::to_chars(digits, digits + sizeof digits, static_cast<long>(magnitude));
+        return sign + std::string(digits, r.ptr);
     }
-    return sign + std::string(digits, r.ptr);
+    return sign + shortestText(magnitude);
 }
 
 void printNumber(Devices& d, float value) { d.pc.print(numberText(value) + " "); }
