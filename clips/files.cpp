@@ -14,17 +14,6 @@
 namespace flim {
 namespace {
 
-// Every frame must fit its area and every place a frame is put: the strip
-// cells (the lowest at y 235) and the viewer.
-bool framesFit(const std::vector<uint8_t>& slot) {
-    for (int j = 0; j < kFramesPerClip; ++j) {
-        BlockSize s = blockSizeAt(slot, static_cast<size_t>(j) * kFrameWords);
-        if (blockBytes(s.width, s.height) > kFrameBytes) return false;
-        if (s.width > 640 - 580 || s.height > 350 - 235) return false;
-    }
-    return true;
-}
-
 // File failures other than a missing file end the command with nothing
 // changed but a box that says what went wrong. The pointer is hidden then,
 // as for every box, and the box's closing shows it.
@@ -69,7 +58,7 @@ void loadSlot(Editor& e, const std::string& fileName, int slot) {
     std::vector<uint8_t>& target = e.store.slots[static_cast<size_t>(slot)].bytes;
     std::vector<uint8_t> merged = target;
     readMemoryImage(fileName, merged, 0);
-    if (!framesFit(merged)) throw FileError("Bad file mode");
+    if (checkSlot(merged).refusal != ClipRefusal::None) throw FileError("Bad file mode");
     target = std::move(merged);
 }
 
