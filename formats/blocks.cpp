@@ -22,7 +22,8 @@ void packRow(const uint8_t* pixels, int width, uint8_t* planes) {
     const size_t rowBytes = blockRowBytes(width);
     const size_t full = static_cast<size_t>(width) / 8, rest = static_cast<size_t>(width) % 8;
     auto put = [&](size_t b, uint64_t eight) {
-        for (int plane = 0; plane < 4; ++plane) planes[static_cast<size_t>(plane) * rowBytes + b] = planeByte(eight, plane);
+        for (int plane = 0; plane < 4; ++plane)
+            planes[static_cast<size_t>(plane) * rowBytes + b] = planeByte(eight, plane);
     };
     for (size_t b = 0; b < full; ++b) {
         uint64_t eight;

@@ -1,12 +1,13 @@
 // The block layout as bytes: rows of four plane rows, the leftmost pixel in
 // the top bit, spare bits 0; packing and unpacking agree with a plain
 // bit-by-bit reading of the layout at every width.
+#include "formats/blocks.h"
+
 #include <gtest/gtest.h>
 
 #include <random>
 #include <vector>
 
-#include "formats/blocks.h"
 #include "tests/support/pictures.h"
 
 namespace flim {

@@ -1,6 +1,8 @@
 // The clip layout: which files are refused and why (the same rules the
 // editor's Load Clip applies), the frames of an accepted file, and the fresh
 // editor's slot that a file without all its data falls back on.
+#include "formats/clip.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -8,7 +10,6 @@
 #include <vector>
 
 #include "formats/blocks.h"
-#include "formats/clip.h"
 #include "tests/support/pictures.h"
 #include "tests/support/rig.h"
 
@@ -36,7 +37,9 @@ Bytes clipWith(const std::function<Bytes(int)>& block, uint16_t length = kClipFi
     return file;
 }
 
-Bytes solid(int w, int h, int colour) { return test::encodeBlock(w, h, [&](int, int) { return colour; }); }
+Bytes solid(int w, int h, int colour) {
+    return test::encodeBlock(w, h, [&](int, int) { return colour; });
+}
 
 Bytes fixture(const std::string& name) {
     std::string s = test::readFile(std::string(FLIM_FIXTURES) + "/" + name);
@@ -65,12 +68,13 @@ TEST(ClipLayout, DamagedFilesAreRefusedWithTheirReasonAndFrame) {
         {"zerolen.CLI: nothing copied", fixture("zerolen.CLI"), ClipRefusal::None, -1},
         {"a whole slot of 22016 bytes", clipWith([](int) { return solid(48, 47, 3); }, 22016), ClipRefusal::None, -1},
         {"one byte short", Bytes(good.begin(), good.end() - 1), ClipRefusal::ShortData, -1},
-        {"bytes after the data are not read", [&] {
+        {"bytes after the data are not read",
+         [&] {
              Bytes b(good.size() + 1, 1);
              std::copy(good.begin(), good.end(), b.begin());
              return b;
-         }(), ClipRefusal::None,
-         -1},
+         }(),
+         ClipRefusal::None, -1},
         {"a frame as wide as a strip cell shows", withFrame(5, solid(60, 47, 1)), ClipRefusal::None, -1},
         {"a frame one pixel wider", withFrame(5, solid(61, 10, 1)), ClipRefusal::FrameTooLargeToShow, 5},
         {"a frame as tall as the lowest cell shows", withFrame(7, solid(8, 115, 1)), ClipRefusal::None, -1},
@@ -89,9 +93,8 @@ TEST(ClipLayout, DamagedFilesAreRefusedWithTheirReasonAndFrame) {
 }
 
 TEST(ClipLayout, FramesOfAnAcceptedFileAreItsBlocksPixels) {
-    Bytes file = clipWith([](int j) {
-        return test::encodeBlock(48, 47, [j](int x, int y) { return (x + 2 * y + j) % 16; });
-    });
+    Bytes file =
+        clipWith([](int j) { return test::encodeBlock(48, 47, [j](int x, int y) { return (x + 2 * y + j) % 16; }); });
     ClipFile clip = readClipFile(file);
     ASSERT_EQ(clip.verdict.refusal, ClipRefusal::None);
     EXPECT_EQ(clip.header.signature, 0xFD);

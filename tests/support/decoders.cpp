@@ -101,4 +101,13 @@ DecodedGif decodeGif(const std::string& path) {
     return d;
 }
 
+bool writeRgbaPng(const std::string& path, int width, int height, const std::vector<std::array<uint8_t, 4>>& pixels) {
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    image.width = static_cast<png_uint_32>(width);
+    image.height = static_cast<png_uint_32>(height);
+    image.format = PNG_FORMAT_RGBA;
+    return png_image_write_to_file(&image, path.c_str(), 0, pixels.data(), 0, nullptr) != 0;
+}
+
 }  // namespace flim::test
