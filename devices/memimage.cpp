@@ -10,7 +10,7 @@ namespace flim {
 
 void writeMemoryImage(const std::string& name, std::span<const uint8_t> buffer, size_t firstByte, size_t length) {
     if (length > 0xFFFF || firstByte > buffer.size() || length > buffer.size() - firstByte)
-        throw FatalError{"Illegal function call"};
+        throw FatalError{DosFailure::IllegalFunctionCall};
     // Segment 0 serves: no reader looks at where the data once lay.
     MemoryImageHeader header;
     header.length = static_cast<uint16_t>(length);
@@ -30,7 +30,7 @@ size_t readMemoryImage(const std::string& name, std::span<uint8_t> buffer, size_
     std::vector<uint8_t> data(got < head.size() ? 0 : length);
     got += dos::read(f, data.data(), data.size());
     f.close();
-    if (memoryImageRefusal(got, length, room) != ImageRefusal::None) throw FileError("Bad file mode");
+    if (memoryImageRefusal(got, length, room) != ImageRefusal::None) throw FileError(DosFailure::BadFileMode, f.path());
     std::copy(data.begin(), data.end(), buffer.begin() + static_cast<long>(firstByte));
     return length;
 }
