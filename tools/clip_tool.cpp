@@ -61,8 +61,8 @@ struct Output {
 
 bool sameFile(const std::string& a, const std::string& b) {
     std::error_code ec;
-    if (fs::equivalent(a, b, ec)) return true;
-    return fs::weakly_canonical(a, ec) == fs::weakly_canonical(b, ec) && !ec;
+    if (fs::exists(a, ec) && fs::exists(b, ec)) return fs::equivalent(a, b, ec);
+    return fs::absolute(a, ec).lexically_normal() == fs::absolute(b, ec).lexically_normal();
 }
 
 void removeAll(const std::vector<std::string>& temps) {
@@ -441,10 +441,12 @@ std::vector<Picture> picturesOf(const std::vector<std::vector<Frame>>& clips, in
     for (const auto& clip : clips)
         for (const Frame& f : clip) {
             Picture p{width * scale, height * scale, Bytes(static_cast<size_t>(width * height * scale * scale), 0)};
-            for (int y = 0; y < f.height * scale; ++y)
-                for (int x = 0; x < f.width * scale; ++x)
-                    p.pixels[static_cast<size_t>(y * p.width + x)] =
-                        f.pixels[static_cast<size_t>(y / scale * f.width + x / scale)];
+            for (int y = 0; y < f.height; ++y) {
+                auto row = p.pixels.begin() + static_cast<long>(y * scale * p.width);
+                for (int x = 0; x < f.width; ++x)
+                    std::fill_n(row + x * scale, scale, f.pixels[static_cast<size_t>(y * f.width + x)]);
+                for (int copy = 1; copy < scale; ++copy) std::copy_n(row, p.width, row + copy * p.width);
+            }
             pictures.push_back(std::move(p));
         }
     return pictures;
