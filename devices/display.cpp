@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <limits>
+#include <numbers>
 #include <vector>
 
 #include "devices/mouse.h"
@@ -101,7 +102,7 @@ void drawCircle(Devices& d, int x, int y, int radius, int colour) {
     double rx = radius, ry = radius * 187.0 / 256.0;
     int steps = std::max(16, 8 * radius);
     for (int i = 0; i < steps; ++i) {
-        double t = 2.0 * M_PI * i / steps;
+        double t = 2.0 * std::numbers::pi * i / steps;
         setPixel(d, x + static_cast<int>(std::lround(rx * std::cos(t))),
                  y + static_cast<int>(std::lround(ry * std::sin(t))), colour);
     }

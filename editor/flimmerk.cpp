@@ -2,6 +2,7 @@
 
 #include "devices/display.h"
 #include "devices/fatal.h"
+#include "editor/ending.h"
 #include "editor/loop.h"
 #include "editor/startup.h"
 #include "platform/errors.h"
@@ -23,13 +24,15 @@ int runFlimmerk(Editor& e) {
         return end.status;
     } catch (const FatalError& fatal) {
         try {
-            reportFatal(e, fatal.message);
+            reportFatal(e, fatal.failure);
         } catch (const ProgramEnd&) {
+            // The window closed while the message waited for its key: that
+            // is the key. The program still ends as a fatal error.
         }
         bool shownInWindow = e.pc.inGraphicsMode();
         restoreTextMode(e);
         // The window is gone now; the terminal keeps the message.
-        if (shownInWindow) e.pc.host.consoleWrite(fatal.message + "\n");
+        if (shownInWindow) e.pc.host.consoleWrite(fatalErrorNote(fatal));
         return 1;
     }
 }

@@ -29,7 +29,7 @@ Machine::Machine(Host& h, MachineConfig c) : host(h), config(c), driverInstalled
 // --- video -------------------------------------------------------------------
 
 void Machine::setGraphicsMode() {
-    if (!host.graphicsAvailable()) throw FatalError{"Illegal function call"};
+    if (!host.graphicsAvailable()) throw FatalError{DosFailure::IllegalFunctionCall};
     for (auto& p : pages_) std::fill(p.begin(), p.end(), uint8_t{0});
     active_ = visible_ = 0;
     row_ = column_ = 1;
@@ -45,7 +45,7 @@ void Machine::setTextMode() {
 }
 
 void Machine::checkPage(int page) const {
-    if (page < 0 || page >= pagesOffered()) throw FatalError{"Illegal function call"};
+    if (page < 0 || page >= pagesOffered()) throw FatalError{DosFailure::IllegalFunctionCall};
 }
 
 void Machine::selectPages(int active, int visible) {
@@ -131,7 +131,7 @@ void Machine::clearScreen() {
 
 // --- interrupts ----------------------------------------------------------------
 
-void Machine::mouseDriver(Registers& r) {
+void Machine::mouseDriver(RegisterRecord& r) {
     if (!driverInstalled_) return;  // nothing answers the vector: AX stays as it was
     switch (r.ax) {
     case 0:
@@ -157,7 +157,7 @@ void Machine::mouseDriver(Registers& r) {
     }
 }
 
-void Machine::interrupt(int number, Registers& r) {
+void Machine::interrupt(int number, RegisterRecord& r) {
     if (number == 0x33) {
         mouseDriver(r);
     } else if (number == 0x10 && r.ax == 0x1200 && (r.bx & 0xFF) == 0x10) {
@@ -195,8 +195,8 @@ void Machine::mouseMoved(int x, int y) {
     if (pointerVisible()) ++version_;
 }
 
-void Machine::buttonDown(MouseButtonBit b) { buttons_ = static_cast<uint8_t>(buttons_ | b); }
-void Machine::buttonUp(MouseButtonBit b) { buttons_ = static_cast<uint8_t>(buttons_ & ~b); }
+void Machine::buttonDown(MouseButtonBit b) { buttons_ = static_cast<uint8_t>(buttons_ | bitOf(b)); }
+void Machine::buttonUp(MouseButtonBit b) { buttons_ = static_cast<uint8_t>(buttons_ & ~bitOf(b)); }
 
 // --- time --------------------------------------------------------------------------
 

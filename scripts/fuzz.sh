@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
 # Fuzzes one target for as long as you like, on one core:
 #   scripts/fuzz.sh TARGET [SECONDS]     TARGET: clip, logo or script; 600 s by default
-# Builds the fuzz preset (clang, libFuzzer, ASan + UBSan) in build-fuzz/, then
-# runs the target on a working corpus in build-fuzz/corpus/TARGET/ that grows
-# from fuzz/corpus/TARGET/ and the test files fuzz/corpus/README.md names.
+# Builds the target in the sanitize preset (clang, ASan + UBSan, libFuzzer) in
+# build-sanitize/, then runs it on a working corpus in
+# build-sanitize/corpus/TARGET/ that grows from fuzz/corpus/TARGET/ and the
+# test files fuzz/corpus/README.md names.
 # Inputs that crash, hang (10 s) or run out of memory are written to
-# build-fuzz/artifacts/TARGET/ and listed at the end; each belongs in
+# build-sanitize/artifacts/TARGET/ and listed at the end; each belongs in
 # fuzz/corpus/TARGET/ once its fault is fixed.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
@@ -16,10 +17,10 @@ if [ -z "$target" ] || [ ! -d "$top/fuzz/corpus/$target" ]; then
   exit 2
 fi
 cd "$top"
-cmake --preset fuzz >/dev/null
-cmake --build --preset fuzz --target "fuzz_$target"
-work=$top/build-fuzz/corpus/$target
-artifacts=$top/build-fuzz/artifacts/$target
+cmake --preset sanitize >/dev/null
+cmake --build --preset sanitize --target "fuzz_$target"
+work=$top/build-sanitize/corpus/$target
+artifacts=$top/build-sanitize/artifacts/$target
 mkdir -p "$work" "$artifacts"
 seeds=()
 case $target in
@@ -28,11 +29,11 @@ case $target in
 esac
 status=0
 # The target works in a folder of its own: every path it gets is absolute.
-"$top/build-fuzz/fuzz/fuzz_$target" -max_total_time="$seconds" -timeout=10 -print_final_stats=1 \
+"$top/build-sanitize/fuzz/fuzz_$target" -max_total_time="$seconds" -timeout=10 -print_final_stats=1 \
   -artifact_prefix="$artifacts/" "$work" "$top/fuzz/corpus/$target" "${seeds[@]}" || status=$?
 found=$(find "$artifacts" -type f | sort)
 if [ -n "$found" ]; then
-  echo "Inputs that failed (replay one with build-fuzz/fuzz/fuzz_$target FILE):"
+  echo "Inputs that failed (replay one with build-sanitize/fuzz/fuzz_$target FILE):"
   echo "$found"
 fi
 exit $status

@@ -46,9 +46,9 @@ struct Words {
     }
     MouseButtonBit button(size_t i) const {
         const std::string& b = args[i];
-        if (b == "left") return kLeftButton;
-        if (b == "right") return kRightButton;
-        if (b == "middle") return kMiddleButton;
+        if (b == "left") return MouseButtonBit::Left;
+        if (b == "right") return MouseButtonBit::Right;
+        if (b == "middle") return MouseButtonBit::Middle;
         scriptError(line, "no such button: " + b);
     }
 };
@@ -218,6 +218,7 @@ template <class... F>
 struct Overloaded : F... {
     using F::operator()...;
 };
+// clang 14 deduces no aggregate's arguments by itself.
 template <class... F>
 Overloaded(F...) -> Overloaded<F...>;
 
