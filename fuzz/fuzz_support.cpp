@@ -7,8 +7,12 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <iterator>
 #include <sstream>
+#include <vector>
 
+#include "formats/clip.h"
+#include "tools/clip_tool.h"
 
 namespace flim::fuzz {
 
@@ -43,6 +47,20 @@ ReplayOutcome runEditor(const std::string& script, std::string& report) {
     report = err.str() + out.str();
     if (outcome.exitCode == 2) fail("the target's script is wrong", report);
     return outcome;
+}
+
+void importWithConverter(const std::string& name, const uint8_t* data, size_t size) {
+    writeFile(name, data, size);
+    std::filesystem::remove("out.CLI");
+    std::vector<std::string> args = {"import", name, "-o", "out.CLI"};
+    if (size % 2 == 1) args.push_back("--nearest");
+    std::ostringstream out, err;
+    int status = clipMain(args, out, err);
+    if (status == 1 && !err.str().empty() && !std::filesystem::exists("out.CLI")) return;
+    if (status != 0) fail("the converter ended with status " + std::to_string(status), err.str());
+    std::ifstream in("out.CLI", std::ios::binary);
+    std::vector<uint8_t> clip((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (readClipFile(clip).verdict.refusal != ClipRefusal::None) fail("the converter wrote a clip the editor refuses", "");
 }
 
 void fail(const std::string& why, const std::string& report) {

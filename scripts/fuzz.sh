@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Fuzzes one target for as long as you like, on one core:
-#   scripts/fuzz.sh TARGET [SECONDS]     TARGET: clip, logo or script; 600 s by default
+#   scripts/fuzz.sh TARGET [SECONDS]     TARGET: clip, logo, script, codec, png or gif; 600 s by default
 # Builds the target in the sanitize preset (clang, ASan + UBSan, libFuzzer) in
 # build-sanitize/, then runs it on a working corpus in
 # build-sanitize/corpus/TARGET/ that grows from fuzz/corpus/TARGET/ and the
@@ -13,7 +13,7 @@ top=$(cd "$(dirname "$0")/.." && pwd)
 target=${1:-}
 seconds=${2:-600}
 if [ -z "$target" ] || [ ! -d "$top/fuzz/corpus/$target" ]; then
-  echo "usage: scripts/fuzz.sh clip|logo|script [SECONDS]" >&2
+  echo "usage: scripts/fuzz.sh clip|logo|script|codec|png|gif [SECONDS]" >&2
   exit 2
 fi
 cd "$top"
@@ -25,6 +25,7 @@ mkdir -p "$work" "$artifacts"
 seeds=()
 case $target in
   clip) seeds=("$top/tests/fixtures") ;;
+  codec) seeds=("$top/fuzz/corpus/clip" "$top/tests/fixtures") ;;
   script) seeds=("$top/tests/scenarios") ;;
 esac
 status=0
