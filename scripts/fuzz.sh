@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Fuzzes one target for as long as you like, on one core:
-#   scripts/fuzz.sh TARGET [SECONDS]     TARGET: clip, logo, script, codec, png or gif; 600 s by default
+#   scripts/fuzz.sh TARGET [SECONDS]
+# TARGET is clip, logo, script, codec, png or gif; SECONDS is 600 by default.
 # Builds the target in the sanitize preset (clang, ASan + UBSan, libFuzzer) in
 # build-sanitize/, then runs it on a working corpus in
 # build-sanitize/corpus/TARGET/ that grows from fuzz/corpus/TARGET/ and the
