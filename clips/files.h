@@ -20,6 +20,8 @@ void loadSlot(Editor& e, const std::string& fileName, int slot);
 // Looks the file up without creating anything; an empty file is deleted and
 // counts as missing.
 bool clipFileExists(const std::string& fileName);
+// Slot 0 as the files now know it: after start-up, a load into it, a save.
+void noteClipFiled(Editor& e);
 // The typed text cut before its first "." (the name the list shows).
 std::string clipBaseName(const std::string& typed);
 

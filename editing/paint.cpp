@@ -18,8 +18,6 @@ void paintCell(Editor& e, float colour) {
     showPointer(e);
 }
 
-bool inPalette(float x, float y) { return x > 8 && x < 52 && y > 26 && y < 342; }
-
 // Takes the colour under the pointer in the palette area for one button.
 void takePaletteColour(Editor& e, float& colour, void (*fillSwatch)(Editor&, int)) {
     hidePointer(e);
@@ -47,7 +45,7 @@ void rightButtonHandler(Editor& e) {
         paintCell(e, e.v.rightColor);
     else if (inPalette(x, y))
         takePaletteColour(e, e.v.rightColor, fillRightSwatch);
-    else if (x > 579 && x < 627 && y < 278)
+    else if (inStoreArea(x, y))
         storeToFrame(e);
 }
 

@@ -3,6 +3,7 @@
 #include "devices/display.h"
 #include "devices/fatal.h"
 #include "editor/loop.h"
+#include "editor/recovery.h"
 #include "editor/startup.h"
 #include "platform/errors.h"
 
@@ -20,6 +21,7 @@ int runFlimmerk(Editor& e) {
         commandLoop(e);
     } catch (const ProgramEnd& end) {
         restoreTextMode(e);
+        recoverOnEnding(e);
         return end.status;
     } catch (const FatalError& fatal) {
         try {
@@ -30,6 +32,7 @@ int runFlimmerk(Editor& e) {
         restoreTextMode(e);
         // The window is gone now; the terminal keeps the message.
         if (shownInWindow) e.pc.host.consoleWrite(fatal.message + "\n");
+        recoverOnEnding(e);
         return 1;
     }
 }

@@ -11,6 +11,7 @@
 #include "editing/copyframe.h"
 #include "editing/paint.h"
 #include "editing/pickup.h"
+#include "editor/undo.h"
 #include "platform/errors.h"
 
 namespace flim {
@@ -44,6 +45,11 @@ const CommandCell* commandForKey(const std::string& key) {
 
 int floorOf(float v) { return static_cast<int>(std::floor(v)); }
 
+// Playing and saving change nothing undo should take back.
+CommandChange changeOf(Command c) {
+    return c == Command::PlayClip || c == Command::SaveClip ? CommandChange::NotUndoable : CommandChange::Undoable;
+}
+
 }  // namespace
 
 void updateReadout(Editor& e) {
@@ -59,7 +65,7 @@ void updateReadout(Editor& e) {
 
 void commandLoop(Editor& e) {
     for (;;) {
-        pollMouse(e);
+        pollBetweenCommands(e);
         updateReadout(e);
         if (e.v.leftDown == 1) leftButtonHandler(e);
         if (e.v.rightDown == 1) rightButtonHandler(e);
@@ -76,6 +82,7 @@ void commandLoop(Editor& e) {
             else
                 currentKey.clear();
             if (cell) {
+                beginCommand(e);
                 switch (cell->command) {
                 case Command::LoadClip:
                     loadClip(e);
@@ -87,7 +94,7 @@ void commandLoop(Editor& e) {
                 case Command::PickUp:
                     pickUp(e);
                     again = true;
-                    continue;
+                    break;
                 case Command::SaveClip: saveClip(e); break;
                 case Command::FrameDelay: setFrameDelay(e); break;
                 case Command::LinkClip: linkClip(e); break;
@@ -95,6 +102,8 @@ void commandLoop(Editor& e) {
                     hidePointer(e);
                     throw ProgramEnd{0};
                 }
+                endCommand(e, changeOf(cell->command));
+                if (again) continue;
             }
             float x = e.v.pointerX, y = e.v.pointerY;
             if (x > 568 && x < 604 && y > 288 && y < 314) scrollStrip(e, -1);
