@@ -11,12 +11,14 @@ namespace flim {
 namespace {
 
 // The shared variables undo puts back, in the order they are watched.
+// Left out with the pointer and the buttons: entryCancelled and
+// stopPlayback, which tell how the last entry or playback ended (a
+// cancelled command is no step).
 constexpr float SharedVars::*kWatchedVars[] = {
-    &SharedVars::leftColor,    &SharedVars::rightColor,  &SharedVars::linkCount,
-    &SharedVars::frameDelay,   &SharedVars::stopPlayback, &SharedVars::stripOffset,
-    &SharedVars::activePage,   &SharedVars::visiblePage,
+    &SharedVars::leftColor,   &SharedVars::rightColor, &SharedVars::linkCount,  &SharedVars::frameDelay,
+    &SharedVars::stripOffset, &SharedVars::activePage, &SharedVars::visiblePage,
 };
-constexpr size_t kVarBytes = sizeof kWatchedVars / sizeof kWatchedVars[0] * sizeof(float) + sizeof(int16_t);
+constexpr size_t kVarBytes = sizeof kWatchedVars / sizeof kWatchedVars[0] * sizeof(float);
 constexpr size_t kRegionCount = 2 + 1 + kClipSlots + 1;
 
 // The watched bytes of the editor as the history sees them, in one order:
@@ -33,7 +35,6 @@ public:
             std::memcpy(at, &(e.v.*var), sizeof(float));
             at += sizeof(float);
         }
-        std::memcpy(at, &e.v.entryCancelled, sizeof(int16_t));
         regions_[n] = vars_;
     }
     Watched(const Watched&) = delete;
@@ -45,9 +46,24 @@ private:
     std::array<std::span<const uint8_t>, kRegionCount> regions_;
 };
 
+// The coordinate readout under the grid (text row 39, columns 59 to 72)
+// shows the pointer, not the picture: it is left out of the history, on
+// both pages, so an undo never shows an old position.
+constexpr int kReadoutX = 8 * 58, kReadoutWidth = 8 * 14, kReadoutY = 8 * 38, kReadoutHeight = 8;
+
+void readoutIntoCheckpoint(Editor& e) {
+    for (int page = 0; page < 2; ++page)
+        for (int y = kReadoutY; y < kReadoutY + kReadoutHeight; ++y) {
+            const size_t inPage = static_cast<size_t>(y) * kScreenWidth + kReadoutX;
+            std::memcpy(e.history.checkpoint.data() + static_cast<size_t>(page) * kPagePixels + inPage,
+                        e.pc.pagePixels(page) + inPage, kReadoutWidth);
+        }
+}
+
 // The editor takes the history's checkpoint as its state; a page is written
 // only where it differs, so an unchanged picture is not shown again.
 void putCheckpointBack(Editor& e) {
+    readoutIntoCheckpoint(e);
     const uint8_t* at = e.history.checkpoint.data();
     for (int page = 0; page < 2; ++page) {
         if (std::memcmp(e.pc.pagePixels(page), at, kPagePixels) != 0)
@@ -64,15 +80,29 @@ void putCheckpointBack(Editor& e) {
         std::memcpy(&(e.v.*var), at, sizeof(float));
         at += sizeof(float);
     }
-    std::memcpy(&e.v.entryCancelled, at, sizeof(int16_t));
 }
 
 void startIfNew(Editor& e) {
-    if (!historyStarted(e.history)) startHistory(e.history, Watched(e));
+    if (historyStarted(e.history)) return;
+    startHistory(e.history, Watched(e));
+    // Page 1 is never shown between commands: a command that only drew
+    // there (a message box) is no step.
+    e.history.quietBegin = kPagePixels;
+    e.history.quietEnd = 2 * kPagePixels;
+}
+
+void beginWatchedStep(Editor& e) {
+    readoutIntoCheckpoint(e);
+    beginStep(e.history, Watched(e));
+}
+
+void endWatchedStep(Editor& e, StepEnd end) {
+    readoutIntoCheckpoint(e);
+    endStep(e.history, Watched(e), end);
 }
 
 void endPress(Editor& e) {
-    endStep(e.history, Watched(e), e.pressActed ? StepEnd::Record : StepEnd::Discard);
+    endWatchedStep(e, e.pressActed ? StepEnd::Record : StepEnd::Discard);
     e.pressActed = false;
 }
 
@@ -101,7 +131,7 @@ void pollBetweenCommands(Editor& e) {
     const bool left = e.v.leftDown == 1, right = e.v.rightDown == 1;
     if (left || right) {
         if (!e.history.stepOpen) {
-            beginStep(e.history, Watched(e));
+            beginWatchedStep(e);
             e.pressActed = false;
         }
         if (handlersAct(e.v.pointerX, e.v.pointerY, left, right)) e.pressActed = true;
@@ -113,11 +143,11 @@ void pollBetweenCommands(Editor& e) {
 void beginCommand(Editor& e) {
     startIfNew(e);
     if (e.history.stepOpen) endPress(e);
-    beginStep(e.history, Watched(e));
+    beginWatchedStep(e);
 }
 
 void endCommand(Editor& e, CommandChange change) {
-    endStep(e.history, Watched(e), change == CommandChange::Undoable ? StepEnd::Record : StepEnd::Discard);
+    endWatchedStep(e, change == CommandChange::Undoable ? StepEnd::Record : StepEnd::Discard);
 }
 
 }  // namespace flim
