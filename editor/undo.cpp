@@ -5,7 +5,7 @@
 #include <span>
 
 #include "devices/mouse.h"
-#include "editing/paint.h"
+#include "screen/geometry.h"
 
 namespace flim {
 namespace {
