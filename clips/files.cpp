@@ -30,7 +30,7 @@ bool framesFit(const std::vector<uint8_t>& slot) {
 // File failures other than a missing file end the command with nothing
 // changed but a box that says what went wrong. The pointer is hidden then,
 // as for every box, and the box's closing shows it.
-void reportFileFailure(Editor& e, const FileError& failure) { showMessage(e, messageBoxFor(failure.message)); }
+void reportFileFailure(Editor& e, const FileError& failure) { showMessage(e, messageBoxFor(failure.message())); }
 
 // The prompt at the top left and the field for a name of up to 8
 // characters; the prompt is gone afterwards and the pointer still hidden.
@@ -58,25 +58,35 @@ void noteClipFiled(Editor& e) {
 
 std::string clipBaseName(const std::string& typed) { return typed.substr(0, typed.find('.')); }
 
+ClipPresence clipPresence(const std::optional<dos::Entry>& entry) {
+    if (!entry) return ClipPresence::Missing;
+    if (entry->kind != dos::EntryKind::RegularFile || entry->length > 0) return ClipPresence::Found;
+    // The link is the user's, and what it points at may be a clip to come.
+    return entry->link ? ClipPresence::Missing : ClipPresence::EmptyToDelete;
+}
+
 bool clipFileExists(const std::string& fileName) {
-    std::optional<dos::Entry> entry = dos::lookUp(fileName);
-    if (!entry) return false;
-    if (!entry->directory && entry->length == 0) {
+    switch (clipPresence(dos::lookUp(fileName))) {
+    case ClipPresence::Found:
+        return true;
+    case ClipPresence::EmptyToDelete:
         try {
             dos::remove(fileName);
         } catch (const FileError&) {
             // It stays where it is, and still counts as missing.
         }
         return false;
+    case ClipPresence::Missing:
+        return false;
     }
-    return true;
+    return false;
 }
 
 void loadSlot(Editor& e, const std::string& fileName, int slot) {
     std::vector<uint8_t>& target = e.store.slots[static_cast<size_t>(slot)].bytes;
     std::vector<uint8_t> merged = target;
     readMemoryImage(fileName, merged, 0);
-    if (!framesFit(merged)) throw FileError("Bad file mode");
+    if (!framesFit(merged)) throw FileError(DosFailure::BadFileMode, dos::hostPath(fileName));
     target = std::move(merged);
 }
 

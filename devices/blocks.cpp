@@ -10,7 +10,7 @@
 namespace flim {
 namespace {
 
-[[noreturn]] void illegal() { throw FatalError{"Illegal function call"}; }
+[[noreturn]] void illegal() { throw FatalError{DosFailure::IllegalFunctionCall}; }
 
 size_t roomFrom(std::span<const uint8_t> buffer, size_t startWord) {
     size_t start = 2 * startWord;

@@ -20,7 +20,7 @@ Recovery keepRecoveryCopy(Editor& e, std::string& failure) {
     try {
         writeMemoryImage(kRecoveryFile, e.store.slots[0].bytes, 0, kClipFileData);
     } catch (const FatalError& f) {
-        failure = f.message;
+        failure = f.message();
         return Recovery::Failed;
     }
     return Recovery::Kept;

@@ -29,7 +29,7 @@ Machine::Machine(Host& h, MachineConfig c) : host(h), config(c), driverInstalled
 // --- video -------------------------------------------------------------------
 
 void Machine::setGraphicsMode() {
-    if (!host.graphicsAvailable()) throw FatalError{"Illegal function call"};
+    if (!host.graphicsAvailable()) throw FatalError{DosFailure::IllegalFunctionCall};
     for (auto& p : pages_) std::fill(p.begin(), p.end(), uint8_t{0});
     active_ = visible_ = 0;
     row_ = column_ = 1;
@@ -45,7 +45,7 @@ void Machine::setTextMode() {
 }
 
 void Machine::checkPage(int page) const {
-    if (page < 0 || page >= pagesOffered()) throw FatalError{"Illegal function call"};
+    if (page < 0 || page >= pagesOffered()) throw FatalError{DosFailure::IllegalFunctionCall};
 }
 
 void Machine::selectPages(int active, int visible) {

@@ -65,7 +65,7 @@ public:
     const MachineConfig config;
 
     // --- video -------------------------------------------------------------
-    // Throws FatalError("Illegal function call") when there is no display.
+    // Illegal function call (a FatalError) when there is no display.
     void setGraphicsMode();
     void setTextMode();
     bool inGraphicsMode() const { return graphics_; }

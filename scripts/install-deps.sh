@@ -6,7 +6,7 @@ set -euo pipefail
 what=${1:-editor}
 packages=(cmake ninja-build g++ libsdl2-dev)
 if [ "$what" = test ]; then
-  packages+=(libgtest-dev libbenchmark-dev xvfb xdotool x11-apps netpbm)
+  packages+=(libgtest-dev libbenchmark-dev xvfb xdotool x11-apps netpbm clang libclang-rt-14-dev)
 fi
 missing=()
 for p in "${packages[@]}"; do

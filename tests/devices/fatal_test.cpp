@@ -3,6 +3,7 @@
 // 1; refusals at start-up and Exit to DOS end with status 0.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -44,7 +45,7 @@ TEST(FatalReport, InGraphicsModeGoesOnTheShownPageAndWaitsForAKey) {
     copyPage(rig.e, 0, 1);
     setPages(rig.e, 0, 1);
     setTextCursor(rig.e, 5, 1);
-    reportFatal(rig.e, "Illegal function call");
+    reportFatal(rig.e, DosFailure::IllegalFunctionCall);
     EXPECT_DOUBLE_EQ(rig.pc.nowMs(), 4000);
     EXPECT_EQ(rig.pc.visiblePage(), 1);
     EXPECT_EQ(fatalReportRow(rig.pc.pagePixels(1), "Illegal function call"), 5);
@@ -56,13 +57,13 @@ TEST(FatalReport, StartsOnAFreshLineWhenTheCursorIsInsideOne) {
     enterGraphicsMode(rig.e);
     setTextCursor(rig.e, 9, 20);
     printText(rig.e, "abc");
-    reportFatal(rig.e, "Disk full");
+    reportFatal(rig.e, DosFailure::DiskFull);
     EXPECT_EQ(fatalReportRow(rig.pc.pagePixels(0), "Disk full"), 10);
 }
 
 TEST(FatalReport, InTextModeWritesBothLinesToTheConsole) {
     Rig rig("wait 10\nkey Enter\nwait 10");
-    reportFatal(rig.e, "Out of memory");
+    reportFatal(rig.e, DosFailure::OutOfMemory);
     EXPECT_EQ(rig.console.str(), "Out of memory\nHit any key to return to system\n");
 }
 
@@ -144,6 +145,18 @@ TEST(ProgramEnding, FatalErrorsEndWithStatusOneAndNormalEndingsWithZero) {
             EXPECT_NE(fatalReportRow(shot.data(), c.shownFatal), 0) << "the message is not on the screen";
         }
     }
+}
+
+TEST(ProgramEnding, ALogoThatIsAPipeIsRefusedAsFatalWithoutWaiting) {
+    WorkDir dir;
+    test::PipeWatch watch("flim.GFX", test::PipeUse::ProgramReads);
+    std::ostringstream out, err;
+    ReplayOutcome r = replay(kFatalScript, {}, out, err);
+    EXPECT_FALSE(watch.blocked()) << "the editor waited for the pipe's other end";
+    EXPECT_TRUE(r.ended);
+    EXPECT_EQ(r.exitStatus, 1);
+    EXPECT_NE(fatalReportRow(test::readShot("fatal.ppm").data(), "Path/File access error"), 0);
+    EXPECT_TRUE(std::filesystem::is_fifo("flim.GFX"));
 }
 
 }  // namespace

@@ -132,7 +132,7 @@ private:
             break;
         }
         case Mark::Close: throw ProgramEnd{0};
-        case Mark::Fail: throw FatalError{"Illegal function call"};
+        case Mark::Fail: throw FatalError{DosFailure::IllegalFunctionCall};
         }
     }
 

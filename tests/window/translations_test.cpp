@@ -1,14 +1,17 @@
-// The real window's translations, without a display: keys to what the BIOS
-// buffers, text to code page 437 and back, window points to screen pixels,
-// and the pointer staying inside the picture it is drawn on.
-#include <SDL.h>
+// The hosts' shared translations, without SDL or a display: keys to host
+// keys and to what the BIOS buffers, text to code page 437 and back, window
+// points to screen pixels, and the pointer staying inside the picture it is
+// drawn on.
 #include <gtest/gtest.h>
 
 #include <optional>
 #include <string>
 #include <vector>
 
-#include "hosts/sdl/sdl_host.h"
+#include "hosts/common/cp437.h"
+#include "hosts/common/keys.h"
+#include "hosts/common/placement.h"
+#include "hosts/common/pointer.h"
 
 namespace flim {
 namespace {
@@ -20,71 +23,124 @@ std::string keyText(const std::optional<Key>& k) {
 
 struct KeyCase {
     const char* name;
-    SDL_Keycode sym;
-    uint16_t mods;
+    KeyName key;
+    KeyMods mods;
     std::optional<Key> expected;
 };
 
 TEST(BiosKeys, EveryKeyGivesWhatTheBiosBuffers) {
     const KeyCase cases[] = {
-        {"Enter", SDLK_RETURN, KMOD_NONE, Key{13, 0}},
-        {"keypad Enter", SDLK_KP_ENTER, KMOD_NONE, Key{13, 0}},
-        {"Backspace", SDLK_BACKSPACE, KMOD_NONE, Key{8, 0}},
-        {"Esc", SDLK_ESCAPE, KMOD_NONE, Key{27, 0}},
-        {"Tab", SDLK_TAB, KMOD_NONE, Key{9, 0}},
-        {"Shift-Tab", SDLK_TAB, KMOD_LSHIFT, Key{0, 15}},
-        {"Ctrl-A", SDLK_a, KMOD_LCTRL, Key{1, 0}},
-        {"Ctrl-Q", SDLK_q, KMOD_LCTRL, Key{17, 0}},
-        {"Ctrl-Z with the right Ctrl", SDLK_z, KMOD_RCTRL, Key{26, 0}},
-        {"Ctrl-Shift-Q", SDLK_q, KMOD_LCTRL | KMOD_LSHIFT, Key{17, 0}},
-        {"Ctrl-Enter", SDLK_RETURN, KMOD_LCTRL, Key{10, 0}},
-        {"Up", SDLK_UP, KMOD_NONE, Key{0, 72}},
-        {"Down", SDLK_DOWN, KMOD_NONE, Key{0, 80}},
-        {"Left", SDLK_LEFT, KMOD_NONE, Key{0, 75}},
-        {"Right", SDLK_RIGHT, KMOD_NONE, Key{0, 77}},
-        {"Home", SDLK_HOME, KMOD_NONE, Key{0, 71}},
-        {"End", SDLK_END, KMOD_NONE, Key{0, 79}},
-        {"PgUp", SDLK_PAGEUP, KMOD_NONE, Key{0, 73}},
-        {"PgDn", SDLK_PAGEDOWN, KMOD_NONE, Key{0, 81}},
-        {"Ins", SDLK_INSERT, KMOD_NONE, Key{0, 82}},
-        {"Del", SDLK_DELETE, KMOD_NONE, Key{0, 83}},
-        {"Shift-Up stays Up", SDLK_UP, KMOD_RSHIFT, Key{0, 72}},
-        {"Ctrl-Left", SDLK_LEFT, KMOD_LCTRL, Key{0, 115}},
-        {"Ctrl-PgUp", SDLK_PAGEUP, KMOD_LCTRL, Key{0, 132}},
-        {"F1", SDLK_F1, KMOD_NONE, Key{0, 59}},
-        {"F5", SDLK_F5, KMOD_NONE, Key{0, 63}},
-        {"F10", SDLK_F10, KMOD_NONE, Key{0, 68}},
-        {"F11", SDLK_F11, KMOD_NONE, Key{0, 133}},
-        {"F12", SDLK_F12, KMOD_NONE, Key{0, 134}},
-        {"Shift-F1", SDLK_F1, KMOD_LSHIFT, Key{0, 84}},
-        {"Ctrl-F10", SDLK_F10, KMOD_LCTRL, Key{0, 103}},
-        {"Alt-F4", SDLK_F4, KMOD_LALT, Key{0, 107}},
-        {"Alt-F12", SDLK_F12, KMOD_LALT, Key{0, 140}},
-        {"Alt-X", SDLK_x, KMOD_LALT, Key{0, 45}},
-        {"Alt-Q", SDLK_q, KMOD_LALT, Key{0, 16}},
-        {"Alt-M", SDLK_m, KMOD_LALT, Key{0, 50}},
-        {"Alt-1", SDLK_1, KMOD_LALT, Key{0, 120}},
-        {"Alt-0", SDLK_0, KMOD_LALT, Key{0, 129}},
-        {"keypad 8 without Num Lock is Up", SDLK_KP_8, KMOD_NONE, Key{0, 72}},
-        {"keypad . without Num Lock is Del", SDLK_KP_PERIOD, KMOD_NONE, Key{0, 83}},
-        {"keypad 8 with Num Lock types", SDLK_KP_8, KMOD_NUM, std::nullopt},
-        {"a letter types", SDLK_a, KMOD_NONE, std::nullopt},
-        {"a capital letter types", SDLK_a, KMOD_LSHIFT, std::nullopt},
-        {"Caps Lock does not change Ctrl-Q", SDLK_q, KMOD_LCTRL | KMOD_CAPS, Key{17, 0}},
-        {"AltGr with a letter types its symbol", SDLK_q, KMOD_MODE, std::nullopt},
-        {"right Alt with a letter types (it is AltGr on many layouts)", SDLK_q, KMOD_RALT, std::nullopt},
-        {"right Alt with a digit types", SDLK_7, KMOD_RALT, std::nullopt},
-        {"right Alt with a function key is Alt", SDLK_F4, KMOD_RALT, Key{0, 107}},
-        {"Ctrl-Alt with a letter types (AltGr elsewhere)", SDLK_q, KMOD_LCTRL | KMOD_RALT, std::nullopt},
-        {"a digit types", SDLK_4, KMOD_NONE, std::nullopt},
-        {"space types", SDLK_SPACE, KMOD_NONE, std::nullopt},
+        {"Enter", KeyName::Enter, KeyMods::Plain, Key{13, 0}},
+        {"keypad Enter", KeyName::KeypadEnter, KeyMods::Plain, Key{13, 0}},
+        {"Backspace", KeyName::Backspace, KeyMods::Plain, Key{8, 0}},
+        {"Esc", KeyName::Escape, KeyMods::Plain, Key{27, 0}},
+        {"Tab", KeyName::Tab, KeyMods::Plain, Key{9, 0}},
+        {"Shift-Tab", KeyName::Tab, KeyMods::Shift, Key{0, 15}},
+        {"Ctrl-A", KeyName::A, KeyMods::Ctrl, Key{1, 0}},
+        {"Ctrl-Q", KeyName::Q, KeyMods::Ctrl, Key{17, 0}},
+        {"Ctrl-W", KeyName::W, KeyMods::Ctrl, Key{23, 0}},
+        {"Ctrl-Shift-Q", KeyName::Q, KeyMods::Ctrl | KeyMods::Shift, Key{17, 0}},
+        {"Ctrl-Enter", KeyName::Enter, KeyMods::Ctrl, Key{10, 0}},
+        {"Up", KeyName::Up, KeyMods::Plain, Key{0, 72}},
+        {"Down", KeyName::Down, KeyMods::Plain, Key{0, 80}},
+        {"Left", KeyName::Left, KeyMods::Plain, Key{0, 75}},
+        {"Right", KeyName::Right, KeyMods::Plain, Key{0, 77}},
+        {"Home", KeyName::Home, KeyMods::Plain, Key{0, 71}},
+        {"End", KeyName::End, KeyMods::Plain, Key{0, 79}},
+        {"PgUp", KeyName::PageUp, KeyMods::Plain, Key{0, 73}},
+        {"PgDn", KeyName::PageDown, KeyMods::Plain, Key{0, 81}},
+        {"Ins", KeyName::Insert, KeyMods::Plain, Key{0, 82}},
+        {"Del", KeyName::Delete, KeyMods::Plain, Key{0, 83}},
+        {"Shift-Up stays Up", KeyName::Up, KeyMods::Shift, Key{0, 72}},
+        {"Ctrl-Left", KeyName::Left, KeyMods::Ctrl, Key{0, 115}},
+        {"Ctrl-PgUp", KeyName::PageUp, KeyMods::Ctrl, Key{0, 132}},
+        {"F1", KeyName::F1, KeyMods::Plain, Key{0, 59}},
+        {"F5", KeyName::F5, KeyMods::Plain, Key{0, 63}},
+        {"F10", KeyName::F10, KeyMods::Plain, Key{0, 68}},
+        {"F11", KeyName::F11, KeyMods::Plain, Key{0, 133}},
+        {"F12", KeyName::F12, KeyMods::Plain, Key{0, 134}},
+        {"Shift-F1", KeyName::F1, KeyMods::Shift, Key{0, 84}},
+        {"Ctrl-F10", KeyName::F10, KeyMods::Ctrl, Key{0, 103}},
+        {"Alt-F4", KeyName::F4, KeyMods::LeftAlt, Key{0, 107}},
+        {"Alt-F12", KeyName::F12, KeyMods::LeftAlt, Key{0, 140}},
+        {"Alt-X", KeyName::X, KeyMods::LeftAlt, Key{0, 45}},
+        {"Alt-Q", KeyName::Q, KeyMods::LeftAlt, Key{0, 16}},
+        {"Alt-M", KeyName::M, KeyMods::LeftAlt, Key{0, 50}},
+        {"Alt-1", KeyName::Digit1, KeyMods::LeftAlt, Key{0, 120}},
+        {"Alt-0", KeyName::Digit0, KeyMods::LeftAlt, Key{0, 129}},
+        {"keypad 8 without Num Lock is Up", KeyName::Keypad8, KeyMods::Plain, Key{0, 72}},
+        {"keypad . without Num Lock is Del", KeyName::KeypadPeriod, KeyMods::Plain, Key{0, 83}},
+        {"keypad 8 with Num Lock types", KeyName::Keypad8, KeyMods::NumLock, std::nullopt},
+        {"a letter types", KeyName::A, KeyMods::Plain, std::nullopt},
+        {"a capital letter types", KeyName::A, KeyMods::Shift, std::nullopt},
+        {"AltGr with a letter types its symbol", KeyName::Q, KeyMods::AltGr, std::nullopt},
+        {"right Alt with a letter types (it is AltGr on many layouts)", KeyName::Q, KeyMods::RightAlt, std::nullopt},
+        {"right Alt with a digit types", KeyName::Digit7, KeyMods::RightAlt, std::nullopt},
+        {"right Alt with a function key is Alt", KeyName::F4, KeyMods::RightAlt, Key{0, 107}},
+        {"Ctrl-Alt with a letter types (AltGr elsewhere)", KeyName::Q, KeyMods::Ctrl | KeyMods::RightAlt, std::nullopt},
+        {"a digit types", KeyName::Digit4, KeyMods::Plain, std::nullopt},
     };
     for (const KeyCase& c : cases) {
-        std::optional<Key> got = biosKey(c.sym, c.mods);
+        std::optional<Key> got = biosKey(c.key, c.mods);
         bool same = got.has_value() == c.expected.has_value() &&
                     (!got || (got->code == c.expected->code && got->scan == c.expected->scan));
         EXPECT_TRUE(same) << c.name << ": got " << keyText(got) << ", expected " << keyText(c.expected);
     }
+}
+
+const char* hostKeyText(HostKey k) {
+    switch (k) {
+    case HostKey::ForProgram: return "the program's";
+    case HostKey::FullScreen: return "full screen";
+    case HostKey::Screenshot: return "screenshot";
+    case HostKey::Undo: return "undo";
+    case HostKey::Redo: return "redo";
+    }
+    return "?";
+}
+
+TEST(HostKeys, TheHostTakesItsKeysAndLeavesTheRestToTheProgram) {
+    struct Case {
+        const char* name;
+        KeyName key;
+        KeyMods mods;
+        HostKey expected;
+    };
+    const Case cases[] = {
+        {"Alt+Enter", KeyName::Enter, KeyMods::LeftAlt, HostKey::FullScreen},
+        {"right Alt+Enter", KeyName::Enter, KeyMods::RightAlt, HostKey::FullScreen},
+        {"Alt+keypad Enter", KeyName::KeypadEnter, KeyMods::LeftAlt, HostKey::FullScreen},
+        {"Ctrl+Alt+Enter is no host key", KeyName::Enter, KeyMods::Ctrl | KeyMods::LeftAlt, HostKey::ForProgram},
+        {"AltGr+Enter is no host key", KeyName::Enter, KeyMods::AltGr, HostKey::ForProgram},
+        {"Enter", KeyName::Enter, KeyMods::Plain, HostKey::ForProgram},
+        {"Print Screen", KeyName::PrintScreen, KeyMods::Plain, HostKey::Screenshot},
+        {"Shift+Print Screen", KeyName::PrintScreen, KeyMods::Shift, HostKey::Screenshot},
+        {"Ctrl+F5", KeyName::F5, KeyMods::Ctrl, HostKey::Screenshot},
+        {"F5 alone is the program's", KeyName::F5, KeyMods::Plain, HostKey::ForProgram},
+        {"Alt+F5 is the program's", KeyName::F5, KeyMods::LeftAlt, HostKey::ForProgram},
+        {"Ctrl+F6 is the program's", KeyName::F6, KeyMods::Ctrl, HostKey::ForProgram},
+        {"Ctrl+Z", KeyName::Z, KeyMods::Ctrl, HostKey::Undo},
+        {"Ctrl+Shift+Z", KeyName::Z, KeyMods::Ctrl | KeyMods::Shift, HostKey::Redo},
+        {"Ctrl+Y", KeyName::Y, KeyMods::Ctrl, HostKey::Redo},
+        {"Z alone types", KeyName::Z, KeyMods::Plain, HostKey::ForProgram},
+        {"Alt+Z is the program's", KeyName::Z, KeyMods::LeftAlt, HostKey::ForProgram},
+        {"Ctrl+AltGr+Z types a symbol", KeyName::Z, KeyMods::Ctrl | KeyMods::AltGr, HostKey::ForProgram},
+        {"Ctrl+Q is the program's", KeyName::Q, KeyMods::Ctrl, HostKey::ForProgram},
+        {"Ctrl alone", KeyName::Ctrl, KeyMods::Ctrl, HostKey::ForProgram},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(hostKey(c.key, c.mods), c.expected)
+            << c.name << ": got " << hostKeyText(hostKey(c.key, c.mods)) << ", expected " << hostKeyText(c.expected);
+}
+
+TEST(HostKeys, ShiftLikeKeysOnlyGoDown) {
+    for (KeyName k : {KeyName::Shift, KeyName::Ctrl, KeyName::Alt, KeyName::AltGr, KeyName::CapsLock,
+                      KeyName::NumLock, KeyName::ScrollLock}) {
+        EXPECT_TRUE(isShiftLike(k)) << static_cast<int>(k);
+        EXPECT_FALSE(biosKey(k, KeyMods::Plain)) << static_cast<int>(k);
+    }
+    for (KeyName k : {KeyName::A, KeyName::Enter, KeyName::F12, KeyName::PrintScreen, KeyName::Unknown})
+        EXPECT_FALSE(isShiftLike(k)) << static_cast<int>(k);
 }
 
 TEST(TypedText, PrintableAsciiIsItsOwnCode) {

@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # FLIMMERK in a real window on a private X server, driven like a user would:
 # the title, the editor screen with the pointer where the mouse is (also in a
-# window of another shape), typed keys, a screenshot with Print Screen, a
-# click on a strip arrow, Ctrl-Q, and closing the window. Each picture is compared with what flimmerk-replay's
-# scripted machine shows for the same input.
+# window of another shape), typed keys, screenshots with Print Screen and
+# Ctrl+F5, host keys that never reach the program, a click on a strip arrow,
+# Ctrl-Q, and closing the window. Each picture is compared with what
+# flimmerk-replay's scripted machine shows for the same input.
 #
 #   window_test.sh FLIMMERK flimmerk-replay window_compare window_close WORKDIR
 #
@@ -47,11 +48,16 @@ key Enter
 wait 300
 shot entered.png
 move 620 300
+key x
+wait 300
+shot scrolled.ppm
+key x
+wait 300
 down left
 wait 1
 up left
 wait 300
-shot scrolled.ppm
+shot strip_end.ppm
 EOF
 (cd "$tmp/expected" && "$replay" window.replay > /dev/null) || fail "flimmerk-replay could not make the expected pictures"
 
@@ -130,10 +136,27 @@ done
 cmp -s "$tmp/run/flim0001.png" "$tmp/expected/entered.png" ||
   fail "flim0001.png is not the visible page after the delay was entered"
 
-# One click on the down arrow moves the strip by one frame: " 2" to " 6".
+# With the pointer on the strip's down arrow, any key that reaches the
+# program scrolls the strip by one frame (" 2" to " 6"): the host keys must
+# not. Ctrl+F5 is the other screenshot key; undo, redo and redo again leave
+# the editor as it was.
 point_at 620 300
-xdotool click 1
+xdotool key ctrl+z ctrl+y ctrl+shift+z ctrl+F5 x
 expect_picture "strip scrolled by one frame" 3 "$tmp/expected/scrolled.ppm" --pointer 620 300
+for _ in $(seq 50); do
+  cmp -s "$tmp/run/flim0002.png" "$tmp/expected/entered.png" 2> /dev/null && break
+  sleep 0.1
+done
+cmp -s "$tmp/run/flim0002.png" "$tmp/expected/entered.png" ||
+  fail "Ctrl+F5 wrote no flim0002.png of the visible page"
+
+# A click on the arrow scrolls the strip to its end from one frame before
+# it. However the press and the release reach the window (in one batch of
+# events, or in two with polls in between that see the button held), the
+# strip cannot go further, so the picture is the same.
+xdotool key x
+xdotool click 1
+expect_picture "strip scrolled to its end by a click" 3 "$tmp/expected/strip_end.ppm" --pointer 620 300
 
 # Ctrl-Q is Exit to DOS: the program ends at once with status 0.
 xdotool key ctrl+q
