@@ -2,6 +2,7 @@
 
 #include "devices/display.h"
 #include "devices/fatal.h"
+#include "editor/ending.h"
 #include "editor/loop.h"
 #include "editor/recovery.h"
 #include "editor/startup.h"
@@ -33,7 +34,7 @@ int runFlimmerk(Editor& e) {
         bool shownInWindow = e.pc.inGraphicsMode();
         restoreTextMode(e);
         // The window is gone now; the terminal keeps the message.
-        if (shownInWindow) e.pc.host.consoleWrite(std::string(fatal.message()) + "\n");
+        if (shownInWindow) e.pc.host.consoleWrite(fatalErrorNote(fatal));
         recoverOnEnding(e);
         return 1;
     }

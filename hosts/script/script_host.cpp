@@ -218,6 +218,9 @@ template <class... F>
 struct Overloaded : F... {
     using F::operator()...;
 };
+// clang 14 deduces no aggregate's arguments by itself.
+template <class... F>
+Overloaded(F...) -> Overloaded<F...>;
 
 bool ScriptHost::apply(const ScriptLine& line) {
     Machine& pc = *pc_;
