@@ -46,10 +46,11 @@ private:
     std::array<std::span<const uint8_t>, kRegionCount> regions_;
 };
 
-// The coordinate readout under the grid (text row 39, columns 59 to 72)
-// shows the pointer, not the picture: it is left out of the history, on
-// both pages, so an undo never shows an old position.
-constexpr int kReadoutX = 8 * 58, kReadoutWidth = 8 * 14, kReadoutY = 8 * 38, kReadoutHeight = 8;
+// The coordinate readout under the grid ("X: 47 Y: 46 ", six columns from
+// each label) shows the pointer, not the picture: it is left out of the
+// history, on both pages, so an undo never shows an old position.
+constexpr int kReadoutX = 8 * (kReadoutXColumn - 1), kReadoutWidth = 8 * (kReadoutYColumn + 6 - kReadoutXColumn);
+constexpr int kReadoutY = 8 * (kReadoutRow - 1), kReadoutHeight = 8;
 
 void readoutIntoCheckpoint(Editor& e) {
     for (int page = 0; page < 2; ++page)

@@ -123,8 +123,8 @@ private:
             // The readout under the grid shows the pointer, which undo leaves where it is.
             s.page0 = test::pageOf(pc, 0);
             s.page1 = test::pageOf(pc, 1);
-            test::fillRect(s.page0, 464, 304, 575, 311, 0);
-            test::fillRect(s.page1, 464, 304, 575, 311, 0);
+            test::fillRect(s.page0, 464, 304, 567, 311, 0);
+            test::fillRect(s.page1, 464, 304, 567, 311, 0);
             s.copyBuffer = editor->store.copyBuffer.bytes;
             s.slots.clear();
             for (auto& slot : editor->store.slots) s.slots.push_back(slot.bytes);
