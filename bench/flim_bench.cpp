@@ -6,6 +6,7 @@
 
 #include <cstring>
 #include <filesystem>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -24,6 +25,7 @@
 #include "hosts/script/script_host.h"
 #include "platform/errors.h"
 #include "screen/entry.h"
+#include "screen/geometry.h"
 #include "screen/labels.h"
 #include "screen/layout.h"
 
@@ -70,7 +72,7 @@ private:
     int64_t stopAfter_ = -1;
 };
 
-constexpr int kBlockX1 = kViewerX, kBlockY1 = kViewerY, kBlockX2 = kViewerX + 47, kBlockY2 = kViewerY + 46;
+constexpr int kBlockX1 = kViewer.x1, kBlockY1 = kViewer.y1, kBlockX2 = kViewer.x2, kBlockY2 = kViewer.y2;
 
 // --- devices ----------------------------------------------------------------------
 
@@ -107,28 +109,29 @@ void BM_captureBlock48x47(benchmark::State& state) {
 }
 BENCHMARK(BM_captureBlock48x47);
 
-void BM_putBlock48x47(benchmark::State& state, int action) {
+void BM_putBlock48x47(benchmark::State& state, PutAction action) {
     ScriptedRig r;
     r.drawEditor();
     FrameArea f = frameAreaOf(r.e, 0, 0);
     captureBlock(r.e, kBlockX1, kBlockY1, kBlockX2, kBlockY2, f.buffer, f.startWord);
     for (auto _ : state) {
-        putBlock(r.e, kStripX, stripCellY(0), f.buffer, f.startWord, action);
+        putBlock(r.e, stripCell(0).x1, stripCell(0).y1, f.buffer, f.startWord, action);
         benchmark::ClobberMemory();
     }
 }
-BENCHMARK_CAPTURE(BM_putBlock48x47, or, kPutOr);
-BENCHMARK_CAPTURE(BM_putBlock48x47, and, kPutAnd);
-BENCHMARK_CAPTURE(BM_putBlock48x47, invert, kPutInvert);
-BENCHMARK_CAPTURE(BM_putBlock48x47, replace, kPutReplace);
-BENCHMARK_CAPTURE(BM_putBlock48x47, xor, kPutXor);
+BENCHMARK_CAPTURE(BM_putBlock48x47, or, PutAction::Or);
+BENCHMARK_CAPTURE(BM_putBlock48x47, and, PutAction::And);
+BENCHMARK_CAPTURE(BM_putBlock48x47, invert, PutAction::Invert);
+BENCHMARK_CAPTURE(BM_putBlock48x47, replace, PutAction::Replace);
+BENCHMARK_CAPTURE(BM_putBlock48x47, xor, PutAction::Xor);
 
 // One cell of the edit grid.
 void BM_fillBox7x5(benchmark::State& state) {
     ScriptedRig r;
+    const Box cell = gridCell(10, 10);
     int colour = 0;
     for (auto _ : state) {
-        fillBox(r.e, cellLeft(10), cellTop(10), cellLeft(10) + 6, cellTop(10) + 4, colour);
+        fillBox(r.e, cell.x1, cell.y1, cell.x2, cell.y2, colour);
         colour = (colour + 1) & 15;
         benchmark::ClobberMemory();
     }
@@ -212,19 +215,11 @@ struct LoopRig {
     }
 };
 
-// The pieces of a pass, called one after the other.
 void BM_commandLoopPassNoInput(benchmark::State& state, int pointerX, int pointerY) {
     LoopRig r(pointerX, pointerY);
-    Editor& e = r.e;
     for (auto _ : state) {
-        pollMouse(e);
-        updateReadout(e);
-        if (e.v.leftDown == 1) leftButtonHandler(e);
-        if (e.v.rightDown == 1) rightButtonHandler(e);
-        std::string currentKey = upperCaseLetters(readKey(e));
-        if (!currentKey.empty()) e.v.rightDown = 1;
-        bool dispatch = e.v.leftDown == 1 || e.v.rightDown == 1;
-        benchmark::DoNotOptimize(dispatch);
+        std::optional<Command> ran = runPass(r.e);
+        benchmark::DoNotOptimize(ran);
     }
 }
 BENCHMARK_CAPTURE(BM_commandLoopPassNoInput, pointerOffGrid, 500, 100);
@@ -253,8 +248,8 @@ void BM_paintStep(benchmark::State& state) {
     ScriptedRig r;
     r.drawEditor();
     r.e.v.leftColor = 12;
-    r.e.v.pointerX = static_cast<float>(cellLeft(20) + 3);
-    r.e.v.pointerY = static_cast<float>(cellTop(20) + 2);
+    r.e.v.pointerX = static_cast<float>(gridCell(20, 20).x1 + 3);
+    r.e.v.pointerY = static_cast<float>(gridCell(20, 20).y1 + 2);
     for (auto _ : state) {
         leftButtonHandler(r.e);
         benchmark::ClobberMemory();
@@ -293,7 +288,7 @@ void BM_entryFieldRedraw8Characters(benchmark::State& state) {
     const std::string text = std::string("CLIP") + std::string(4, kPlaceholder);
     for (auto _ : state) {
         beginOffscreen(r.e);
-        putBlock(r.e, x, y, background.bytes, 0, kPutReplace);
+        putBlock(r.e, x, y, background.bytes, 0, PutAction::Replace);
         drawLabel(r.e, x, y, text);
         endOffscreen(r.e);
     }

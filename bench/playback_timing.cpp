@@ -20,7 +20,7 @@
 #include "devices/display.h"
 #include "devices/mouse.h"
 #include "hosts/script/quiet_host.h"
-#include "screen/layout.h"
+#include "screen/geometry.h"
 #ifdef FLIM_BENCH_WINDOW
 #include "hosts/sdl/sdl_host.h"
 #endif
@@ -105,9 +105,9 @@ void BM_playSlotRealClock(benchmark::State& state) {
     enterGraphicsMode(e);
     // Eight different frames, each a 48x47 block of its own colour.
     for (int j = 0; j < kFramesPerClip; ++j) {
-        fillBox(e, kViewerX, kViewerY, kViewerX + 47, kViewerY + 46, j + 1);
+        fillBox(e, kViewer.x1, kViewer.y1, kViewer.x2, kViewer.y2, j + 1);
         FrameArea f = frameAreaOf(e, 0, j);
-        captureBlock(e, kViewerX, kViewerY, kViewerX + 47, kViewerY + 46, f.buffer, f.startWord);
+        captureBlock(e, kViewer.x1, kViewer.y1, kViewer.x2, kViewer.y2, f.buffer, f.startWord);
     }
     setMouseScale(e, 1, 1);
     e.v.frameDelay = delay;

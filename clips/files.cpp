@@ -9,18 +9,20 @@
 #include "platform/dosfile.h"
 #include "platform/errors.h"
 #include "screen/entry.h"
+#include "screen/geometry.h"
 #include "screen/labels.h"
 
 namespace flim {
 namespace {
 
-// Every frame must fit its area and every place a frame is put: the strip
-// cells (the lowest at y 235) and the viewer.
+// Every frame must fit its area and every place a frame is put: the viewer
+// and the strip cells, of which the lowest leaves the least room.
 bool framesFit(const std::vector<uint8_t>& slot) {
     for (int j = 0; j < kFramesPerClip; ++j) {
         BlockSize s = blockSizeAt(slot, static_cast<size_t>(j) * kFrameWords);
         if (blockBytes(s.width, s.height) > kFrameBytes) return false;
-        if (s.width > 640 - 580 || s.height > 350 - 235) return false;
+        const Box lowest = stripCell(kStripCells - 1);
+        if (s.width > kScreenWidth - lowest.x1 || s.height > kScreenHeight - lowest.y1) return false;
     }
     return true;
 }

@@ -8,7 +8,7 @@
 #include "devices/display.h"
 #include "devices/mouse.h"
 #include "screen/entry.h"
-#include "screen/layout.h"
+#include "screen/geometry.h"
 
 namespace flim {
 namespace {
@@ -55,7 +55,7 @@ float numberValue(const std::string& text) {
 void playSlot(Editor& e, int slot) {
     for (int j = 0; j < kFramesPerClip; ++j) {
         FrameArea f = frameAreaOf(e, slot, j);
-        putBlock(e, kViewerX, kViewerY, f.buffer, f.startWord, kPutReplace);
+        putBlock(e, kViewer.x1, kViewer.y1, f.buffer, f.startWord, PutAction::Replace);
         swapPages(e);
         int64_t steps = idleSteps(e.v.frameDelay);
         if (steps > 0) e.pc.sleepUntil(e.pc.nowMs() + static_cast<double>(steps) * kIdleStepMs);
@@ -69,7 +69,7 @@ void playClip(Editor& e) {
     hidePointer(e);
     copyPage(e, 0, 1);
     setPages(e, 1, 0);
-    captureBlock(e, kViewerX, kViewerY, kViewerX + 47, kViewerY + 46, backup, 0);
+    captureBlock(e, kViewer.x1, kViewer.y1, kViewer.x2, kViewer.y2, backup, 0);
     for (bool playing = true; playing;) {
         e.v.stopPlayback = 0;
         playSlot(e, 0);
@@ -87,7 +87,7 @@ void playClip(Editor& e) {
     copyPage(e, whole(e.v.visiblePage), 0);
     copyPage(e, 0, 1);
     setPages(e, 0, 1);
-    putBlock(e, kViewerX, kViewerY, backup.bytes, 0, kPutReplace);
+    putBlock(e, kViewer.x1, kViewer.y1, backup.bytes, 0, PutAction::Replace);
     setPages(e, 0, 0);
     showPointer(e);
 }

@@ -2,6 +2,7 @@
 
 #include "devices/display.h"
 #include "devices/mouse.h"
+#include "screen/geometry.h"
 #include "screen/labels.h"
 
 namespace flim {
@@ -9,7 +10,8 @@ namespace flim {
 void initFrames(Editor& e) {
     for (int j = 0; j < kFramesPerClip; ++j) {
         FrameArea f = frameAreaOf(e, 0, j);
-        captureBlock(e, 580, 23, 629, 69, f.buffer, f.startWord);
+        const Box cell = stripCell(0);
+        captureBlock(e, cell.x1, cell.y1, cell.x2, cell.y2, f.buffer, f.startWord);
     }
 }
 
@@ -24,12 +26,12 @@ void scrollStrip(Editor& e, float direction) {
     hidePointer(e);
     copyPage(e, 0, 1);
     setPages(e, 0, 1);
-    fillBox(e, 547, 42, 568, 312, 0);
+    fillBox(e, kStripLabelColumn.x1, kStripLabelColumn.y1, kStripLabelColumn.x2, kStripLabelColumn.y2, 0);
     int offset = whole(e.v.stripOffset);
-    for (int k = 0; k < 5; ++k) {
+    for (int k = 0; k < kStripCells; ++k) {
         FrameArea f = frameAreaOf(e, 0, offset + k);
-        putBlock(e, kStripX, stripCellY(k), f.buffer, f.startWord, kPutReplace);
-        drawLabel(e, 545, 42 + 53 * k, numberText(static_cast<float>(offset + k + 1)));
+        putBlock(e, stripCell(k).x1, stripCell(k).y1, f.buffer, f.startWord, PutAction::Replace);
+        drawLabel(e, kStripLabelX, stripLabelY(k), numberText(static_cast<float>(offset + k + 1)));
     }
     setPages(e, 0, 0);
     showPointer(e);

@@ -11,7 +11,4 @@ void initFrames(Editor& e);
 // in any case.
 void scrollStrip(Editor& e, float direction);
 
-constexpr int kStripX = 580;
-inline int stripCellY(int k) { return 23 + 53 * k; }
-
 }  // namespace flim

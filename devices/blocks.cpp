@@ -36,14 +36,15 @@ constexpr std::array<uint64_t, 256> kSpread = [] {
     return t;
 }();
 
-uint64_t applyAction(uint64_t s, uint64_t b, int action) {
+uint64_t applyAction(uint64_t s, uint64_t b, PutAction action) {
     switch (action) {
-    case kPutOr: return s | b;
-    case kPutAnd: return s & b;
-    case kPutInvert: return b ^ (15 * kLowBits);  // 15 - b in every byte
-    case kPutXor: return s ^ b;
-    default: return b;
+    case PutAction::Or: return s | b;
+    case PutAction::And: return s & b;
+    case PutAction::Invert: return b ^ (15 * kLowBits);  // 15 - b in every byte
+    case PutAction::Replace: return b;
+    case PutAction::Xor: return s ^ b;
     }
+    return b;
 }
 
 }  // namespace
@@ -88,7 +89,7 @@ void captureBlock(Devices& d, int x1, int y1, int x2, int y2, std::span<uint8_t>
     }
 }
 
-void putBlock(Devices& d, int x, int y, std::span<const uint8_t> buffer, size_t startWord, int action) {
+void putBlock(Devices& d, int x, int y, std::span<const uint8_t> buffer, size_t startWord, PutAction action) {
     if (roomFrom(buffer, startWord) < 4) illegal();
     BlockSize size = blockSizeAt(buffer, startWord);
     int w = size.width, h = size.height;

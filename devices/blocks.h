@@ -20,7 +20,9 @@ struct WordBuffer {
     operator std::span<uint8_t>() { return bytes; }
 };
 
-enum PutAction { kPutOr = 0, kPutAnd = 1, kPutInvert = 2, kPutReplace = 3, kPutXor = 4 };
+// How putBlock combines the block's colour b with the screen's s: the codes
+// of the adapter's put actions.
+enum class PutAction : uint8_t { Or = 0, And = 1, Invert = 2, Replace = 3, Xor = 4 };
 
 // 4 + 4 * ceil(w / 8) * h.
 size_t blockBytes(int width, int height);
@@ -30,7 +32,7 @@ size_t blockBytes(int width, int height);
 void captureBlock(Devices& d, int x1, int y1, int x2, int y2, std::span<uint8_t> buffer, size_t startWord);
 // Fails with "Illegal function call" when the block does not lie on the
 // screen at (x, y) or claims more data than the buffer holds.
-void putBlock(Devices& d, int x, int y, std::span<const uint8_t> buffer, size_t startWord, int action);
+void putBlock(Devices& d, int x, int y, std::span<const uint8_t> buffer, size_t startWord, PutAction action);
 
 // The header of the block at startWord (0, 0 when the buffer cannot hold one).
 struct BlockSize {

@@ -7,9 +7,9 @@ void callInterrupt(Devices& d, int& number, const RegisterRecord& in, RegisterRe
         number = -1;
         return;
     }
-    Registers r{in.ax, in.bx, in.cx, in.dx, in.bp, in.si, in.di, in.flags};
+    RegisterRecord r = in;
     d.pc.interrupt(number, r);
-    out = RegisterRecord{r.ax, r.bx, r.cx, r.dx, r.bp, r.si, r.di, r.flags};
+    out = r;
 }
 
 }  // namespace flim

@@ -1,15 +1,10 @@
 // Software interrupts with register records: the way to the mouse driver
-// (33h) and the BIOS video query (10h). Used by devices/mouse and EGATEST.
+// (33h) and the BIOS video query (10h), with the machine's RegisterRecord.
+// Used by devices/mouse and EGATEST.
 #pragma once
-#include <cstdint>
-
 #include "devices/context.h"
 
 namespace flim {
-
-struct RegisterRecord {
-    uint16_t ax = 0, bx = 0, cx = 0, dx = 0, bp = 0, si = 0, di = 0, flags = 0;
-};
 
 // Performs interrupt number with the registers of in and stores them as the
 // interrupt left them into out (in and out may be one record). A number above

@@ -1,8 +1,5 @@
 #include "editing/paint.h"
 
-#include <cmath>
-
-#include "clips/strip.h"
 #include "devices/display.h"
 #include "devices/mouse.h"
 
@@ -10,15 +7,13 @@ namespace flim {
 namespace {
 
 void paintCell(Editor& e, float colour) {
-    int c = static_cast<int>(std::floor((e.v.pointerX - 69) / 8));
-    int r = static_cast<int>(std::floor((e.v.pointerY - 25) / 6));
+    const int c = gridColumnAt(e.v.pointerX), r = gridRowAt(e.v.pointerY);
+    const Box cell = gridCell(c, r);
     hidePointer(e);
-    fillBox(e, cellLeft(c), cellTop(r), cellLeft(c) + 6, cellTop(r) + 4, whole(colour));
-    setPixel(e, kViewerX + c, kViewerY + r, whole(colour));
+    fillBox(e, cell.x1, cell.y1, cell.x2, cell.y2, whole(colour));
+    setPixel(e, kViewer.x1 + c, kViewer.y1 + r, whole(colour));
     showPointer(e);
 }
-
-bool inPalette(float x, float y) { return x > 8 && x < 52 && y > 26 && y < 342; }
 
 // Takes the colour under the pointer in the palette area for one button.
 void takePaletteColour(Editor& e, float& colour, void (*fillSwatch)(Editor&, int)) {
@@ -30,8 +25,12 @@ void takePaletteColour(Editor& e, float& colour, void (*fillSwatch)(Editor&, int
 
 }  // namespace
 
-void fillLeftSwatch(Editor& e, int colour) { fillBox(e, 461, 51, 499, 79, colour); }
-void fillRightSwatch(Editor& e, int colour) { fillBox(e, 506, 51, 545, 79, colour); }
+void fillLeftSwatch(Editor& e, int colour) {
+    fillBox(e, kLeftSwatch.x1, kLeftSwatch.y1, kLeftSwatch.x2, kLeftSwatch.y2, colour);
+}
+void fillRightSwatch(Editor& e, int colour) {
+    fillBox(e, kRightSwatch.x1, kRightSwatch.y1, kRightSwatch.x2, kRightSwatch.y2, colour);
+}
 
 void leftButtonHandler(Editor& e) {
     float x = e.v.pointerX, y = e.v.pointerY;
@@ -52,14 +51,12 @@ void rightButtonHandler(Editor& e) {
 }
 
 void storeToFrame(Editor& e) {
-    // The bands are 55 pixels tall while the cells lie 53 apart: a click near
-    // the top of a lower cell stores into the cell above.
-    int k = static_cast<int>(std::floor((e.v.pointerY - 23) / 55));
-    if (k < 0 || k > 4) return;
+    const int k = stripBandAt(e.v.pointerY);
+    if (k < 0 || k >= kStripCells) return;
     hidePointer(e);
     FrameArea f = frameAreaOf(e, 0, k + whole(e.v.stripOffset));
-    captureBlock(e, kViewerX, kViewerY, kViewerX + 47, kViewerY + 46, f.buffer, f.startWord);
-    putBlock(e, kStripX, stripCellY(k), f.buffer, f.startWord, kPutReplace);
+    captureBlock(e, kViewer.x1, kViewer.y1, kViewer.x2, kViewer.y2, f.buffer, f.startWord);
+    putBlock(e, stripCell(k).x1, stripCell(k).y1, f.buffer, f.startWord, PutAction::Replace);
     showPointer(e);
 }
 

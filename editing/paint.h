@@ -3,18 +3,13 @@
 // strip. Called by the command loop while a button is down.
 #pragma once
 #include "clips/store.h"
-#include "screen/layout.h"
+#include "screen/geometry.h"
 
 namespace flim {
 
 void leftButtonHandler(Editor& e);
 void rightButtonHandler(Editor& e);
 void storeToFrame(Editor& e);
-
-// Grid and viewer geometry: cell (c, r) stands for viewer pixel (480+c, 182+r).
-inline bool inGrid(float x, float y) { return x > 68 && x < 452 && y > 25 && y < 306; }
-inline int cellLeft(int c) { return 69 + 8 * c; }
-inline int cellTop(int r) { return 26 + 6 * r; }
 
 // A colour chosen for a button fills its swatch.
 void fillLeftSwatch(Editor& e, int colour);

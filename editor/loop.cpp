@@ -1,7 +1,6 @@
 #include "editor/loop.h"
 
 #include <cmath>
-#include <string>
 
 #include "clips/files.h"
 #include "clips/playback.h"
@@ -12,11 +11,10 @@
 #include "editing/paint.h"
 #include "editing/pickup.h"
 #include "platform/errors.h"
+#include "screen/geometry.h"
 
 namespace flim {
 namespace {
-
-enum class Command { LoadClip, PlayClip, CopyFrame, PickUp, SaveClip, FrameDelay, LinkClip, Exit };
 
 struct CommandCell {
     int column, row;
@@ -30,77 +28,84 @@ constexpr CommandCell kCommands[] = {
     {2, 1, 'K', Command::LinkClip}, {3, 1, '\x11', Command::Exit},
 };
 
-const CommandCell* commandAt(int column, int row) {
-    for (const CommandCell& c : kCommands)
-        if (c.column == column && c.row == row) return &c;
-    return nullptr;
-}
-
-const CommandCell* commandForKey(const std::string& key) {
-    for (const CommandCell& c : kCommands)
-        if (key.size() == 1 && key[0] == c.key) return &c;
-    return nullptr;
-}
-
 int floorOf(float v) { return static_cast<int>(std::floor(v)); }
 
+void runCommand(Editor& e, Command command) {
+    switch (command) {
+    case Command::LoadClip:
+        // Whatever the load came to, the strip starts at frame 1 again.
+        loadClip(e);
+        e.v.stripOffset = 1;
+        scrollStrip(e, -1);
+        break;
+    case Command::PlayClip: playClip(e); break;
+    case Command::CopyFrame: copyFrame(e); break;
+    case Command::PickUp: pickUp(e); break;
+    case Command::SaveClip: saveClip(e); break;
+    case Command::FrameDelay: setFrameDelay(e); break;
+    case Command::LinkClip: linkClip(e); break;
+    case Command::Exit:
+        hidePointer(e);
+        throw ProgramEnd{0};
+    }
+}
+
 }  // namespace
+
+std::optional<Command> selectCommand(float pointerX, float pointerY, const std::string& key) {
+    const std::string upper = upperCaseLetters(key);
+    for (const CommandCell& c : kCommands)
+        if (upper.size() == 1 && upper[0] == c.key) return c.command;
+    const int column = floorOf((pointerX - 61) / 116), row = floorOf((pointerY - 314) / 18);
+    for (const CommandCell& c : kCommands)
+        if (c.column == column && c.row == row) return c.command;
+    return std::nullopt;
+}
+
+StripArrow stripArrowAt(float x, float y) {
+    if (x > 568 && x < 604 && y > 288 && y < 314) return StripArrow::Up;
+    if (x > 604 && x <= 639 && y > 288 && y < 314) return StripArrow::Down;
+    return StripArrow::None;
+}
 
 void updateReadout(Editor& e) {
     float x = e.v.pointerX, y = e.v.pointerY;
     if (!inGrid(x, y)) return;
-    setTextCursor(e, 39, 59);
+    setTextCursor(e, kReadoutRow, kReadoutXColumn);
     printText(e, "X:");
-    printNumber(e, std::floor((x - 69) / 8));
-    setTextCursor(e, 39, 66);
+    printNumber(e, static_cast<float>(gridColumnAt(x)));
+    setTextCursor(e, kReadoutRow, kReadoutYColumn);
     printText(e, "Y:");
-    printNumber(e, std::floor((y - 25) / 6));
+    printNumber(e, static_cast<float>(gridRowAt(y)));
+}
+
+std::optional<Command> runPass(Editor& e) {
+    pollMouse(e);
+    updateReadout(e);
+    if (e.v.leftDown == 1) leftButtonHandler(e);
+    if (e.v.rightDown == 1) rightButtonHandler(e);
+    const std::string currentKey = readKey(e);
+    // After the handlers, so a key dispatches like a click but paints nothing.
+    if (!currentKey.empty()) e.v.rightDown = 1;
+
+    std::optional<Command> ran;
+    // Pick Up comes back here, to the dispatch test, without a new poll or key.
+    while (e.v.leftDown == 1 || e.v.rightDown == 1) {
+        if (std::optional<Command> command = selectCommand(e.v.pointerX, e.v.pointerY, currentKey)) {
+            runCommand(e, *command);
+            ran = command;
+            if (*command == Command::PickUp) continue;
+        }
+        StripArrow arrow = stripArrowAt(e.v.pointerX, e.v.pointerY);
+        if (arrow == StripArrow::Up) scrollStrip(e, -1);
+        if (arrow == StripArrow::Down) scrollStrip(e, +1);
+        break;
+    }
+    return ran;
 }
 
 void commandLoop(Editor& e) {
-    for (;;) {
-        pollMouse(e);
-        updateReadout(e);
-        if (e.v.leftDown == 1) leftButtonHandler(e);
-        if (e.v.rightDown == 1) rightButtonHandler(e);
-        std::string currentKey = upperCaseLetters(readKey(e));
-        if (!currentKey.empty()) e.v.rightDown = 1;
-
-        // Pick Up comes back here, to the dispatch test, without a new poll.
-        for (bool again = true; again;) {
-            again = false;
-            if (e.v.leftDown != 1 && e.v.rightDown != 1) break;
-            const CommandCell* cell = commandAt(floorOf((e.v.pointerX - 61) / 116), floorOf((e.v.pointerY - 314) / 18));
-            if (const CommandCell* byKey = commandForKey(currentKey))
-                cell = byKey;
-            else
-                currentKey.clear();
-            if (cell) {
-                switch (cell->command) {
-                case Command::LoadClip:
-                    loadClip(e);
-                    e.v.stripOffset = 1;
-                    scrollStrip(e, -1);
-                    break;
-                case Command::PlayClip: playClip(e); break;
-                case Command::CopyFrame: copyFrame(e); break;
-                case Command::PickUp:
-                    pickUp(e);
-                    again = true;
-                    continue;
-                case Command::SaveClip: saveClip(e); break;
-                case Command::FrameDelay: setFrameDelay(e); break;
-                case Command::LinkClip: linkClip(e); break;
-                case Command::Exit:
-                    hidePointer(e);
-                    throw ProgramEnd{0};
-                }
-            }
-            float x = e.v.pointerX, y = e.v.pointerY;
-            if (x > 568 && x < 604 && y > 288 && y < 314) scrollStrip(e, -1);
-            if (x > 604 && x <= 639 && y > 288 && y < 314) scrollStrip(e, +1);
-        }
-    }
+    for (;;) runPass(e);
 }
 
 }  // namespace flim

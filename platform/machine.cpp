@@ -131,7 +131,7 @@ void Machine::clearScreen() {
 
 // --- interrupts ----------------------------------------------------------------
 
-void Machine::mouseDriver(Registers& r) {
+void Machine::mouseDriver(RegisterRecord& r) {
     if (!driverInstalled_) return;  // nothing answers the vector: AX stays as it was
     switch (r.ax) {
     case 0:
@@ -157,7 +157,7 @@ void Machine::mouseDriver(Registers& r) {
     }
 }
 
-void Machine::interrupt(int number, Registers& r) {
+void Machine::interrupt(int number, RegisterRecord& r) {
     if (number == 0x33) {
         mouseDriver(r);
     } else if (number == 0x10 && r.ax == 0x1200 && (r.bx & 0xFF) == 0x10) {
@@ -195,8 +195,8 @@ void Machine::mouseMoved(int x, int y) {
     if (pointerVisible()) ++version_;
 }
 
-void Machine::buttonDown(MouseButtonBit b) { buttons_ = static_cast<uint8_t>(buttons_ | b); }
-void Machine::buttonUp(MouseButtonBit b) { buttons_ = static_cast<uint8_t>(buttons_ & ~b); }
+void Machine::buttonDown(MouseButtonBit b) { buttons_ = static_cast<uint8_t>(buttons_ | bitOf(b)); }
+void Machine::buttonUp(MouseButtonBit b) { buttons_ = static_cast<uint8_t>(buttons_ & ~bitOf(b)); }
 
 // --- time --------------------------------------------------------------------------
 

@@ -31,7 +31,7 @@ struct MachineConfig {
 int biosCodeForKB(int kb);
 
 // The registers that cross a software interrupt.
-struct Registers {
+struct RegisterRecord {
     uint16_t ax = 0, bx = 0, cx = 0, dx = 0, bp = 0, si = 0, di = 0, flags = 0;
 };
 
@@ -48,7 +48,10 @@ struct ToneRecord {
     int ticks = 0;
 };
 
-enum MouseButtonBit : uint8_t { kLeftButton = 1, kRightButton = 2, kMiddleButton = 4 };
+// The bits of the driver's button status (BX of function 3).
+enum class MouseButtonBit : uint8_t { Left = 1, Right = 2, Middle = 4 };
+constexpr MouseButtonBit kMouseButtons[] = {MouseButtonBit::Left, MouseButtonBit::Right, MouseButtonBit::Middle};
+constexpr uint8_t bitOf(MouseButtonBit b) { return static_cast<uint8_t>(b); }
 
 // Undo and redo come from keys of the host (Ctrl+Z; Ctrl+Y, Ctrl+Shift+Z)
 // that the program never sees as keys.
@@ -88,7 +91,7 @@ public:
     void clearScreen();
 
     // --- software interrupts (33h mouse driver, 10h BIOS video) -----------
-    void interrupt(int number, Registers& regs);
+    void interrupt(int number, RegisterRecord& regs);
     int pointerLevel() const { return pointerLevel_; }
     bool pointerVisible() const { return driverInstalled_ && pointerLevel_ == 0; }
 
@@ -136,6 +139,7 @@ public:
     int mouseX() const { return mouseX_; }
     int mouseY() const { return mouseY_; }
     uint8_t mouseButtons() const { return buttons_; }
+    bool buttonHeld(MouseButtonBit b) const { return (buttons_ & bitOf(b)) != 0; }
     // Grows whenever the visible picture may have changed.
     uint64_t pictureVersion() const { return version_; }
 
@@ -143,7 +147,7 @@ private:
     void drawGlyph(uint8_t ch);
     void scrollTextUp();
     void checkPage(int page) const;
-    void mouseDriver(Registers& r);
+    void mouseDriver(RegisterRecord& r);
 
     std::array<std::vector<uint8_t>, 2> pages_;
     bool graphics_ = false;

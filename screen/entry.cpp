@@ -28,7 +28,7 @@ void drawEntryField(Devices& d, int x, int y, std::string_view text) {
     printLine(d, text);
     captureBlock(d, 0, 0, 8 * static_cast<int>(text.size()), 8, rendered, 0);
     copyPage(d, 0, 1);
-    putBlock(d, x, y, rendered.bytes, 0, kPutOr);
+    putBlock(d, x, y, rendered.bytes, 0, PutAction::Or);
     setPages(d, 0, 1);
     copyPage(d, 1, 0);
     setPages(d, 0, 0);
@@ -55,7 +55,7 @@ std::string enterText(Devices& d, int x, int y, int n) {
         if (ch == 13) break;
         if (ch == 27) {
             d.v.entryCancelled = 1;
-            putBlock(d, x, y, background.bytes, 0, kPutReplace);
+            putBlock(d, x, y, background.bytes, 0, PutAction::Replace);
             showPointer(d);
             return {};
         }
@@ -73,11 +73,11 @@ std::string enterText(Devices& d, int x, int y, int n) {
         }
         if (ch > 31) text[static_cast<size_t>(p++ - 1)] = static_cast<char>(ch);
         beginOffscreen(d);
-        putBlock(d, x, y, background.bytes, 0, kPutReplace);
+        putBlock(d, x, y, background.bytes, 0, PutAction::Replace);
         drawLabel(d, x, y, text);
         endOffscreen(d);
     }
-    putBlock(d, x, y, background.bytes, 0, kPutReplace);
+    putBlock(d, x, y, background.bytes, 0, PutAction::Replace);
     showPointer(d);
     return text.substr(0, text.find(kPlaceholder));
 }

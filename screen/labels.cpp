@@ -21,8 +21,8 @@ void drawLabel(Devices& d, int x, int y, std::string_view text) {
     setTextCursor(d, 1, 1);
     printLine(d, text);
     captureBlock(d, 0, 0, 8 * n, 8, rendered, 0);
-    putBlock(d, 0, 0, strip.bytes, 0, kPutReplace);
-    putBlock(d, x, y, rendered.bytes, 0, kPutOr);
+    putBlock(d, 0, 0, strip.bytes, 0, PutAction::Replace);
+    putBlock(d, x, y, rendered.bytes, 0, PutAction::Or);
     showPointer(d);
 }
 

@@ -4,6 +4,7 @@
 #include "devices/display.h"
 #include "devices/memimage.h"
 #include "devices/mouse.h"
+#include "screen/geometry.h"
 #include "screen/labels.h"
 
 namespace flim {
@@ -50,9 +51,9 @@ void drawEditorScreen(Devices& d) {
     hidePointer(d);
     setPages(d, 0, 1);
 
-    setTextCursor(d, 39, 59);
+    setTextCursor(d, kReadoutRow, kReadoutXColumn);
     printText(d, "X: 0");
-    setTextCursor(d, 39, 66);
+    setTextCursor(d, kReadoutRow, kReadoutYColumn);
     printText(d, "Y: 0");
 
     drawPanel(d, 569, 289, 603, 313, 4);
@@ -69,10 +70,11 @@ void drawEditorScreen(Devices& d) {
     drawLabel(d, 482, 30, "Color");
     drawBox(d, 505, 50, 546, 80, 15);
 
-    for (int i = 0; i < 5; ++i) {
+    for (int i = 0; i < kStripCells; ++i) {
+        const Box cell = stripCell(i);
         drawBox(d, 579, 22 + 53 * i, 628, 70 + 53 * i, 0);
-        fillBox(d, 580, 23 + 53 * i, 629, 69 + 53 * i, 8);
-        drawLabel(d, 545, 42 + 53 * i, numberText(static_cast<float>(i + 1)));
+        fillBox(d, cell.x1, cell.y1, cell.x2, cell.y2, 8);
+        drawLabel(d, kStripLabelX, stripLabelY(i), numberText(static_cast<float>(i + 1)));
     }
     for (int i = 1; i <= 26; ++i) {
         rivet(d, 574, 18 + 10 * i);
@@ -82,7 +84,7 @@ void drawEditorScreen(Devices& d) {
     drawBox(d, 469, 178, 538, 233, 8);
     fillBox(d, 470, 179, 537, 232, 15);
     drawBox(d, 479, 181, 528, 229, 0);
-    fillBox(d, 480, 182, 527, 228, 7);
+    fillBox(d, kViewer.x1, kViewer.y1, kViewer.x2, kViewer.y2, 7);
     drawLabel(d, 481, 234, "Viewer");
     for (int i = 17; i <= 21; ++i) {
         rivet(d, 474, 16 + 10 * i);
@@ -106,7 +108,7 @@ void drawEditorScreen(Devices& d) {
     for (const Caption& c : kCaptions) drawLabel(d, c.x, c.y, c.text);
 
     loadLogo("flim", logo);
-    putBlock(d, 250, 0, logo.bytes, 0, kPutReplace);
+    putBlock(d, 250, 0, logo.bytes, 0, PutAction::Replace);
 
     setPages(d, 0, 0);
     showPointer(d);

@@ -14,9 +14,6 @@ void drawPanel(Devices& d, int x1, int y1, int x2, int y2, int depth);
 void loadLogo(const std::string& baseName, std::span<uint8_t> buffer);
 void drawEditorScreen(Devices& d);
 
-// The viewer: the frame being edited at actual size, 48x47 pixels.
-constexpr int kViewerX = 480, kViewerY = 182;
-
 // The logo buffer holds 941 words; the logo file's block must fit it.
 constexpr size_t kLogoWords = 941;
 

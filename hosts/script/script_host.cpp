@@ -36,9 +36,9 @@ void arity(const ScriptLine& l, size_t n) {
 MouseButtonBit button(const ScriptLine& l) {
     arity(l, 1);
     const std::string& b = l.args[0];
-    if (b == "left") return kLeftButton;
-    if (b == "right") return kRightButton;
-    if (b == "middle") return kMiddleButton;
+    if (b == "left") return MouseButtonBit::Left;
+    if (b == "right") return MouseButtonBit::Right;
+    if (b == "middle") return MouseButtonBit::Middle;
     scriptError(l.number, "no such button: " + b);
 }
 

@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <optional>
 #include <string>
 
 #include "hosts/common/cp437.h"
@@ -174,12 +175,12 @@ void mouseAt(HostWindow& s, Machine& pc, int wx, int wy) {
     pc.mouseMoved(x, y);
 }
 
-MouseButtonBit buttonBit(uint8_t sdlButton) {
+std::optional<MouseButtonBit> buttonBit(uint8_t sdlButton) {
     switch (sdlButton) {
-    case SDL_BUTTON_LEFT: return kLeftButton;
-    case SDL_BUTTON_RIGHT: return kRightButton;
-    case SDL_BUTTON_MIDDLE: return kMiddleButton;
-    default: return MouseButtonBit{0};
+    case SDL_BUTTON_LEFT: return MouseButtonBit::Left;
+    case SDL_BUTTON_RIGHT: return MouseButtonBit::Right;
+    case SDL_BUTTON_MIDDLE: return MouseButtonBit::Middle;
+    default: return std::nullopt;
     }
 }
 
@@ -219,8 +220,8 @@ bool handleEvent(HostWindow& s, Machine& pc, const SDL_Event& e) {
             break;
         case SDL_WINDOWEVENT_FOCUS_LOST:
             // A button let go outside the window would otherwise stay down.
-            for (auto b : {kLeftButton, kRightButton, kMiddleButton})
-                if (pc.mouseButtons() & b) pc.buttonUp(b);
+            for (MouseButtonBit b : kMouseButtons)
+                if (pc.buttonHeld(b)) pc.buttonUp(b);
             break;
         case SDL_WINDOWEVENT_EXPOSED: case SDL_WINDOWEVENT_SIZE_CHANGED: case SDL_WINDOWEVENT_SHOWN:
         case SDL_WINDOWEVENT_RESTORED: case SDL_WINDOWEVENT_MAXIMIZED:
@@ -235,17 +236,18 @@ bool handleEvent(HostWindow& s, Machine& pc, const SDL_Event& e) {
         return false;
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP: {
-        MouseButtonBit b = buttonBit(e.button.button);
-        if (!b) return false;
+        std::optional<MouseButtonBit> button = buttonBit(e.button.button);
+        if (!button) return false;
+        MouseButtonBit b = *button;
         mouseAt(s, pc, e.button.x, e.button.y);
         if (e.type == SDL_MOUSEBUTTONDOWN) {
             pc.buttonDown(b);
-            s.pressedThisPump = static_cast<uint8_t>(s.pressedThisPump | b);
-            s.releaseLater = static_cast<uint8_t>(s.releaseLater & ~b);
-        } else if (s.pressedThisPump & b) {
+            s.pressedThisPump = static_cast<uint8_t>(s.pressedThisPump | bitOf(b));
+            s.releaseLater = static_cast<uint8_t>(s.releaseLater & ~bitOf(b));
+        } else if (s.pressedThisPump & bitOf(b)) {
             // Down and up in one batch of events: the program's next poll
             // still sees the click, as it would have on the PC.
-            s.releaseLater = static_cast<uint8_t>(s.releaseLater | b);
+            s.releaseLater = static_cast<uint8_t>(s.releaseLater | bitOf(b));
         } else {
             pc.buttonUp(b);
         }
@@ -333,8 +335,8 @@ bool pumpEvents(HostWindow& s, Machine& pc, double now) {
     // Now and then a pump regardless, for what SDL does on its own schedule
     // (focus changes, signals turned into a quit).
     constexpr double kPumpAnywayMs = 100;
-    for (MouseButtonBit b : {kLeftButton, kRightButton, kMiddleButton})
-        if (s.releaseLater & b) pc.buttonUp(b);
+    for (MouseButtonBit b : kMouseButtons)
+        if (s.releaseLater & bitOf(b)) pc.buttonUp(b);
     s.releaseLater = 0;
     s.pressedThisPump = 0;
     bool quiet = s.quietSinceSleep;

@@ -137,7 +137,7 @@ TEST(BlockLayout, BytesDoNotDependOnWhereThePictureLies) {
     EXPECT_EQ(s.capture(10, 200, 22, 204), at3);
 
     fillBox(s.e, 0, 0, 639, 349, 0);
-    putBlock(s.e, 10, 40, at3, 0, kPutReplace);
+    putBlock(s.e, 10, 40, at3, 0, PutAction::Replace);
     for (int y = 0; y < 5; ++y)
         for (int x = 0; x < 13; ++x) ASSERT_EQ(readPixel(s.e, 10 + x, 40 + y), picture[y][x]) << x << "," << y;
 }
@@ -230,7 +230,7 @@ TEST(BlockBuffer, HeaderClaimingMoreThanTheBufferHoldsIsRefused) {
         uint8_t* h = bytes.data() + 2 * c.startWord;
         h[0] = static_cast<uint8_t>(c.w), h[1] = static_cast<uint8_t>(c.w >> 8);
         h[2] = static_cast<uint8_t>(c.h), h[3] = static_cast<uint8_t>(c.h >> 8);
-        EXPECT_TRUE(fatalErrorOf([&] { putBlock(s.e, 0, 0, bytes, c.startWord, kPutReplace); }).has_value());
+        EXPECT_TRUE(fatalErrorOf([&] { putBlock(s.e, 0, 0, bytes, c.startWord, PutAction::Replace); }).has_value());
         EXPECT_EQ(s.page(0), before);
     }
 }
@@ -241,7 +241,7 @@ TEST(BlockBuffer, StartWordAtOrBeyondTheEndIsRefused) {
     bytes[0] = 1, bytes[2] = 1;
     for (size_t start : {9u, 10u, 11u, 1000u}) {
         SCOPED_TRACE(start);
-        EXPECT_TRUE(fatalErrorOf([&] { putBlock(s.e, 0, 0, bytes, start, kPutReplace); }).has_value());
+        EXPECT_TRUE(fatalErrorOf([&] { putBlock(s.e, 0, 0, bytes, start, PutAction::Replace); }).has_value());
         EXPECT_EQ(blockSizeAt(bytes, start).width, 0);
     }
 }
@@ -276,7 +276,7 @@ TEST(PutBlock, EachActionCombinesTheColoursBitByBitInsideTheRectangleOnly) {
             Bytes block = s.capture(0, 0, 10, 2);  // 11 wide: a partly used second byte
             fillBox(s.e, 0, 0, 639, 349, c.screen);
             // At x 13 the rectangle starts and ends inside screen bytes.
-            putBlock(s.e, 13, 100, block, 0, action);
+            putBlock(s.e, 13, 100, block, 0, static_cast<PutAction>(action));
             for (int y = 98; y <= 104; ++y)
                 for (int x = 10; x <= 26; ++x) {
                     bool inside = x >= 13 && x <= 23 && y >= 100 && y <= 102;
@@ -290,7 +290,7 @@ TEST(PutBlock, TextPixelsWithOrOnlyAddWhite) {
     s.paint(0, 0, {15, 0, 15, 0});
     Bytes text = s.capture(0, 0, 3, 0);
     s.paint(100, 100, {1, 2, 12, 14});
-    putBlock(s.e, 100, 100, text, 0, kPutOr);
+    putBlock(s.e, 100, 100, text, 0, PutAction::Or);
     EXPECT_EQ(readPixel(s.e, 100, 100), 15);
     EXPECT_EQ(readPixel(s.e, 101, 100), 2);
     EXPECT_EQ(readPixel(s.e, 102, 100), 15);
@@ -303,8 +303,8 @@ TEST(PutBlock, SpareBitsInTheBlockAreIgnored) {
     Bytes block = s.capture(0, 0, 2, 0);
     for (size_t i = 4; i < block.size(); ++i) block[i] |= 0x1F;  // set bits for pixels 3..7
     fillBox(s.e, 0, 0, 639, 349, 4);
-    putBlock(s.e, 50, 60, block, 0, kPutReplace);
-    putBlock(s.e, 50, 61, block, 0, kPutOr);
+    putBlock(s.e, 50, 60, block, 0, PutAction::Replace);
+    putBlock(s.e, 50, 61, block, 0, PutAction::Or);
     for (int y : {60, 61}) {
         for (int x = 50; x <= 52; ++x) EXPECT_EQ(readPixel(s.e, x, y), y == 60 ? 9 : 13);
         for (int x = 53; x <= 60; ++x) EXPECT_EQ(readPixel(s.e, x, y), 4) << "(" << x << "," << y << ")";
@@ -317,7 +317,7 @@ TEST(PutBlock, BlockFromAStartWordIsPutFromThere) {
     WordBuffer b(40);
     std::fill(b.bytes.begin(), b.bytes.end(), 0xFF);
     captureBlock(s.e, 0, 0, 1, 0, b, 17);
-    putBlock(s.e, 300, 200, b.bytes, 17, kPutReplace);
+    putBlock(s.e, 300, 200, b.bytes, 17, PutAction::Replace);
     EXPECT_EQ(readPixel(s.e, 300, 200), 3);
     EXPECT_EQ(readPixel(s.e, 301, 200), 11);
     EXPECT_EQ(readPixel(s.e, 302, 200), 0);
@@ -329,14 +329,14 @@ TEST(PutBlock, MustEndOnTheScreen) {
     Bytes frame = s.capture(0, 0, 47, 46);
     fillBox(s.e, 0, 0, 639, 349, 0);
 
-    EXPECT_EQ(fatalErrorOf([&] { putBlock(s.e, 592, 303, frame, 0, kPutReplace); }), std::nullopt);
+    EXPECT_EQ(fatalErrorOf([&] { putBlock(s.e, 592, 303, frame, 0, PutAction::Replace); }), std::nullopt);
     EXPECT_EQ(s.capture(592, 303, 639, 349), frame);
 
     for (auto [x, y] : {std::pair{593, 303}, {592, 304}, {640, 0}, {0, 350}}) {
         SCOPED_TRACE("at " + std::to_string(x) + "," + std::to_string(y));
         fillBox(s.e, 0, 0, 639, 349, 2);
         auto before = s.page(0);
-        EXPECT_EQ(fatalErrorOf([&] { putBlock(s.e, x, y, frame, 0, kPutReplace); }), "Illegal function call");
+        EXPECT_EQ(fatalErrorOf([&] { putBlock(s.e, x, y, frame, 0, PutAction::Replace); }), "Illegal function call");
         EXPECT_EQ(s.page(0), before) << "something was drawn";
     }
 }
@@ -346,7 +346,7 @@ TEST(PutBlock, GoesToTheActivePage) {
     s.paint(0, 0, {12});
     Bytes dot = s.capture(0, 0, 0, 0);
     setPages(s.e, 1, 0);
-    putBlock(s.e, 5, 5, dot, 0, kPutReplace);
+    putBlock(s.e, 5, 5, dot, 0, PutAction::Replace);
     EXPECT_EQ(s.pixel(1, 5, 5), 12);
     EXPECT_EQ(s.pixel(0, 5, 5), 0);
 }

@@ -86,8 +86,8 @@ TEST(MousePoll, ButtonBitsGiveTheFlagsAndMiddleButtonKeepsThem) {
         mouseReset(rig.e);
         setMouseScale(rig.e, 1, 1);
         rig.e.v.leftDown = rig.e.v.rightDown = c.before;
-        for (MouseButtonBit b : {kLeftButton, kRightButton, kMiddleButton})
-            if (c.buttons & b) rig.pc.buttonDown(b);
+        for (MouseButtonBit b : kMouseButtons)
+            if (c.buttons & bitOf(b)) rig.pc.buttonDown(b);
         rig.pc.mouseMoved(123 + c.buttons, 45 + c.buttons);
         pollMouse(rig.e);
         EXPECT_EQ(rig.e.v.leftDown, c.left);
@@ -102,15 +102,15 @@ TEST(MousePoll, MiddleButtonAddedToLeftKeepsPaintingFlagFromPreviousPoll) {
     Rig rig;
     mouseReset(rig.e);
     setMouseScale(rig.e, 1, 1);
-    rig.pc.buttonDown(kLeftButton);
+    rig.pc.buttonDown(MouseButtonBit::Left);
     pollMouse(rig.e);
     ASSERT_EQ(rig.e.v.leftDown, 1);
-    rig.pc.buttonUp(kLeftButton);
-    rig.pc.buttonDown(kMiddleButton);
+    rig.pc.buttonUp(MouseButtonBit::Left);
+    rig.pc.buttonDown(MouseButtonBit::Middle);
     pollMouse(rig.e);
     EXPECT_EQ(rig.e.v.leftDown, 1);
     EXPECT_EQ(rig.e.v.rightDown, 0);
-    rig.pc.buttonUp(kMiddleButton);
+    rig.pc.buttonUp(MouseButtonBit::Middle);
     pollMouse(rig.e);
     EXPECT_EQ(rig.e.v.leftDown, 0);
 }
@@ -190,7 +190,7 @@ TEST(CallInterrupt, OneRecordServesAsInputAndOutput) {
     Rig rig;
     mouseReset(rig.e);
     rig.pc.mouseMoved(17, 29);
-    rig.pc.buttonDown(kRightButton);
+    rig.pc.buttonDown(MouseButtonBit::Right);
     RegisterRecord r;
     r.ax = 3;
     r.bp = 0x1111;

@@ -104,8 +104,8 @@ TEST(PickUp, BothButtonsPickForTheLeftOnly) {
     ed.set(100, 100, 12);
     // Both go down before the first poll; script lines would arrive one a poll.
     ed.rig.pc.mouseMoved(100, 100);
-    ed.rig.pc.buttonDown(kRightButton);
-    ed.rig.pc.buttonDown(kLeftButton);
+    ed.rig.pc.buttonDown(MouseButtonBit::Right);
+    ed.rig.pc.buttonDown(MouseButtonBit::Left);
     pickUp(ed.e());
     EXPECT_EQ(ed.e().v.leftColor, 12);
     EXPECT_EQ(ed.e().v.rightColor, 0);

@@ -2,13 +2,27 @@
 // readout, the strip arrows, and which command a click or a key starts.
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
+#include "editor/loop.h"
 #include "tests/support/pictures.h"
 #include "tests/support/rig.h"
 
 namespace flim {
+
+void PrintTo(Command c, std::ostream* os) {
+    constexpr const char* kNames[] = {"Load Clip",   "Play Clip", "Copy Frame", "Pick Up",
+                                      "Save Clip",   "Frame Delay", "Link Clip", "Exit to DOS"};
+    *os << kNames[static_cast<int>(c)];
+}
+void PrintTo(StripArrow a, std::ostream* os) {
+    constexpr const char* kNames[] = {"no arrow", "up arrow", "down arrow"};
+    *os << kNames[static_cast<int>(a)];
+}
+
 namespace {
 
 // The editor run on a script in a fresh folder with the logo, up to the end
@@ -132,95 +146,95 @@ TEST(StripArrows, KeyAtAPositionScrollsOnlyInsideTheArrowAreas) {
 
 // --- dispatch ----------------------------------------------------------------------------------
 
-// What a click or key started, told by what the program does next: the
-// entry prompts at the top-left, playback hiding the pointer with a frame in
-// the viewer, Pick Up taking a grid cell's colour for the left button, Copy
-// Frame putting a strip cell into the grid, or the end of the program.
-std::string commandStarted(const std::string& trigger) {
-    // A click on a grid cell a second later: Pick Up takes its colour, Copy
-    // Frame copies the strip cell at that height, with no command it paints.
-    EditorRun run(trigger + "wait 30\nwait 1100\nclick left 95 100\nwait 50\n");
-    if (run.ended()) return run.exitStatus == 0 ? "Exit" : "fatal";
-    if (run.topLine(5) == "LOAD:") return "Load Clip";
-    if (run.topLine(5) == "SAVE:") return "Save Clip";
-    if (run.topLine(5) == "LINK:") return "Link Clip";
-    if (run.topLine(12) == "Enter Delay:") return "Frame Delay";
-    if (run.rig.pc.pointerLevel() == -1 && run.pixel(528, 200) == 8) return "Play Clip";
-    if (run.rig.e.v.leftColor == 7) return "Pick Up";
-    if (run.pixel(70, 27) == 8) return "Copy Frame";
-    if (run.pixel(95, 100) == 1 && run.rig.pc.pointerLevel() == 0) return "none";
-    return "unknown";
-}
+// A key as the keyboard gives it: code 0 and a scan code.
+std::string extended(char scan) { return std::string(1, '\0') + scan; }
 
-TEST(Dispatch, ClickOnEachCommandCellRunsItsCommand) {
-    struct Case {
+TEST(Dispatch, PointerAndKeySelectTheCommandAndTheArrow) {
+    using enum Command;
+    using enum StripArrow;
+    constexpr std::nullopt_t none = std::nullopt;
+    struct Row {
         int x, y;
-        const char* command;
+        std::string key;
+        std::optional<Command> command;
+        StripArrow arrow;
     };
-    const Case cases[] = {
-        {120, 323, "Load Clip"},  {235, 323, "Play Clip"},   {350, 323, "Copy Frame"}, {467, 323, "Pick Up"},
-        {120, 341, "Save Clip"},  {235, 341, "Frame Delay"}, {350, 341, "Link Clip"},  {467, 341, "Exit"},
-        // Cells are half-open: x 177 and y 332 belong to the next ones.
-        {177, 341, "Frame Delay"}, {176, 341, "Save Clip"}, {120, 332, "Save Clip"},  {120, 331, "Load Clip"},
-        {61, 320, "Load Clip"},    {524, 320, "Pick Up"},    {293, 320, "Copy Frame"}, {292, 320, "Play Clip"},
-        {120, 349, "Save Clip"},   {409, 349, "Exit"},       {408, 349, "Link Clip"},
+    const std::string up = extended(72), left = extended(75), f1 = extended(59), altW = extended(17), esc = "\x1b";
+    const Row rows[] = {
+        // Each cell, with a button down and no key.
+        {120, 323, "", LoadClip, None}, {235, 323, "", PlayClip, None},   {350, 323, "", CopyFrame, None},
+        {467, 323, "", PickUp, None},   {120, 341, "", SaveClip, None},   {235, 341, "", FrameDelay, None},
+        {350, 341, "", LinkClip, None}, {467, 341, "", Exit, None},
+        // Cells are half-open: their right column and bottom row belong to the next ones.
+        {61, 320, "", LoadClip, None},   {60, 320, "", none, None},       {176, 341, "", SaveClip, None},
+        {177, 341, "", FrameDelay, None}, {292, 320, "", PlayClip, None}, {293, 320, "", CopyFrame, None},
+        {408, 349, "", LinkClip, None},  {409, 349, "", Exit, None},      {524, 320, "", PickUp, None},
+        {525, 320, "", none, None},      {120, 313, "", none, None},      {120, 314, "", LoadClip, None},
+        {120, 331, "", LoadClip, None},  {120, 332, "", SaveClip, None},  {120, 349, "", SaveClip, None},
+        // Left of and above the panel the cell is -1, not 0.
+        {0, 320, "", none, None}, {120, 300, "", none, None}, {30, 100, "", none, None},
+        {320, 175, "", none, None}, {600, 100, "", none, None},
+        // Command keys, either case, wherever the pointer is.
+        {320, 175, "L", LoadClip, None}, {320, 175, "l", LoadClip, None},   {320, 175, "A", PlayClip, None},
+        {320, 175, "a", PlayClip, None}, {320, 175, "C", CopyFrame, None},  {320, 175, "c", CopyFrame, None},
+        {320, 175, "P", PickUp, None},   {320, 175, "p", PickUp, None},     {320, 175, "S", SaveClip, None},
+        {320, 175, "s", SaveClip, None}, {320, 175, "D", FrameDelay, None}, {320, 175, "d", FrameDelay, None},
+        {320, 175, "K", LinkClip, None}, {320, 175, "k", LinkClip, None},   {320, 175, "\x11", Exit, None},
+        {235, 323, "s", SaveClip, None}, {467, 341, "l", LoadClip, None},   {30, 100, "d", FrameDelay, None},
+        {600, 100, "k", LinkClip, None},
+        // Other keys, extended ones too, leave the cell under the pointer.
+        {320, 175, "x", none, None},     {320, 175, "q", none, None},      {320, 175, "Q", none, None},
+        {320, 175, "e", none, None},     {320, 175, "\x01", none, None},   {320, 175, up, none, None},
+        {320, 175, left, none, None},    {320, 175, altW, none, None},     {235, 341, "x", FrameDelay, None},
+        {120, 323, up, LoadClip, None},  {467, 341, f1, Exit, None},       {350, 323, esc, CopyFrame, None},
+        {177, 341, "x", FrameDelay, None},
+        // The arrows; x 604 belongs to neither.
+        {569, 300, "", none, Up},   {568, 300, "", none, None}, {603, 300, "", none, Up},   {604, 300, "", none, None},
+        {605, 300, "", none, Down}, {639, 300, "", none, Down}, {620, 289, "", none, Down}, {620, 288, "", none, None},
+        {620, 313, "", none, Down}, {620, 314, "", none, None}, {580, 313, "", none, Up},   {580, 288, "", none, None},
+        // A key on an arrow: its command, if it is a command key, and the arrow.
+        {620, 300, "d", FrameDelay, Down}, {580, 300, "\x11", Exit, Up}, {580, 300, "x", none, Up},
+        {620, 300, up, none, Down},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(std::to_string(c.x) + "," + std::to_string(c.y));
-        EXPECT_EQ(commandStarted(kStart + "click left " + std::to_string(c.x) + " " + std::to_string(c.y) + "\n"),
-                  c.command);
+    for (const Row& r : rows) {
+        SCOPED_TRACE(std::to_string(r.x) + "," + std::to_string(r.y) + " key " + ::testing::PrintToString(r.key));
+        EXPECT_EQ(selectCommand(static_cast<float>(r.x), static_cast<float>(r.y), r.key), r.command);
+        EXPECT_EQ(stripArrowAt(static_cast<float>(r.x), static_cast<float>(r.y)), r.arrow);
     }
 }
 
-TEST(Dispatch, KeysRunCommandsWherePointed) {
+// The first command the loop runs after start-up on the trigger, if any
+// within three seconds of quiet passes. What follows the trigger ends each
+// command: Esc the name and delay fields and playback, then a click above
+// the strip Copy Frame and Pick Up.
+std::optional<Command> firstCommand(const std::string& trigger) {
+    test::EditorAfterStartUp editor(trigger + "wait 30\nkey Esc\nwait 1100\nclick left 600 10\n");
+    for (int pass = 0; pass < 3000; ++pass)
+        if (std::optional<Command> ran = runPass(editor.e())) return ran;
+    return std::nullopt;
+}
+
+TEST(Dispatch, LoopRunsTheCommandOfTheClickOrKey) {
+    using enum Command;
     struct Case {
         const char* name;
         std::string trigger;
-        const char* command;
+        std::optional<Command> command;
     };
     const Case cases[] = {
-        // Command keys, upper and lower case, with the pointer on the grid.
-        {"L", kStart + "key L\n", "Load Clip"},
-        {"l", kStart + "key l\n", "Load Clip"},
-        {"A", kStart + "key A\n", "Play Clip"},
-        {"a", kStart + "key a\n", "Play Clip"},
-        {"C", kStart + "key C\n", "Copy Frame"},
-        {"c", kStart + "key c\n", "Copy Frame"},
-        {"P", kStart + "key P\n", "Pick Up"},
-        {"p", kStart + "key p\n", "Pick Up"},
-        {"S", kStart + "key S\n", "Save Clip"},
-        {"s", kStart + "key s\n", "Save Clip"},
-        {"D", kStart + "key D\n", "Frame Delay"},
-        {"d", kStart + "key d\n", "Frame Delay"},
-        {"K", kStart + "key K\n", "Link Clip"},
-        {"k", kStart + "key k\n", "Link Clip"},
-        {"Ctrl-Q", kStart + "key Ctrl-Q\n", "Exit"},
-        // A command key wins over the cell under the pointer.
-        {"S over Play Clip", kStart + at(235, 323) + "key s\n", "Save Clip"},
-        {"l over Exit", kStart + at(467, 341) + "key l\n", "Load Clip"},
-        {"d over the palette", kStart + at(30, 100) + "key d\n", "Frame Delay"},
-        {"k over the strip", kStart + at(600, 100) + "key k\n", "Link Clip"},
-        // Other keys act as a click where the pointer is.
-        {"x on the grid", kStart + "key x\n", "none"},
-        {"Up on the grid", kStart + "key Up\n", "none"},
-        {"e on the grid", kStart + "key e\n", "none"},
-        {"q on the grid", kStart + "key q\n", "none"},
-        {"Ctrl-A on the grid", kStart + "key Ctrl-A\n", "none"},
-        {"x on the palette edge", kStart + at(60, 320) + "key x\n", "none"},
-        {"x right of the panel", kStart + at(525, 320) + "key x\n", "none"},
-        {"x just above the panel", kStart + at(120, 313) + "key x\n", "none"},
-        {"x on Frame Delay", kStart + at(235, 341) + "key x\n", "Frame Delay"},
-        {"Up on Load Clip", kStart + at(120, 323) + "key Up\n", "Load Clip"},
-        {"F1 on Exit", kStart + at(467, 341) + "key F1\n", "Exit"},
-        {"Esc on Copy Frame", kStart + at(350, 323) + "key Esc\n", "Copy Frame"},
-        {"x at x 177 is column 1", kStart + at(177, 341) + "key x\n", "Frame Delay"},
-        // A key that ends the title is the loop's first key.
-        {"s during the title", "key s\nwait 5\n", "Save Clip"},
-        {"x during the title over Link Clip", at(350, 341) + "key x\nwait 5\n", "Link Clip"},
+        {"click on Save Clip", "click left 120 341\n", SaveClip},
+        {"click at x 177 is column 1", "click left 177 341\n", FrameDelay},
+        {"click on Pick Up", "click left 467 323\n", PickUp},
+        {"click on the grid", "click left 95 100\n", std::nullopt},
+        {"a on the grid", "key a\n", PlayClip},
+        {"s over Play Clip", at(235, 323) + "key s\n", SaveClip},
+        {"Esc on Copy Frame", at(350, 323) + "key Esc\n", CopyFrame},
+        {"Up on Link Clip", at(350, 341) + "key Up\n", LinkClip},
+        {"x on the grid", "key x\n", std::nullopt},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(commandStarted(c.trigger), c.command);
+        EXPECT_EQ(firstCommand(c.trigger), c.command);
     }
 }
 

@@ -104,7 +104,7 @@ TEST(Font, PrintableCharactersAndTheArrowsHaveGlyphs) {
 
 TEST(MouseDriver, ResetAnswersFFFFAndTwoButtons) {
     Rig rig;
-    Registers r;
+    RegisterRecord r;
     r.ax = 0;
     rig.pc.interrupt(0x33, r);
     EXPECT_EQ(r.ax, 0xFFFF);
@@ -115,7 +115,7 @@ TEST(MouseDriver, ResetAnswersFFFFAndTwoButtons) {
 TEST(MouseDriver, WithoutADriverTheRegistersComeBackUnchanged) {
     Rig rig("wait 1000000", MachineConfig{256, 3, false});
     for (uint16_t function : {uint16_t{0}, uint16_t{1}, uint16_t{2}, uint16_t{3}}) {
-        Registers r;
+        RegisterRecord r;
         r.ax = function;
         r.bx = 0x1234;
         rig.pc.interrupt(0x33, r);
@@ -128,16 +128,16 @@ TEST(MouseDriver, WithoutADriverTheRegistersComeBackUnchanged) {
 TEST(MouseDriver, StatusGivesButtonBitsAndThePositionClampedToTheScreen) {
     Rig rig;
     rig.pc.mouseMoved(-5, 400);
-    rig.pc.buttonDown(kLeftButton);
-    rig.pc.buttonDown(kMiddleButton);
-    Registers r;
+    rig.pc.buttonDown(MouseButtonBit::Left);
+    rig.pc.buttonDown(MouseButtonBit::Middle);
+    RegisterRecord r;
     r.ax = 3;
     rig.pc.interrupt(0x33, r);
     EXPECT_EQ(r.bx, 5);
     EXPECT_EQ(r.cx, 0);
     EXPECT_EQ(r.dx, 349);
     rig.pc.mouseMoved(1000, -1);
-    rig.pc.buttonUp(kLeftButton);
+    rig.pc.buttonUp(MouseButtonBit::Left);
     rig.pc.interrupt(0x33, r);
     EXPECT_EQ(r.bx, 4);
     EXPECT_EQ(r.cx, 639);
@@ -146,7 +146,7 @@ TEST(MouseDriver, StatusGivesButtonBitsAndThePositionClampedToTheScreen) {
 
 TEST(MouseDriver, PointerStartsInTheMiddleWithNoButtonDown) {
     Rig rig;
-    Registers r;
+    RegisterRecord r;
     r.ax = 3;
     rig.pc.interrupt(0x33, r);
     EXPECT_EQ(r.bx, 0);
@@ -156,17 +156,17 @@ TEST(MouseDriver, PointerStartsInTheMiddleWithNoButtonDown) {
 
 TEST(Bios, OnlyTheEgaInformationQueryIsAnswered) {
     Rig rig("wait 1000000", MachineConfig{128, 1, true});
-    Registers query;
+    RegisterRecord query;
     query.ax = 0x1200;
     query.bx = 0x0010;
     rig.pc.interrupt(0x10, query);
     EXPECT_EQ(query.bx, 1);
-    Registers other;
+    RegisterRecord other;
     other.ax = 0x1200;
     other.bx = 0x0020;  // another sub-function
     rig.pc.interrupt(0x10, other);
     EXPECT_EQ(other.bx, 0x0020);
-    Registers elsewhere;
+    RegisterRecord elsewhere;
     elsewhere.ax = 0x1200;
     elsewhere.bx = 0x0010;
     rig.pc.interrupt(0x16, elsewhere);
@@ -241,7 +241,7 @@ TEST(Speaker, TonesAreLoggedInOrderAndLastTheirTicksWhileTheBellTakesNoTime) {
 TEST(PictureVersion, GrowsWhenTheShownPictureMayChangeAndNotForHiddenDrawing) {
     Rig rig;
     rig.pc.setGraphicsMode();
-    Registers show;
+    RegisterRecord show;
     show.ax = 1;
     rig.pc.interrupt(0x33, show);  // pointer visible
     struct Step {
@@ -257,7 +257,7 @@ TEST(PictureVersion, GrowsWhenTheShownPictureMayChangeAndNotForHiddenDrawing) {
         {"showing the other page", [&] { rig.pc.selectPages(0, 1); }, true},
         {"copying onto the shown page", [&] { rig.pc.copyPage(0, 1); }, true},
         {"hiding the pointer", [&] {
-             Registers r;
+             RegisterRecord r;
              r.ax = 2;
              rig.pc.interrupt(0x33, r);
          },
