@@ -35,6 +35,27 @@ void check(int status, GifFileType* gif) {
     if (status != GIF_OK) throw std::runtime_error(std::string("giflib: ") + GifErrorString(gif->Error));
 }
 
+struct Rect {
+    int left, top, width, height;
+};
+
+// The smallest rectangle holding every pixel in which a frame differs from
+// the one before; the rest of the canvas stays as it was shown. A frame
+// like the one before still needs an image: one pixel.
+Rect changedRect(const Picture& before, const Picture& now) {
+    int left = now.width, right = -1, top = now.height, bottom = -1;
+    for (int y = 0; y < now.height; ++y) {
+        const uint8_t* a = before.pixels.data() + y * now.width;
+        const uint8_t* b = now.pixels.data() + y * now.width;
+        if (std::memcmp(a, b, static_cast<size_t>(now.width)) == 0) continue;
+        top = std::min(top, y), bottom = y;
+        for (int x = 0; x < now.width; ++x)
+            if (a[x] != b[x]) left = std::min(left, x), right = std::max(right, x);
+    }
+    if (bottom < 0) return {0, 0, 1, 1};
+    return {left, top, right - left + 1, bottom - top + 1};
+}
+
 }  // namespace
 
 std::vector<uint8_t> encodeGif(const std::vector<Picture>& frames, int delayCs, int plays) {
@@ -61,11 +82,14 @@ std::vector<uint8_t> encodeGif(const std::vector<Picture>& frames, int delayCs, 
         GraphicsControlBlock control{DISPOSE_DO_NOT, false, delayCs, NO_TRANSPARENT_COLOR};
         GifByteType extension[4];
         size_t extensionBytes = EGifGCBToExtension(&control, extension);
-        for (const Picture& frame : frames) {
+        for (size_t k = 0; k < frames.size(); ++k) {
+            const Picture& frame = frames[k];
+            Rect r = k == 0 ? Rect{0, 0, width, height} : changedRect(frames[k - 1], frame);
             check(EGifPutExtension(gif, GRAPHICS_EXT_FUNC_CODE, static_cast<int>(extensionBytes), extension), gif);
-            check(EGifPutImageDesc(gif, 0, 0, width, height, false, nullptr), gif);
-            for (int y = 0; y < height; ++y)
-                check(EGifPutLine(gif, const_cast<GifPixelType*>(frame.pixels.data()) + y * width, width), gif);
+            check(EGifPutImageDesc(gif, r.left, r.top, r.width, r.height, false, nullptr), gif);
+            for (int y = r.top; y < r.top + r.height; ++y)
+                check(EGifPutLine(gif, const_cast<GifPixelType*>(frame.pixels.data()) + y * width + r.left, r.width),
+                      gif);
         }
     } catch (...) {
         EGifCloseFile(gif, &error);
