@@ -18,6 +18,9 @@ int appendGif(GifFileType* gif, const GifByteType* data, int n) {
     return n;
 }
 
+// No sheet of frames comes near this; a damaged header could ask for gigabytes.
+constexpr uint64_t kMostPixels = uint64_t{1} << 26;
+
 struct Reader {
     std::span<const uint8_t> bytes;
     size_t at = 0;
@@ -109,8 +112,7 @@ std::optional<RgbaImage> decodePng(std::span<const uint8_t> file, std::string& e
         error = image.message;
         return std::nullopt;
     }
-    // No frame sheet comes near this; a damaged header could ask for gigabytes.
-    if (static_cast<uint64_t>(image.width) * image.height > (1u << 26)) {
+    if (static_cast<uint64_t>(image.width) * image.height > kMostPixels) {
         png_image_free(&image);
         error = "the picture is " + std::to_string(image.width) + "x" + std::to_string(image.height) +
                 " pixels, too large for frames";
@@ -135,6 +137,12 @@ std::optional<std::vector<RgbaImage>> decodeGif(std::span<const uint8_t> file, s
     GifFileType* gif = DGifOpen(&reader, readGif, &status);
     if (!gif) {
         error = GifErrorString(status);
+        return std::nullopt;
+    }
+    if (static_cast<uint64_t>(gif->SWidth) * static_cast<uint64_t>(gif->SHeight) > kMostPixels) {
+        error = "the picture is " + std::to_string(gif->SWidth) + "x" + std::to_string(gif->SHeight) +
+                " pixels, too large for frames";
+        DGifCloseFile(gif, &status);
         return std::nullopt;
     }
     if (DGifSlurp(gif) != GIF_OK) {
