@@ -62,6 +62,10 @@ Rect changedRect(const Picture& before, const Picture& now) {
 }  // namespace
 
 std::vector<uint8_t> encodeGif(const std::vector<Picture>& frames, int delayCs, int plays) {
+    for (const Picture& p : frames)
+        if (p.width <= 0 || p.height <= 0 || p.width != frames[0].width || p.height != frames[0].height)
+            throw std::invalid_argument("a GIF's frames are pictures of one size of at least 1x1");
+    if (frames.empty()) throw std::invalid_argument("a GIF needs a frame");
     std::vector<uint8_t> out;
     int error = 0;
     GifFileType* gif = EGifOpen(&out, appendGif, &error);
@@ -69,7 +73,7 @@ std::vector<uint8_t> encodeGif(const std::vector<Picture>& frames, int delayCs, 
     GifColorType colours[16];
     for (size_t c = 0; c < 16; ++c) colours[c] = {kPaletteRGB[c][0], kPaletteRGB[c][1], kPaletteRGB[c][2]};
     ColorMapObject* map = GifMakeMapObject(16, colours);
-    const int width = frames.empty() ? 0 : frames[0].width, height = frames.empty() ? 0 : frames[0].height;
+    const int width = frames[0].width, height = frames[0].height;
     try {
         EGifSetGifVersion(gif, true);
         check(EGifPutScreenDesc(gif, width, height, 4, 0, map), gif);

@@ -375,6 +375,7 @@ TEST_F(ClipConverter, BadInputsAreStatus1WithAMessageAndNothingWritten) {
     test::writeFile("notes.txt", "not a picture");
     test::writeFile("half.png", bytesOf("row.png").substr(0, 60));
     test::writeFile("keep.gif", "an older file of the output's name");
+    test::writeFile("empty.CLI", clipFile([](int, int, int) { return 0; }, [](int) { return 0; }));
 
     struct Case {
         const char* name;
@@ -398,6 +399,9 @@ TEST_F(ClipConverter, BadInputsAreStatus1WithAMessageAndNothingWritten) {
         {"no such folder",
          {"gif", "second.CLI", "-o", "nofolder/out.gif"},
          "nofolder/out.gif: cannot write: No such file"},
+        {"only empty frames: gif", {"gif", "empty.CLI", "-o", "out.gif"}, "empty.CLI: every frame is empty"},
+        {"only empty frames: sheet", {"sheet", "empty.CLI", "-o", "out.png"}, "empty.CLI: every frame is empty"},
+        {"only empty frames: frames", {"frames", "empty.CLI", "-o", "out{frame}.png"}, "empty.CLI: every frame is empty"},
         {"output is the input", {"sheet", "second.CLI", "-o", "second.CLI"}, "second.CLI: is an input"},
         {"output is the input by another name", {"import", "row.png", "-o", "./row.png"}, "./row.png: is an input"},
         {"data is the image",
