@@ -384,6 +384,7 @@ TEST_F(ClipConverter, BadInputsAreStatus1WithAMessageAndNothingWritten) {
     } cases[] = {
         {"missing clip", {"gif", "nothere.CLI", "-o", "out.gif"}, "nothere.CLI: cannot read: No such file"},
         {"a folder as input", {"gif", ".", "-o", "out.gif"}, ".: cannot read"},
+        {"a device that never ends", {"import", "/dev/zero", "-o", "out.CLI"}, "/dev/zero: larger than 64 MB"},
         {"damaged: cut",
          {"gif", "cut.CLI", "-o", "out.gif"},
          "cut.CLI: Bad file mode: the file ends before the length its header gives (1000 of 22000 data bytes)"},
@@ -401,7 +402,9 @@ TEST_F(ClipConverter, BadInputsAreStatus1WithAMessageAndNothingWritten) {
          "nofolder/out.gif: cannot write: No such file"},
         {"only empty frames: gif", {"gif", "empty.CLI", "-o", "out.gif"}, "empty.CLI: every frame is empty"},
         {"only empty frames: sheet", {"sheet", "empty.CLI", "-o", "out.png"}, "empty.CLI: every frame is empty"},
-        {"only empty frames: frames", {"frames", "empty.CLI", "-o", "out{frame}.png"}, "empty.CLI: every frame is empty"},
+        {"only empty frames: frames",
+         {"frames", "empty.CLI", "-o", "out{frame}.png"},
+         "empty.CLI: every frame is empty"},
         {"output is the input", {"sheet", "second.CLI", "-o", "second.CLI"}, "second.CLI: is an input"},
         {"output is the input by another name", {"import", "row.png", "-o", "./row.png"}, "./row.png: is an input"},
         {"data is the image",
