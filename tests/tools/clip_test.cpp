@@ -307,8 +307,16 @@ TEST_F(ClipConverter, EveryPictureOfAnEditorsClipImportsBackToItsFile) {
         ClipRun back = clip(c.import);
         ASSERT_EQ(back.status, 0) << back.err;
         EXPECT_EQ(bytesOf("back.CLI"), original);
-        fs::remove("back.CLI");
     }
+    // The editor loads the last of them: strip cell k shows frame k, whose
+    // newest painted pixel is (k, k) in colour k+9.
+    std::string script = "key Shift\nwait 100\nkey L\nwait 50\ntype back\nkey Enter\nwait 50\n";
+    for (int k = 0; k < 5; ++k)
+        script += "expect pixel " + std::to_string(580 + k) + " " + std::to_string(23 + 53 * k + k) + " " +
+                  std::to_string((k + 9) % 16) + "\n";
+    test::writeFile("load.replay", script);
+    std::ostringstream out, err;
+    EXPECT_EQ(replayMain({"load.replay"}, out, err), 0) << err.str();
     // And the other way: import, then sheet, gives the same picture.
     ASSERT_EQ(clip({"import", "row.png", "-o", "again.CLI"}).status, 0);
     ASSERT_EQ(clip({"sheet", "again.CLI", "-o", "again.png"}).status, 0);
