@@ -2,6 +2,7 @@
 
 #include "devices/display.h"
 #include "devices/fatal.h"
+#include "editor/ending.h"
 #include "editor/loop.h"
 #include "editor/startup.h"
 #include "platform/errors.h"
@@ -31,7 +32,7 @@ int runFlimmerk(Editor& e) {
         bool shownInWindow = e.pc.inGraphicsMode();
         restoreTextMode(e);
         // The window is gone now; the terminal keeps the message.
-        if (shownInWindow) e.pc.host.consoleWrite(std::string(fatal.message()) + "\n");
+        if (shownInWindow) e.pc.host.consoleWrite(fatalErrorNote(fatal));
         return 1;
     }
 }

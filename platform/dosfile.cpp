@@ -58,7 +58,6 @@ void syncFolder(const std::string& dir, const std::string& path) {
     if (result != 0 && err != EINVAL) fail(err, path);
 }
 
-
 }  // namespace
 
 File& File::operator=(File&& o) noexcept {

@@ -36,6 +36,8 @@ constexpr std::string_view messageOf(DosFailure failure) {
 // A failure the program does not handle: its message is shown, then the
 // program waits for a key and ends.
 struct FatalError {
+    explicit FatalError(DosFailure f) : failure(f) {}
+    virtual ~FatalError() = default;
     DosFailure failure;
     std::string_view message() const { return messageOf(failure); }
 };

@@ -218,7 +218,7 @@ template <class... F>
 struct Overloaded : F... {
     using F::operator()...;
 };
-// Spelled out for clang 14, which does not deduce an aggregate's arguments.
+// clang 14 deduces no aggregate's arguments by itself.
 template <class... F>
 Overloaded(F...) -> Overloaded<F...>;
 

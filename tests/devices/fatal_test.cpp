@@ -109,12 +109,19 @@ const std::string kMouseMessage =
 // Ten seconds of title, the editor screen, a look at it, then a key.
 const std::string kFatalScript = "wait 10100\nshot fatal.ppm\nexpect running\nwait 50000\nexpect running\nkey x\nwait 10\n";
 
+// What the terminal is told when the logo is at fault; DIR stands for the
+// work folder.
+std::string logoNote(const std::string& message) {
+    return "flim.GFX: " + message + " (in DIR)\n" +
+           "Start the editor with scripts/start.sh, or run it in a folder that holds flim.GFX.\n";
+}
+
 const Ending kEndings[] = {
-    {"a missing logo is File not found", {}, false, "", kFatalScript, 1, "File not found\n", "File not found"},
-    {"a logo of a header alone is Bad file mode", {}, true, header(1882), kFatalScript, 1, "Bad file mode\n",
+    {"a missing logo is File not found", {}, false, "", kFatalScript, 1, logoNote("File not found"), "File not found"},
+    {"a logo of a header alone is Bad file mode", {}, true, header(1882), kFatalScript, 1, logoNote("Bad file mode"),
      "Bad file mode"},
     {"a logo too large for its buffer is Bad file mode", {}, true, header(1884) + std::string(1884, '\0'),
-     kFatalScript, 1, "Bad file mode\n", "Bad file mode"},
+     kFatalScript, 1, logoNote("Bad file mode"), "Bad file mode"},
     {"a 128 KB adapter stops at the first use of page 1", kb(128), true, "", kFatalScript, 1,
      "Illegal function call\n", "Illegal function call"},
     {"Exit to DOS", {}, true, "", "wait 100\nkey Shift\nwait 100\nkey Ctrl-Q\nwait 10\n", 0, "", ""},
@@ -138,7 +145,9 @@ TEST(ProgramEnding, FatalErrorsEndWithStatusOneAndNormalEndingsWithZero) {
         EXPECT_EQ(r.exitCode, 0) << err.str();
         EXPECT_TRUE(r.ended);
         EXPECT_EQ(r.exitStatus, c.status);
-        EXPECT_EQ(out.str(), c.output + "program ended with status " + std::to_string(c.status) + "\n");
+        std::string output = c.output;
+        if (auto at = output.find("DIR"); at != std::string::npos) output.replace(at, 3, dir.path());
+        EXPECT_EQ(out.str(), output + "program ended with status " + std::to_string(c.status) + "\n");
         if (!c.shownFatal.empty()) {
             std::vector<uint8_t> shot = test::readShot("fatal.ppm");
             ASSERT_EQ(shot.size(), static_cast<size_t>(kPagePixels));
@@ -157,6 +166,9 @@ TEST(ProgramEnding, ALogoThatIsAPipeIsRefusedAsFatalWithoutWaiting) {
     EXPECT_EQ(r.exitStatus, 1);
     EXPECT_NE(fatalReportRow(test::readShot("fatal.ppm").data(), "Path/File access error"), 0);
     EXPECT_TRUE(std::filesystem::is_fifo("flim.GFX"));
+    std::string note = logoNote("Path/File access error");
+    note.replace(note.find("DIR"), 3, dir.path());
+    EXPECT_EQ(out.str(), note + "program ended with status 1\n");
 }
 
 }  // namespace

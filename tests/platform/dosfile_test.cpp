@@ -1,5 +1,7 @@
-// The DOS file services on the host's file system: how names are found, and
-// which DOS message each refusal of the host becomes.
+// The DOS file services on the host's file system: how names are found,
+// which DOS failure each refusal of the host becomes and which file it names,
+// that pipes, devices and links are handled without waiting or losing
+// anything, and that a save cut off midway leaves nothing for good.
 #include <gtest/gtest.h>
 
 #include <sys/resource.h>

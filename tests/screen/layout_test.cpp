@@ -346,7 +346,9 @@ TEST(Logo, MissingFileIsFatalAndTheProgramEndsWithStatus1AfterAKey) {
         EXPECT_EQ(outcome.ended, c.ended);
         if (c.ended) {
             EXPECT_EQ(outcome.exitStatus, 1);
-            EXPECT_NE(out.str().find("File not found\n"), std::string::npos) << out.str();
+            // The terminal says which file was missing, and where.
+            EXPECT_NE(out.str().find("flim.GFX: File not found (in " + dir.path() + ")\n"), std::string::npos)
+                << out.str();
         }
     }
 }

@@ -124,7 +124,7 @@ bool PipeWatch::blocked() {
 void PipeWatch::watch(const std::string& path, PipeUse use) {
     using namespace std::chrono_literals;
     auto pause = [] { std::this_thread::sleep_for(5ms); };
-    auto giveUp = std::chrono::steady_clock::now() + 1500ms;
+    auto giveUp = std::chrono::steady_clock::now() + 3000ms;
     while (!done_ && std::chrono::steady_clock::now() < giveUp) pause();
     if (done_) return;
     blocked_ = true;
