@@ -15,17 +15,14 @@
 namespace flim {
 namespace {
 
-// Every frame must fit its area and every place a frame is put: the viewer
-// and the strip cells, of which the lowest leaves the least room.
-bool framesFit(const std::vector<uint8_t>& slot) {
-    for (int j = 0; j < kFramesPerClip; ++j) {
-        BlockSize s = blockSizeAt(slot, static_cast<size_t>(j) * kFrameWords);
-        if (blockBytes(s.width, s.height) > kFrameBytes) return false;
-        const Box lowest = stripCell(kStripCells - 1);
-        if (s.width > kScreenWidth - lowest.x1 || s.height > kScreenHeight - lowest.y1) return false;
-    }
-    return true;
-}
+// The clip layout (formats/clip) judges frames by the places the editor
+// puts them and knows the frames that Store to Frame and start-up make;
+// those places are the screen's.
+constexpr Box kLowestCell = stripCell(kStripCells - 1);
+static_assert(kMaxFrameWidth == kScreenWidth - kLowestCell.x1 && kMaxFrameHeight == kScreenHeight - kLowestCell.y1);
+static_assert(kViewerWidth == kViewer.x2 - kViewer.x1 + 1 && kViewerHeight == kViewer.y2 - kViewer.y1 + 1);
+static_assert(kStripCellWidth == kLowestCell.x2 - kLowestCell.x1 + 1 &&
+              kStripCellHeight == kLowestCell.y2 - kLowestCell.y1 + 1);
 
 // File failures other than a missing file end the command with nothing
 // changed but a box that says what went wrong. The pointer is hidden then,
@@ -81,7 +78,7 @@ void loadSlot(Editor& e, const std::string& fileName, int slot) {
     std::vector<uint8_t>& target = e.store.slots[static_cast<size_t>(slot)].bytes;
     std::vector<uint8_t> merged = target;
     readMemoryImage(fileName, merged, 0);
-    if (!framesFit(merged)) throw FileError(DosFailure::BadFileMode, dos::hostPath(fileName));
+    if (checkSlot(merged).refusal != ClipRefusal::None) throw FileError(DosFailure::BadFileMode, dos::hostPath(fileName));
     target = std::move(merged);
 }
 

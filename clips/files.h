@@ -10,8 +10,6 @@
 
 namespace flim {
 
-constexpr size_t kClipFileData = 22000;
-
 void loadClip(Editor& e);
 void saveClip(Editor& e);
 void linkClip(Editor& e);

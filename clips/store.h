@@ -8,14 +8,11 @@
 
 #include "devices/blocks.h"
 #include "devices/context.h"
+#include "formats/clip.h"
 
 namespace flim {
 
-constexpr size_t kFrameWords = 1376;
-constexpr size_t kFrameBytes = 2 * kFrameWords;
-constexpr int kFramesPerClip = 8;
 constexpr int kClipSlots = 6;
-constexpr size_t kSlotWords = kFramesPerClip * kFrameWords;
 
 struct ClipStore {
     WordBuffer copyBuffer{0};

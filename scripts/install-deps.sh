@@ -4,9 +4,9 @@
 # installs, and uses sudo when not run as root.
 set -euo pipefail
 what=${1:-editor}
-packages=(cmake ninja-build g++ libsdl2-dev)
+packages=(cmake ninja-build g++ libsdl2-dev libpng-dev libgif-dev nlohmann-json3-dev)
 if [ "$what" = test ]; then
-  packages+=(libgtest-dev libbenchmark-dev xvfb xdotool x11-apps netpbm clang libclang-rt-14-dev)
+  packages+=(libgtest-dev libbenchmark-dev xvfb xdotool x11-apps netpbm clang libclang-rt-14-dev gifsicle pngcheck)
 fi
 missing=()
 for p in "${packages[@]}"; do
