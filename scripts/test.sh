@@ -3,7 +3,8 @@
 # each build: the unit tests, the replay scenarios, TINTARO's tests and the
 # real-window test. First with GCC (the ci preset, benchmarks built too), then
 # with clang under AddressSanitizer and UndefinedBehaviorSanitizer (the
-# sanitize preset), where any finding fails its test.
+# sanitize preset), where any finding fails its test; that build also runs
+# each fuzz target on its corpus and a few thousand new inputs.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 cd "$top"
