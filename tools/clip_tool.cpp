@@ -164,6 +164,15 @@ std::vector<std::vector<Frame>> framesOf(const std::vector<LoadedClip>& clips) {
     return frames;
 }
 
+// The pictures of the clips' frames; a run of frames that are all empty
+// (0 pixels wide or tall) has no picture to give.
+std::vector<Picture> picturesOrFail(const std::vector<LoadedClip>& clips, int scale) {
+    std::vector<Picture> pictures = picturesOf(framesOf(clips), scale);
+    if (pictures.empty() || pictures[0].width == 0 || pictures[0].height == 0)
+        fail(clips.front().path + ": every frame is empty (0 pixels), so there is no picture to write");
+    return pictures;
+}
+
 // --- info ---------------------------------------------------------------------------------
 
 std::vector<int> coloursUsed(const Frame& f) {
@@ -220,8 +229,10 @@ int runInfo(const ClipOptions& o, std::ostream& out, std::ostream& err) {
                 << ", offset " << hex(clip.header.offset, 4) << ", length " << clip.header.length << "\n";
         for (size_t k = 0; k < frames.size(); ++k) {
             out << "frame " << k + 1 << ": " << frames[k].width << "x" << frames[k].height << ", "
-                << blockBytes(frames[k].width, frames[k].height) << " bytes, colours";
-            for (int c : coloursUsed(frames[k])) out << " " << c;
+                << blockBytes(frames[k].width, frames[k].height) << " bytes, ";
+            std::vector<int> colours = coloursUsed(frames[k]);
+            out << (colours.empty() ? "no pixels" : "colours");
+            for (int c : colours) out << " " << c;
             out << "\n";
         }
         if (refused) out << "refused: Bad file mode: " << detail << "\n";
@@ -242,7 +253,7 @@ int runGif(const ClipOptions& o, std::ostream& err) {
             << " ms; browsers show GIF delays below 20 ms as 100 ms\n";
     // The GIF counts in 10 ms, rounded to the nearest.
     int delayCs = (o.delayMs + 5) / 10;
-    writeOutputs({{o.output, encodeGif(picturesOf(framesOf(clips), o.scale), delayCs, o.loop)}}, o.inputs);
+    writeOutputs({{o.output, encodeGif(picturesOrFail(clips, o.scale), delayCs, o.loop)}}, o.inputs);
     return 0;
 }
 
@@ -286,7 +297,7 @@ Json sheetData(const ClipOptions& o, const std::vector<LoadedClip>& clips, const
 
 int runSheet(const ClipOptions& o) {
     std::vector<LoadedClip> clips = loadClips(o.inputs);
-    std::vector<Picture> pictures = picturesOf(framesOf(clips), o.scale);
+    std::vector<Picture> pictures = picturesOrFail(clips, o.scale);
     int columns =
         o.columns > 0 ? std::min<int>(o.columns, static_cast<int>(pictures.size())) : static_cast<int>(pictures.size());
     Picture sheet = sheetOf(pictures, columns);
@@ -301,7 +312,7 @@ int runSheet(const ClipOptions& o) {
 
 int runFrames(const ClipOptions& o) {
     std::vector<LoadedClip> clips = loadClips(o.inputs);
-    std::vector<Picture> pictures = picturesOf(framesOf(clips), o.scale);
+    std::vector<Picture> pictures = picturesOrFail(clips, o.scale);
     std::vector<Output> outputs;
     for (size_t k = 0; k < pictures.size(); ++k) {
         std::string name = o.output;

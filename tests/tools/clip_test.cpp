@@ -371,9 +371,11 @@ TEST_F(ClipConverter, BadInputsAreStatus1WithAMessageAndNothingWritten) {
     test::writeFile("seven.gif", std::string(sevenGif.begin(), sevenGif.end()));
     Bytes wideGif = encodeGif(std::vector<Picture>(8, Picture{50, 47, Bytes(50 * 47, 3)}), 10, 0);
     test::writeFile("wide.gif", std::string(wideGif.begin(), wideGif.end()));
+    test::writeFile("giant.gif", std::string("GIF89a\xff\xff\xff\xff\x00\x00\x00;", 14));
     test::writeFile("notes.txt", "not a picture");
     test::writeFile("half.png", bytesOf("row.png").substr(0, 60));
     test::writeFile("keep.gif", "an older file of the output's name");
+    test::writeFile("empty.CLI", clipFile([](int, int, int) { return 0; }, [](int) { return 0; }));
 
     struct Case {
         const char* name;
@@ -397,6 +399,9 @@ TEST_F(ClipConverter, BadInputsAreStatus1WithAMessageAndNothingWritten) {
         {"no such folder",
          {"gif", "second.CLI", "-o", "nofolder/out.gif"},
          "nofolder/out.gif: cannot write: No such file"},
+        {"only empty frames: gif", {"gif", "empty.CLI", "-o", "out.gif"}, "empty.CLI: every frame is empty"},
+        {"only empty frames: sheet", {"sheet", "empty.CLI", "-o", "out.png"}, "empty.CLI: every frame is empty"},
+        {"only empty frames: frames", {"frames", "empty.CLI", "-o", "out{frame}.png"}, "empty.CLI: every frame is empty"},
         {"output is the input", {"sheet", "second.CLI", "-o", "second.CLI"}, "second.CLI: is an input"},
         {"output is the input by another name", {"import", "row.png", "-o", "./row.png"}, "./row.png: is an input"},
         {"data is the image",
@@ -423,6 +428,9 @@ TEST_F(ClipConverter, BadInputsAreStatus1WithAMessageAndNothingWritten) {
         {"GIF of seven frames", {"import", "seven.gif", "-o", "out.CLI"}, "seven.gif: the GIF has 7 frames, not 8"},
         {"GIF of the wrong size", {"import", "wide.gif", "-o", "out.CLI"}, "wide.gif: the GIF is 50x47, not 48x47"},
         {"GIF with more", {"import", "wide.gif", "f0.png", "-o", "out.CLI"}, "wide.gif: a GIF brings all 8 frames"},
+        {"GIF claiming 65535x65535",
+         {"import", "giant.gif", "-o", "out.CLI"},
+         "giant.gif: not a readable GIF: the picture is 65535x65535 pixels, too large for frames"},
         {"not a picture", {"import", "notes.txt", "-o", "out.CLI"}, "notes.txt: neither a PNG nor a GIF"},
         {"cut PNG", {"import", "half.png", "-o", "out.CLI"}, "half.png: not a readable PNG"},
     };
