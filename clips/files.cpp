@@ -48,6 +48,11 @@ void listClipName(Editor& e, const std::string& name) {
 
 }  // namespace
 
+void noteClipFiled(Editor& e) {
+    const std::vector<uint8_t>& slot = e.store.slots[0].bytes;
+    e.store.filedClip.assign(slot.begin(), slot.begin() + static_cast<long>(kClipFileData));
+}
+
 std::string clipBaseName(const std::string& typed) { return typed.substr(0, typed.find('.')); }
 
 ClipPresence clipPresence(const std::optional<dos::Entry>& entry) {
@@ -98,6 +103,7 @@ void loadClip(Editor& e) {
             return;
         }
         loadSlot(e, file, 0);
+        noteClipFiled(e);
     } catch (const FileError& failure) {
         reportFileFailure(e, failure);
         return;
@@ -113,6 +119,7 @@ void saveClip(Editor& e) {
     std::string name = clipBaseName(typed);
     try {
         writeMemoryImage(name + ".CLI", e.store.slots[0].bytes, 0, kClipFileData);
+        noteClipFiled(e);
     } catch (const FileError& failure) {
         hidePointer(e);
         reportFileFailure(e, failure);

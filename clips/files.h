@@ -26,6 +26,8 @@ enum class ClipPresence : uint8_t { Found, Missing, EmptyToDelete };
 ClipPresence clipPresence(const std::optional<dos::Entry>& entry);
 // Looks the file up without creating anything.
 bool clipFileExists(const std::string& fileName);
+// Slot 0 as the files now know it: after start-up, a load into it, a save.
+void noteClipFiled(Editor& e);
 // The typed text cut before its first "." (the name the list shows).
 std::string clipBaseName(const std::string& typed);
 

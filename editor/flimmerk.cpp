@@ -4,6 +4,7 @@
 #include "devices/fatal.h"
 #include "editor/ending.h"
 #include "editor/loop.h"
+#include "editor/recovery.h"
 #include "editor/startup.h"
 #include "platform/errors.h"
 
@@ -21,6 +22,7 @@ int runFlimmerk(Editor& e) {
         commandLoop(e);
     } catch (const ProgramEnd& end) {
         restoreTextMode(e);
+        recoverOnEnding(e);
         return end.status;
     } catch (const FatalError& fatal) {
         try {
@@ -33,6 +35,7 @@ int runFlimmerk(Editor& e) {
         restoreTextMode(e);
         // The window is gone now; the terminal keeps the message.
         if (shownInWindow) e.pc.host.consoleWrite(fatalErrorNote(fatal));
+        recoverOnEnding(e);
         return 1;
     }
 }

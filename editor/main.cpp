@@ -4,7 +4,9 @@
 #include "platform/errors.h"
 
 int main() {
-    flim::SdlHost host;
+    flim::SdlHostOptions options;
+    options.scaling = flim::scalingFromEnvironment();
+    flim::SdlHost host(options);
     flim::Machine pc(host, {});
     flim::Editor editor(pc);
     return flim::runFlimmerk(editor);

@@ -69,6 +69,11 @@ uint8_t* Machine::drawPixels() {
     return pages_[active_].data();
 }
 
+uint8_t* Machine::restorePixels(int page) {
+    if (page == visible_) ++version_;
+    return pages_[page].data();
+}
+
 // --- text --------------------------------------------------------------------
 
 void Machine::setCursor(int row, int column) {

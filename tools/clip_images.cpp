@@ -6,11 +6,18 @@
 #include <algorithm>
 #include <cstring>
 #include <stdexcept>
+#include <string>
 
 #include "hosts/common/picture.h"
 
 namespace flim {
 namespace {
+
+// giflib has no text for some codes it leaves behind (0 among them).
+std::string gifError(int code) {
+    const char* text = GifErrorString(code);
+    return text ? text : "error " + std::to_string(code);
+}
 
 int appendGif(GifFileType* gif, const GifByteType* data, int n) {
     auto* out = static_cast<std::vector<uint8_t>*>(gif->UserData);
@@ -35,7 +42,7 @@ int readGif(GifFileType* gif, GifByteType* into, int n) {
 }
 
 void check(int status, GifFileType* gif) {
-    if (status != GIF_OK) throw std::runtime_error(std::string("giflib: ") + GifErrorString(gif->Error));
+    if (status != GIF_OK) throw std::runtime_error("giflib: " + gifError(gif->Error));
 }
 
 struct Rect {
@@ -69,7 +76,7 @@ std::vector<uint8_t> encodeGif(const std::vector<Picture>& frames, int delayCs, 
     std::vector<uint8_t> out;
     int error = 0;
     GifFileType* gif = EGifOpen(&out, appendGif, &error);
-    if (!gif) throw std::runtime_error(std::string("giflib: ") + GifErrorString(error));
+    if (!gif) throw std::runtime_error("giflib: " + gifError(error));
     GifColorType colours[16];
     for (size_t c = 0; c < 16; ++c) colours[c] = {kPaletteRGB[c][0], kPaletteRGB[c][1], kPaletteRGB[c][2]};
     ColorMapObject* map = GifMakeMapObject(16, colours);
@@ -105,7 +112,7 @@ std::vector<uint8_t> encodeGif(const std::vector<Picture>& frames, int delayCs, 
     }
     int closed = EGifCloseFile(gif, &error);
     GifFreeMapObject(map);
-    if (closed != GIF_OK) throw std::runtime_error(std::string("giflib: ") + GifErrorString(error));
+    if (closed != GIF_OK) throw std::runtime_error("giflib: " + gifError(error));
     return out;
 }
 
@@ -140,7 +147,7 @@ std::optional<std::vector<RgbaImage>> decodeGif(std::span<const uint8_t> file, s
     int status = 0;
     GifFileType* gif = DGifOpen(&reader, readGif, &status);
     if (!gif) {
-        error = GifErrorString(status);
+        error = gifError(status);
         return std::nullopt;
     }
     if (static_cast<uint64_t>(gif->SWidth) * static_cast<uint64_t>(gif->SHeight) > kMostPixels) {
@@ -150,7 +157,7 @@ std::optional<std::vector<RgbaImage>> decodeGif(std::span<const uint8_t> file, s
         return std::nullopt;
     }
     if (DGifSlurp(gif) != GIF_OK) {
-        error = GifErrorString(gif->Error);
+        error = gifError(gif->Error);
         DGifCloseFile(gif, &status);
         return std::nullopt;
     }

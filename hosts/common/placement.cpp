@@ -3,7 +3,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdint>
 
 #include "platform/machine.h"
 
@@ -23,13 +22,33 @@ PictureRect pictureRect(int windowWidth, int windowHeight) {
     return r;
 }
 
+AxisStep axisStep(int i, int span, int screenSize, Scaling scaling) {
+    // Window pixel i covers [i, i + 1) window units, [i * screenSize / span,
+    // (i + 1) * screenSize / span) page units: all in whole numbers below.
+    const int64_t s = screenSize, w = span;
+    if (scaling == Scaling::Nearest || span < screenSize) {
+        int64_t under = ((2 * i + 1) * s) / (2 * w);
+        return {static_cast<int>(std::clamp<int64_t>(under, 0, s - 1)), 0};
+    }
+    int64_t first = (i * s) / w;
+    int64_t boundary = first + 1;
+    int64_t beyond = (i + 1) * s - boundary * w;  // in 1/span page units, at most s
+    if (beyond <= 0 || boundary >= s) return {static_cast<int>(first), 0};
+    // Rounded down, so that the part shown the most is the one under the
+    // centre, as windowToScreen finds it, also at a half.
+    return {static_cast<int>(first), static_cast<int>(beyond * 256 / s)};
+}
+
 void windowToScreen(const PictureRect& r, double wx, double wy, int& x, int& y) {
     if (r.w <= 0 || r.h <= 0) {
         x = y = 0;
         return;
     }
-    x = std::clamp(static_cast<int>(std::floor((wx - r.x) * kScreenWidth / r.w)), 0, kScreenWidth - 1);
-    y = std::clamp(static_cast<int>(std::floor((wy - r.y) * kScreenHeight / r.h)), 0, kScreenHeight - 1);
+    auto pixel = [](double offset, int span) {
+        return static_cast<int>(std::clamp(std::floor(offset), 0.0, static_cast<double>(span - 1)));
+    };
+    x = axisStep(pixel(wx - r.x, r.w), r.w, kScreenWidth, Scaling::Nearest).first;
+    y = axisStep(pixel(wy - r.y, r.h), r.h, kScreenHeight, Scaling::Nearest).first;
 }
 
 }  // namespace flim

@@ -11,10 +11,8 @@ constexpr const char* kArrow[kPointerHeight] = {
     "BWB.BWWB..", "BB..BWWB..", ".....BWWB.", "......BB..",
 };
 
-}  // namespace
-
-void drawPointer(uint32_t* pixels, int width, int height, int hotX, int hotY, uint32_t black,
-                 uint32_t white) {
+template <class Pixel>
+void draw(Pixel* pixels, int width, int height, int hotX, int hotY, Pixel black, Pixel white) {
     for (int row = 0; row < kPointerHeight; ++row) {
         int y = hotY + row;
         if (y < 0 || y >= height) continue;
@@ -25,6 +23,17 @@ void drawPointer(uint32_t* pixels, int width, int height, int hotX, int hotY, ui
             pixels[y * width + x] = c == 'B' ? black : white;
         }
     }
+}
+
+}  // namespace
+
+void drawPointer(uint32_t* pixels, int width, int height, int hotX, int hotY, uint32_t black,
+                 uint32_t white) {
+    draw(pixels, width, height, hotX, hotY, black, white);
+}
+
+void drawPointer(uint8_t* pixels, int width, int height, int hotX, int hotY) {
+    draw<uint8_t>(pixels, width, height, hotX, hotY, 0, 15);
 }
 
 }  // namespace flim

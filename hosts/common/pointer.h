@@ -15,5 +15,7 @@ constexpr int kPointerHeight = 16;
 // the pixel values of those colours.
 void drawPointer(uint32_t* pixels, int width, int height, int hotX, int hotY, uint32_t black,
                  uint32_t white);
+// The same over a picture of colour numbers, in colours 0 and 15.
+void drawPointer(uint8_t* pixels, int width, int height, int hotX, int hotY);
 
 }  // namespace flim

@@ -8,6 +8,8 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <string>
 #include <thread>
 
@@ -21,7 +23,15 @@ SdlHost::SdlHost() : SdlHost(SdlHostOptions{}) {}
 
 SdlHost::SdlHost(SdlHostOptions options)
     : window_(std::make_unique<HostWindow>()), speaker_(std::make_unique<Speaker>()) {
-    window_->options = {options.windowWidth, options.windowHeight};
+    window_->options = {options.windowWidth, options.windowHeight, options.scaling};
+}
+
+Scaling scalingFromEnvironment() {
+    const char* name = std::getenv("FLIMMERK_SCALING");
+    if (!name || std::strcmp(name, "sharp") == 0) return Scaling::Sharp;
+    if (std::strcmp(name, "nearest") == 0) return Scaling::Nearest;
+    std::fprintf(stderr, "Flimmerkin: FLIMMERK_SCALING is \"sharp\" or \"nearest\", not \"%s\"\n", name);
+    return Scaling::Sharp;
 }
 
 SdlHost::~SdlHost() {

@@ -7,6 +7,7 @@
 #include <memory>
 #include <string_view>
 
+#include "hosts/common/placement.h"
 #include "platform/host.h"
 
 namespace flim {
@@ -15,7 +16,12 @@ struct SdlHostOptions {
     // Inner size of the window asked for; shrunk to fit the desktop, keeping 4:3.
     int windowWidth = 1280;
     int windowHeight = 960;
+    Scaling scaling = Scaling::Sharp;
 };
+
+// The scaling a user asked for in FLIMMERK_SCALING ("sharp" or "nearest");
+// the default, with a line on stderr, for anything else.
+Scaling scalingFromEnvironment();
 
 struct HostWindow;
 struct Speaker;

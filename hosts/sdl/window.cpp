@@ -8,10 +8,11 @@
 #include <poll.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -19,8 +20,6 @@
 #include "hosts/common/cp437.h"
 #include "hosts/common/keys.h"
 #include "hosts/common/picture.h"
-#include "hosts/common/placement.h"
-#include "hosts/common/pointer.h"
 #include "hosts/sdl/sdl_keys.h"
 #include "platform/errors.h"
 
@@ -34,21 +33,37 @@ namespace {
 
 void setDefaultHints() {
     // A 640x350 picture needs no GPU; SDL's GL paths (and a software GL on
-    // machines without one) cost tens of megabytes and idle CPU.
+    // machines without one) cost tens of megabytes and idle CPU. Without
+    // framebuffer acceleration the window's surface is plain shared memory
+    // of the X server.
     SDL_SetHintWithPriority(SDL_HINT_RENDER_DRIVER, "software", SDL_HINT_DEFAULT);
     SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_DEFAULT);
-    SDL_SetHintWithPriority(SDL_HINT_RENDER_SCALE_QUALITY, "nearest", SDL_HINT_DEFAULT);
     // An idle editor is no reason to keep the screen awake.
     SDL_SetHintWithPriority(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1", SDL_HINT_DEFAULT);
 }
 
+volatile std::sig_atomic_t statsAsked = 0;
+
+void askForStats(int) { statsAsked = 1; }
+
+void printStats(HostWindow& s) {
+    const PresentCounts& c = s.presenter.counts;
+    std::fprintf(stderr,
+                 "window stats: %.0f ms, %llu presents, %llu rects, %llu pixels, %llu pointer moves, "
+                 "input to picture %.2f ms mean, %.2f ms max (%llu), refresh %.2f ms\n",
+                 windowNowMs(s), static_cast<unsigned long long>(c.presents),
+                 static_cast<unsigned long long>(c.rects), static_cast<unsigned long long>(c.pixels),
+                 static_cast<unsigned long long>(s.pointerMoves),
+                 s.latencies ? s.latencySumMs / static_cast<double>(s.latencies) : 0.0, s.latencyMaxMs,
+                 static_cast<unsigned long long>(s.latencies), s.frameMs);
+}
+
 void closeVideo(HostWindow& s) {
-    if (s.texture) SDL_DestroyTexture(s.texture);
-    if (s.renderer) SDL_DestroyRenderer(s.renderer);
+    closePresenter(s.presenter);
     if (s.window) SDL_DestroyWindow(s.window);
-    s.texture = nullptr;
-    s.renderer = nullptr;
     s.window = nullptr;
+    s.xDisplay = nullptr;
+    s.displayFd = -1;
     if (SDL_WasInit(SDL_INIT_VIDEO)) SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
@@ -71,6 +86,29 @@ void windowSize(const WindowOptions& o, int& w, int& h) {
     PictureRect fit = pictureRect(std::max(usable.w - 16, 64), std::max(usable.h - 48, 48));
     w = fit.w;
     h = fit.h;
+}
+
+// The size the window really has, in pixels, and how many pixels a point of
+// SDL's mouse positions is. SDL's own idea of the size can be wrong: without
+// a window manager a switch to full screen makes SDL believe the window
+// covers the screen while it keeps its size.
+void realSize(HostWindow& s, int& w, int& h) {
+    int pointsW = 0, pointsH = 0;
+    SDL_GetWindowSize(s.window, &pointsW, &pointsH);
+#if SDL_VERSION_ATLEAST(2, 26, 0)
+    SDL_GetWindowSizeInPixels(s.window, &w, &h);
+#else
+    w = pointsW;
+    h = pointsH;
+#endif
+    s.pixelsPerPoint = pointsW > 0 ? static_cast<double>(w) / pointsW : 1.0;
+    if (!s.xDisplay) return;
+    XWindowAttributes a;
+    if (XGetWindowAttributes(static_cast<Display*>(s.xDisplay), s.xWindow, &a)) {
+        w = a.width;
+        h = a.height;
+    }
+    s.pumpNext = true;
 }
 
 // Only drivers that put a window in front of someone. Left alone, SDL falls
@@ -96,83 +134,40 @@ bool openVideo(HostWindow& s) {
     windowSize(s.options, w, h);
     s.window = SDL_CreateWindow("Flimmerkin", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
                                 SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE);
-    if (s.window) s.renderer = SDL_CreateRenderer(s.window, -1, 0);
-    uint32_t format = SDL_PIXELFORMAT_ARGB8888;
-    if (s.renderer) {
-        // Within one pixel format the software renderer only stretches; a
-        // texture in another format is converted on the way as well.
-        uint32_t windowFormat = SDL_GetWindowPixelFormat(s.window);
-        if (SDL_BITSPERPIXEL(windowFormat) == 24 && SDL_BYTESPERPIXEL(windowFormat) == 4)
-            format = windowFormat;
-        s.texture = SDL_CreateTexture(s.renderer, format, SDL_TEXTUREACCESS_STREAMING, kScreenWidth,
-                                      kScreenHeight);
-    }
-    SDL_PixelFormat* pf = s.texture ? SDL_AllocFormat(format) : nullptr;
-    if (!pf) {
+    if (!s.window) {
         std::fprintf(stderr, "Flimmerkin: no window: %s\n", SDL_GetError());
         closeVideo(s);
         return false;
     }
-    for (size_t c = 0; c < s.palette.size(); ++c)
-        s.palette[c] = SDL_MapRGB(pf, kPaletteRGB[c][0], kPaletteRGB[c][1], kPaletteRGB[c][2]);
-    SDL_FreeFormat(pf);
-    SDL_SetTextureBlendMode(s.texture, SDL_BLENDMODE_NONE);
-    SDL_RendererInfo rendererInfo;
-    s.keepsItsPicture = SDL_GetRendererInfo(s.renderer, &rendererInfo) == 0 &&
-                        std::strcmp(rendererInfo.name, "software") == 0;
+    s.presenter.scaling = s.options.scaling;
     SDL_SetWindowMinimumSize(s.window, 160, 120);
     SDL_ShowCursor(SDL_DISABLE);
     SDL_StartTextInput();
-    s.rgb.assign(kPagePixels, 0);
     readRefreshRate(s);
     SDL_SysWMinfo info;
     SDL_VERSION(&info.version);
-    if (SDL_GetWindowWMInfo(s.window, &info) && info.subsystem == SDL_SYSWM_X11)
+    if (SDL_GetWindowWMInfo(s.window, &info) && info.subsystem == SDL_SYSWM_X11) {
         s.displayFd = ConnectionNumber(info.info.x11.display);
+        s.xDisplay = info.info.x11.display;
+        s.xWindow = info.info.x11.window;
+    }
+    if (std::getenv("FLIMMERK_WINDOW_STATS")) {
+        s.statsWanted = true;
+        std::signal(SIGUSR1, askForStats);
+    }
     return true;
 }
 
-bool pictureDiffers(const HostWindow& s, const Machine& pc) {
-    bool pointer = pc.pointerVisible();
-    if (pointer != s.shownPointer) return true;
-    if (pointer && (pc.mouseX() != s.shownX || pc.mouseY() != s.shownY)) return true;
-    return std::memcmp(pc.pagePixels(pc.visiblePage()), s.shownPage.data(), kPagePixels) != 0;
-}
-
-void present(HostWindow& s, const Machine& pc) {
-    const uint8_t* page = pc.pagePixels(pc.visiblePage());
-    std::memcpy(s.shownPage.data(), page, kPagePixels);
-    s.shownPointer = pc.pointerVisible();
-    s.shownX = pc.mouseX();
-    s.shownY = pc.mouseY();
-
-    for (int i = 0; i < kPagePixels; ++i) s.rgb[i] = s.palette[page[i] & 15];
-    if (s.shownPointer)
-        drawPointer(s.rgb.data(), kScreenWidth, kScreenHeight, s.shownX, s.shownY, s.palette[0],
-                    s.palette[15]);
-    SDL_UpdateTexture(s.texture, nullptr, s.rgb.data(), kScreenWidth * 4);
-
-    int w = 0, h = 0;
-    SDL_GetRendererOutputSize(s.renderer, &w, &h);
-    PictureRect r = pictureRect(w, h);
-    SDL_Rect dst{r.x, r.y, r.w, r.h};
-    // SDL's software renderer draws straight into the window's own memory,
-    // where the black bars stay until the window changes: no need to fill
-    // the whole window again for every picture.
-    if (s.forced || !s.keepsItsPicture) {
-        SDL_SetRenderDrawColor(s.renderer, 0, 0, 0, 255);
-        SDL_RenderClear(s.renderer);
-    }
-    SDL_RenderCopy(s.renderer, s.texture, nullptr, &dst);
-    SDL_RenderPresent(s.renderer);
-}
-
 void mouseAt(HostWindow& s, Machine& pc, int wx, int wy) {
-    int w = 0, h = 0;
-    SDL_GetWindowSize(s.window, &w, &h);
+    // Through the layout the picture was drawn with, or will be drawn with
+    // first.
+    const PictureLayout& l = s.presenter.layout;
+    PictureRect r = l.windowWidth > 0 ? l.rect : pictureRect(s.options.width, s.options.height);
     int x, y;
-    windowToScreen(pictureRect(w, h), wx + 0.5, wy + 0.5, x, y);
+    windowToScreen(r, (wx + 0.5) * s.pixelsPerPoint, (wy + 0.5) * s.pixelsPerPoint, x, y);
+    uint64_t before = pc.pictureVersion();
     pc.mouseMoved(x, y);
+    s.pointerVersions += pc.pictureVersion() - before;
 }
 
 std::optional<MouseButtonBit> buttonBit(uint8_t sdlButton) {
@@ -188,6 +183,7 @@ void toggleFullScreen(HostWindow& s) {
     constexpr uint32_t kFull = SDL_WINDOW_FULLSCREEN_DESKTOP;
     bool full = (SDL_GetWindowFlags(s.window) & kFull) == kFull;
     SDL_SetWindowFullscreen(s.window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+    s.pumpNext = true;
     s.forced = true;
 }
 
@@ -204,9 +200,14 @@ void saveScreenshot(const Machine& pc) {
     }
 }
 
-// One event into the machine. True when it was input that may end a wait
-// (a key or a button; a move only updates the position).
-bool handleEvent(HostWindow& s, Machine& pc, const SDL_Event& e) {
+void noteInput(HostWindow& s, double now) {
+    if (s.inputSinceMs < 0) s.inputSinceMs = now;
+}
+
+// What one event did for the wait it arrived in.
+enum class EventKind : uint8_t { Other, Move, Input };
+
+EventKind handleEvent(HostWindow& s, Machine& pc, const SDL_Event& e, double now) {
     switch (e.type) {
     case SDL_QUIT:
         throw ProgramEnd{0};
@@ -230,16 +231,23 @@ bool handleEvent(HostWindow& s, Machine& pc, const SDL_Event& e) {
         default:
             break;
         }
-        return false;
+        return EventKind::Other;
+    case SDL_DISPLAYEVENT:
+        readRefreshRate(s);
+        s.forced = true;
+        return EventKind::Other;
     case SDL_MOUSEMOTION:
         mouseAt(s, pc, e.motion.x, e.motion.y);
-        return false;
+        ++s.pointerMoves;
+        if (pc.pointerVisible()) noteInput(s, now);
+        return EventKind::Move;
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP: {
         std::optional<MouseButtonBit> button = buttonBit(e.button.button);
-        if (!button) return false;
+        if (!button) return EventKind::Other;
         MouseButtonBit b = *button;
         mouseAt(s, pc, e.button.x, e.button.y);
+        noteInput(s, now);
         if (e.type == SDL_MOUSEBUTTONDOWN) {
             pc.buttonDown(b);
             s.pressedThisPump = static_cast<uint8_t>(s.pressedThisPump | bitOf(b));
@@ -251,7 +259,7 @@ bool handleEvent(HostWindow& s, Machine& pc, const SDL_Event& e) {
         } else {
             pc.buttonUp(b);
         }
-        return true;
+        return EventKind::Input;
     }
     case SDL_KEYDOWN: {
         NeutralKey k = neutralKey(e.key.keysym.sym, e.key.keysym.mod);
@@ -261,48 +269,53 @@ bool handleEvent(HostWindow& s, Machine& pc, const SDL_Event& e) {
         case HostKey::FullScreen:
             if (!e.key.repeat) toggleFullScreen(s);
             s.swallowText = true;
-            return false;
+            return EventKind::Other;
         case HostKey::Screenshot:
             if (!e.key.repeat) saveScreenshot(pc);
             s.swallowText = true;
-            return false;
+            return EventKind::Other;
         case HostKey::Undo:
             pc.historyKey(HistoryStep::Undo);
             s.swallowText = true;
-            return true;
+            noteInput(s, now);
+            return EventKind::Input;
         case HostKey::Redo:
             pc.historyKey(HistoryStep::Redo);
             s.swallowText = true;
-            return true;
+            noteInput(s, now);
+            return EventKind::Input;
         }
         if (isShiftLike(k.name)) {
-            if (e.key.repeat) return false;
+            if (e.key.repeat) return EventKind::Other;
             pc.keyWentDown();
-            return true;
+            return EventKind::Input;
         }
         if (auto key = biosKey(k.name, k.mods)) {
             pc.keyPressed(*key);
             s.swallowText = true;
-            return true;
+            noteInput(s, now);
+            return EventKind::Input;
         }
-        return false;
+        return EventKind::Other;
     }
     case SDL_TEXTINPUT: {
         if (s.swallowText) {
             s.swallowText = false;
-            return false;
+            return EventKind::Other;
         }
         std::string codes = utf8ToCp437(e.text.text);
         for (char c : codes) pc.keyPressed(Key{static_cast<uint8_t>(c), 0});
-        return !codes.empty();
+        if (codes.empty()) return EventKind::Other;
+        noteInput(s, now);
+        return EventKind::Input;
     }
     default:
-        return false;
+        return EventKind::Other;
     }
 }
 
-// Shows the picture when it changed, looking at most once a refresh. Returns
-// when a picture may still wait to be shown (infinity: none waits).
+// Shows what changed of the picture, looking at most once a refresh.
+// Returns when a picture may still wait to be shown (infinity: none waits).
 double presentIfDue(HostWindow& s, const Machine& pc, bool& presented) {
     presented = false;
     constexpr double kNone = HUGE_VAL;
@@ -322,16 +335,32 @@ double presentIfDue(HostWindow& s, const Machine& pc, bool& presented) {
     if (now < s.nextLookMs) return s.nextLookMs;
     s.seenVersion = version;
     s.nextLookMs = now + s.frameMs;
-    if (!s.forced && !pictureDiffers(s, pc)) return kNone;
-    present(s, pc);
-    presented = true;
+    int w = 0, h = 0;
+    Redraw redraw = s.forced ? Redraw::Everything : Redraw::Changes;
+    if (s.forced) {
+        realSize(s, w, h);
+    } else {
+        w = s.presenter.layout.windowWidth;
+        h = s.presenter.layout.windowHeight;
+    }
     s.forced = false;
+    presented = presentPicture(s.presenter, s.window, pc, redraw, w, h);
+    if (presented) {
+        s.pumpNext = true;
+        if (s.inputSinceMs >= 0) {
+            double latency = windowNowMs(s) - s.inputSinceMs;
+            s.latencySumMs += latency;
+            s.latencyMaxMs = std::max(s.latencyMaxMs, latency);
+            ++s.latencies;
+            s.inputSinceMs = -1;
+        }
+    }
     return kNone;
 }
 
-// Every event that has arrived, into the machine. True when one was a key or
-// a button.
-bool pumpEvents(HostWindow& s, Machine& pc, double now) {
+// Every event that has arrived, into the machine. Input: a key or a button
+// came; any: some event came.
+void pumpEvents(HostWindow& s, Machine& pc, double now, bool& input, bool& any) {
     // Now and then a pump regardless, for what SDL does on its own schedule
     // (focus changes, signals turned into a quit).
     constexpr double kPumpAnywayMs = 100;
@@ -342,21 +371,20 @@ bool pumpEvents(HostWindow& s, Machine& pc, double now) {
     bool quiet = s.quietSinceSleep;
     s.quietSinceSleep = false;
     if (s.displayFd >= 0 && !s.pumpNext && now - s.lastPumpMs < kPumpAnywayMs) {
-        if (quiet) return false;
+        if (quiet) return;
         pollfd p{s.displayFd, POLLIN, 0};
-        if (poll(&p, 1, 0) == 0) return false;
+        if (poll(&p, 1, 0) == 0) return;
     }
     SDL_PumpEvents();
     s.lastPumpMs = now;
     s.pumpNext = false;
-    bool delivered = false;
     SDL_Event e;
     while (SDL_PeepEvents(&e, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) {
         s.pumpNext = true;
-        s.lastActivityMs = now;
-        delivered |= handleEvent(s, pc, e);
+        EventKind kind = handleEvent(s, pc, e, now);
+        input |= kind == EventKind::Input;
+        any |= kind != EventKind::Other;
     }
-    return delivered;
 }
 
 // Sleeps until the display has something to say or ms have passed. On X11
@@ -381,11 +409,36 @@ void sleepForEvents(HostWindow& s, double ms) {
     }
 }
 
+enum class WakeOn : uint8_t { Input, AnyEvent };
+
+void wait(HostWindow& s, Machine& pc, double deadlineMs, WakeOn wakeOn) {
+    // A single wait stays short enough for housekeeping; callers loop.
+    constexpr double kLongestWaitMs = 250;
+    for (;;) {
+        if (statsAsked) {
+            statsAsked = 0;
+            printStats(s);
+        }
+        bool input = false, any = false;
+        pumpEvents(s, pc, windowNowMs(s), input, any);
+        bool presented;
+        double pictureDue = presentIfDue(s, pc, presented);
+        if (presented) pumpEvents(s, pc, windowNowMs(s), input, any);
+        if (input || (any && wakeOn == WakeOn::AnyEvent)) return;
+        double now = windowNowMs(s);
+        if (now >= deadlineMs) return;
+        sleepForEvents(s, std::min({deadlineMs, pictureDue, now + kLongestWaitMs}) - now);
+    }
+}
+
 }  // namespace
 
 bool openWindow(HostWindow& w) { return openVideo(w); }
 
-void closeWindow(HostWindow& w) { closeVideo(w); }
+void closeWindow(HostWindow& w) {
+    if (w.statsWanted && w.window) printStats(w);
+    closeVideo(w);
+}
 
 void showGraphics(HostWindow& w) {
     w.graphics = true;
@@ -401,34 +454,21 @@ void hideGraphics(HostWindow& w) {
     }
 }
 
-void windowWait(HostWindow& s, Machine& pc, double deadlineMs) {
-    // A single wait stays short enough for housekeeping; callers loop.
-    constexpr double kLongestWaitMs = 250;
-    for (;;) {
-        bool delivered = pumpEvents(s, pc, windowNowMs(s));
-        bool presented;
-        double pictureDue = presentIfDue(s, pc, presented);
-        if (presented) {
-            s.pumpNext = true;
-            delivered |= pumpEvents(s, pc, windowNowMs(s));
-        }
-        if (delivered) return;
-        double now = windowNowMs(s);
-        if (now >= deadlineMs) return;
-        sleepForEvents(s, std::min({deadlineMs, pictureDue, now + kLongestWaitMs}) - now);
-    }
-}
+void windowWait(HostWindow& s, Machine& pc, double deadlineMs) { wait(s, pc, deadlineMs, WakeOn::Input); }
 
 void windowPollWait(HostWindow& s, Machine& pc, double dueMs) {
-    constexpr double kQuietAfterMs = 250, kQuietPollMs = 10;
+    constexpr double kRestMs = 250;
     double now = windowNowMs(s);
-    // A poll that is due at once comes after a longer wait (a frame of
-    // playback) and one after a change of the picture belongs to something
-    // running: neither is a quiet loop of polls.
-    if (dueMs <= now || pc.pictureVersion() != s.versionAtPoll) s.lastActivityMs = now;
-    s.versionAtPoll = pc.pictureVersion();
-    if (now - s.lastActivityMs > kQuietAfterMs) dueMs = std::max(dueMs, now + kQuietPollMs);
-    windowWait(s, pc, dueMs);
+    uint64_t programVersion = pc.pictureVersion() - s.pointerVersions;
+    bool drew = programVersion != s.programVersionAtPoll;
+    s.programVersionAtPoll = programVersion;
+    // A poll due at once comes after a longer wait (a frame of playback):
+    // it only looks.
+    if (dueMs <= now || drew || pc.mouseButtons() != 0 || pc.keyWaiting()) {
+        wait(s, pc, dueMs, WakeOn::Input);
+        return;
+    }
+    wait(s, pc, now + kRestMs, WakeOn::AnyEvent);
 }
 
 }  // namespace flim

@@ -1,18 +1,16 @@
 // The window itself: opening it, pumping its events into the machine,
 // pacing the waits between polls, and showing the visible page when it
-// changed. One thread: every call comes from SdlHost, inside the Machine's
-// calls into the host. Private to hosts/sdl.
+// changed (through the presenter). One thread: every call comes from
+// SdlHost, inside the Machine's calls into the host. Private to hosts/sdl.
 #pragma once
-#include <array>
 #include <chrono>
 #include <cstdint>
-#include <vector>
 
+#include "hosts/common/placement.h"
+#include "hosts/sdl/present.h"
 #include "platform/machine.h"
 
 struct SDL_Window;
-struct SDL_Renderer;
-struct SDL_Texture;
 
 namespace flim {
 
@@ -20,6 +18,7 @@ struct WindowOptions {
     // Inner size asked for; shrunk to fit the desktop, keeping 4:3.
     int width = 1280;
     int height = 960;
+    Scaling scaling = Scaling::Sharp;
 };
 
 struct HostWindow {
@@ -27,10 +26,12 @@ struct HostWindow {
     WindowOptions options;
 
     SDL_Window* window = nullptr;
-    SDL_Renderer* renderer = nullptr;
-    SDL_Texture* texture = nullptr;
-    bool keepsItsPicture = false;  // the renderer draws into the window itself
-    int displayFd = -1;            // the X server connection, to sleep on precisely
+    // On X11: the connection, to sleep on precisely, and the window as the
+    // server knows it, to ask its real size.
+    int displayFd = -1;
+    void* xDisplay = nullptr;
+    unsigned long xWindow = 0;
+    double pixelsPerPoint = 1;  // window pixels in a point of SDL's mouse positions
     // SDL's event pump costs a dozen reads of the connection even when
     // nothing came; it is skipped while the connection stays quiet. Talking
     // to the server can leave events in the client library's queue, out of
@@ -38,12 +39,14 @@ struct HostWindow {
     bool pumpNext = true;
     bool quietSinceSleep = false;  // the last sleep ran out with nothing to read
     double lastPumpMs = 0;
-    double lastActivityMs = 0;     // the last event, picture change or free poll
-    uint64_t versionAtPoll = 0;    // the picture's version at the last poll
-    uint8_t pressedThisPump = 0;   // buttons gone down in the batch being handled
-    uint8_t releaseLater = 0;      // their releases, held back for one poll
-    std::array<uint32_t, 16> palette{};  // in the texture's pixel format
-    std::vector<uint32_t> rgb;           // one frame, pointer included
+    uint8_t pressedThisPump = 0;  // buttons gone down in the batch being handled
+    uint8_t releaseLater = 0;     // their releases, held back for one poll
+
+    // Polls rest while the program only waits: it drew nothing since the
+    // last poll (the pointer's own moves do not count), no button is held
+    // and no key waits.
+    uint64_t pointerVersions = 0;  // picture versions that were the pointer's moves
+    uint64_t programVersionAtPoll = ~uint64_t{0};
 
     bool graphics = false;  // the program is in the graphics mode
     bool shown = false;     // the window is on the desktop
@@ -51,13 +54,19 @@ struct HostWindow {
     double nextLookMs = 0;
     bool forced = true;  // the window lost its picture (exposed, resized)
     uint64_t seenVersion = ~uint64_t{0};
-    std::vector<uint8_t> shownPage = std::vector<uint8_t>(kPagePixels);
-    bool shownPointer = false;
-    int shownX = -1, shownY = -1;
+    Presenter presenter;
 
     // The key that went down last was taken as a non-text key, so the text
     // some systems still send for it is not typed as well.
     bool swallowText = false;
+
+    // For the bench (FLIMMERK_WINDOW_STATS): pointer moves, and the time
+    // from an input to the next picture handed to the window.
+    bool statsWanted = false;
+    uint64_t pointerMoves = 0;
+    double inputSinceMs = -1;
+    double latencySumMs = 0, latencyMaxMs = 0;
+    uint64_t latencies = 0;
 };
 
 double windowNowMs(const HostWindow& w);
@@ -72,11 +81,10 @@ void hideGraphics(HostWindow& w);
 // Input into the machine and the picture onto the window until the deadline
 // or until a key or a button came.
 void windowWait(HostWindow& w, Machine& pc, double deadlineMs);
-// The wait of a mouse poll due at dueMs: polls a millisecond apart while the
-// user or the program does something, further apart (10 ms) after a quarter
-// of a second of polls in a row without input or a new picture, so an idle
-// editor wakes a hundred times a second and the next input still ends the
-// rest.
+// The wait of a mouse poll due at dueMs. While the program only waits for
+// input the poll rests until any input comes (a pointer move too) or a
+// quarter of a second has passed; while it draws, or a button is held, or a
+// key waits, polls are a millisecond apart.
 void windowPollWait(HostWindow& w, Machine& pc, double dueMs);
 
 }  // namespace flim

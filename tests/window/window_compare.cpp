@@ -4,9 +4,12 @@
 // picture must be black.
 //
 //   window_compare SHOT.ppm EXPECTED.ppm [--region X1 Y1 X2 Y2] [--pointer X Y]
+//                  [--pointer-drawn X Y]
 //     --region   only these screen pixels (inclusive) are compared
 //     --pointer  the window's arrow pointer must have its tip at (X, Y); the
 //                10x16 pixels it covers are left out of the comparison
+//     --pointer-drawn  the expected page gets the hosts' arrow with its tip at
+//                (X, Y), and every pixel is compared, the arrow's too
 //   window_compare --where WIDTH HEIGHT X Y
 //     prints the window point (x y) at the centre of screen pixel (X, Y)
 //
@@ -21,10 +24,13 @@
 #include <string>
 #include <vector>
 
+#include "hosts/common/pointer.h"
+
 namespace {
 
 constexpr int kWidth = 640, kHeight = 350;
-constexpr int kPointerWidth = 10, kPointerHeight = 16;
+using flim::kPointerHeight;
+using flim::kPointerWidth;
 
 struct Image {
     int width = 0, height = 0;
@@ -96,6 +102,7 @@ bool isColour(const unsigned char* p, int r, int g, int b) { return p[0] == r &&
 
 int usage() {
     std::cerr << "usage: window_compare SHOT.ppm EXPECTED.ppm [--region X1 Y1 X2 Y2] [--pointer X Y]\n"
+                 "                      [--pointer-drawn X Y]\n"
                  "       window_compare --where WIDTH HEIGHT X Y\n";
     return 2;
 }
@@ -111,7 +118,7 @@ int main(int argc, char** argv) {
     }
     if (args.size() < 2) return usage();
     int x1 = 0, y1 = 0, x2 = kWidth - 1, y2 = kHeight - 1;
-    bool pointer = false;
+    bool pointer = false, pointerDrawn = false;
     int px = 0, py = 0;
     for (size_t i = 2; i < args.size(); ++i) {
         if (args[i] == "--region" && i + 4 < args.size()) {
@@ -120,8 +127,8 @@ int main(int argc, char** argv) {
             x2 = std::atoi(args[i + 3].c_str());
             y2 = std::atoi(args[i + 4].c_str());
             i += 4;
-        } else if (args[i] == "--pointer" && i + 2 < args.size()) {
-            pointer = true;
+        } else if ((args[i] == "--pointer" || args[i] == "--pointer-drawn") && i + 2 < args.size()) {
+            (args[i] == "--pointer" ? pointer : pointerDrawn) = true;
             px = std::atoi(args[i + 1].c_str());
             py = std::atoi(args[i + 2].c_str());
             i += 2;
@@ -142,6 +149,14 @@ int main(int argc, char** argv) {
     if (!readPpm(args[1], expected) || expected.width != kWidth || expected.height != kHeight) {
         std::cerr << "cannot read " << args[1] << " as a 640x350 picture\n";
         return 2;
+    }
+    if (pointerDrawn) {
+        std::vector<uint32_t> rgb(static_cast<size_t>(kWidth) * kHeight);
+        for (size_t i = 0; i < rgb.size(); ++i)
+            rgb[i] = uint32_t{expected.rgb[3 * i]} << 16 | uint32_t{expected.rgb[3 * i + 1]} << 8 | expected.rgb[3 * i + 2];
+        flim::drawPointer(rgb.data(), kWidth, kHeight, px, py, 0x000000, 0xFFFFFF);
+        for (size_t i = 0; i < rgb.size(); ++i)
+            for (int c = 0; c < 3; ++c) expected.rgb[3 * i + c] = static_cast<unsigned char>(rgb[i] >> (16 - 8 * c));
     }
     Rect r = pictureIn(shot.width, shot.height);
     if (r.w < kWidth || r.h < kHeight) {

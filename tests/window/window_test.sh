@@ -3,8 +3,10 @@
 # the title, the editor screen with the pointer where the mouse is (also in a
 # window of another shape), typed keys, screenshots with Print Screen and
 # Ctrl+F5, host keys that never reach the program, a click on a strip arrow,
-# Ctrl-Q, and closing the window. Each picture is compared with what
-# flimmerk-replay's scripted machine shows for the same input.
+# full screen and back, a burst of moves and strokes, Ctrl-Q, and closing the
+# window after a store, which keeps RECOVERY.CLI. Each picture is compared with
+# what flimmerk-replay's scripted machine shows for the same input, or with the
+# page the window saved.
 #
 #   window_test.sh FLIMMERK flimmerk-replay window_compare window_close WORKDIR
 #
@@ -12,7 +14,7 @@
 set -euo pipefail
 flimmerk=$1 replay=$2 compare=$3 close=$4 workdir=$5
 
-for tool in Xvfb xdotool xwd xwdtopnm pnmcut; do
+for tool in Xvfb xdotool xwd xwdtopnm pnmcut pngtopnm ppmhist; do
   if ! command -v "$tool" > /dev/null; then
     echo "skipped: $tool is not installed" >&2
     exit 77
@@ -58,6 +60,22 @@ wait 1
 up left
 wait 300
 shot strip_end.ppm
+key d
+wait 300
+shot entry_full.ppm
+key Esc
+wait 300
+move $pointer_x $pointer_y
+wait 300
+shot fullscreen.ppm
+key d
+wait 300
+shot entry_back.ppm
+key Esc
+wait 300
+move 620 300
+wait 300
+shot windowed.ppm
 EOF
 (cd "$tmp/expected" && "$replay" window.replay > /dev/null) || fail "flimmerk-replay could not make the expected pictures"
 
@@ -120,7 +138,9 @@ xdotool key shift
 expect_picture "editor screen" 3 "$tmp/expected/editor.ppm" --pointer $pointer_x $pointer_y
 
 # Another shape: black bars left and right, the mouse mapped through them.
-xdotool windowsize "$window" 1100 500
+# (At least twice the page in both directions, where every page pixel keeps
+# window pixels of its own colour under sharp scaling.)
+xdotool windowsize "$window" 1400 960
 point_at $pointer_x $pointer_y
 expect_picture "editor screen in a wide window" 3 "$tmp/expected/editor.ppm" --pointer $pointer_x $pointer_y
 
@@ -158,6 +178,56 @@ xdotool key x
 xdotool click 1
 expect_picture "strip scrolled to its end by a click" 3 "$tmp/expected/strip_end.ppm" --pointer 620 300
 
+# Full screen without a window manager: the window keeps its size, and the
+# picture is laid out for the size it really has, both ways. The key D
+# (Frame Delay, left with Esc) after each switch shows when the switch has
+# been handled: SDL puts the pointer back where it last saw it when it
+# switches, so the mouse moves only after that.
+xdotool key alt+Return d
+expect_picture "Frame Delay asking in full screen" 3 "$tmp/expected/entry_full.ppm"
+xdotool key Escape
+point_at $pointer_x $pointer_y
+expect_picture "editor screen in full screen" 3 "$tmp/expected/fullscreen.ppm" --pointer $pointer_x $pointer_y
+xdotool key alt+Return d
+expect_picture "Frame Delay asking after the switch back" 3 "$tmp/expected/entry_back.ppm"
+xdotool key Escape
+point_at 620 300
+expect_picture "editor screen after the switch back" 3 "$tmp/expected/windowed.ppm" --pointer 620 300
+
+# A burst of pointer moves and paint strokes with both buttons (red on the
+# left, yellow on the right), as fast as xdotool sends them: afterwards the
+# window shows exactly the page, as Ctrl+F5 saves it, with the pointer drawn
+# where it is. A part of the window left unpainted shows as a difference.
+point_at 30 113
+xdotool click 1
+point_at 30 312
+xdotool click 3
+eval "$(xdotool getwindowgeometry --shell "$window")"
+burst=()
+for i in $(seq 0 59); do
+  read -r wx wy < <("$compare" --where "$WIDTH" "$HEIGHT" $((100 + i * 37 % 280)) $((50 + i * 53 % 240)))
+  burst+=(mousemove $((X + wx)) $((Y + wy)))
+  case $i in
+    10) burst+=(mousedown 1) ;;
+    25) burst+=(mouseup 1) ;;
+    30) burst+=(mousedown 3) ;;
+    50) burst+=(mouseup 3) ;;
+  esac
+done
+xdotool "${burst[@]}"
+point_at 300 200
+sleep 0.5
+xdotool key ctrl+F5
+for _ in $(seq 50); do
+  [ -s "$tmp/run/flim0003.png" ] && pngtopnm "$tmp/run/flim0003.png" > "$tmp/page.ppm" 2> /dev/null && break
+  sleep 0.1
+done
+[ -s "$tmp/page.ppm" ] || fail "Ctrl+F5 wrote no flim0003.png"
+grid_colours=$(pnmcut -left 69 -top 26 -width 383 -height 280 "$tmp/page.ppm" | ppmhist -noheader)
+grep -qE '^ *170 +0 +0[[:space:]]' <<< "$grid_colours" || fail "the left button painted nothing red"
+grep -qE '^ *255 +255 +85[[:space:]]' <<< "$grid_colours" || fail "the right button painted nothing yellow"
+expect_picture "page after a burst of moves and strokes" 3 "$tmp/page.ppm" --pointer-drawn 300 200
+
 # Ctrl-Q is Exit to DOS: the program ends at once with status 0.
 xdotool key ctrl+q
 ended_with() {
@@ -173,12 +243,24 @@ ended_with() {
   [ "$status" -eq 0 ] || fail "FLIMMERK ended with status $status after $why: $(cat "$tmp/run/stderr.txt")"
 }
 ended_with "Ctrl-Q"
+# Nothing of the clip changed: no recovery copy.
+[ ! -e "$tmp/run/RECOVERY.CLI" ] || fail "Ctrl-Q with the clip as it started kept a RECOVERY.CLI"
 
-# Closing the window ends the program like Exit to DOS.
+# Closing the window ends the program like Exit to DOS; a frame stored
+# just before is kept in RECOVERY.CLI, and the terminal says so.
 (cd "$tmp/run" && exec "$flimmerk" > stdout.txt 2> stderr.txt) &
 program=$!
 window=$(timeout 10 xdotool search --sync --onlyvisible --name '^Flimmerkin$' | head -n1) ||
   fail "no window appeared the second time"
+point_at $pointer_x $pointer_y
+xdotool key shift
+expect_picture "editor screen the second time" 3 "$tmp/expected/editor.ppm" --pointer $pointer_x $pointer_y
+point_at 600 40
+xdotool click 3
+sleep 1
 "$close" "$window" || fail "could not ask the window to close"
 ended_with "its window was closed"
+[ -f "$tmp/run/RECOVERY.CLI" ] || fail "closing the window after a store kept no RECOVERY.CLI"
+[ "$(stat -c %s "$tmp/run/RECOVERY.CLI")" -eq 22007 ] || fail "RECOVERY.CLI is not a whole clip"
+grep -q "kept as RECOVERY.CLI" "$tmp/run/stdout.txt" || fail "the terminal does not say that RECOVERY.CLI was kept"
 echo "window test passed on display $DISPLAY"

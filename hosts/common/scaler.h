@@ -1,0 +1,42 @@
+// The picture at window size: the layout for one window size (where the
+// picture goes and which page pixels each of its window columns and rows
+// shows, by axisStep) and the drawing of any part of it into 32-bit window
+// pixels. Used by the window's presenter; no SDL.
+#pragma once
+#include <array>
+#include <cstdint>
+#include <vector>
+
+#include "hosts/common/placement.h"
+
+namespace flim {
+
+struct PictureLayout {
+    int windowWidth = 0, windowHeight = 0;
+    Scaling scaling = Scaling::Sharp;
+    PictureRect rect;
+    std::vector<AxisStep> columns, rows;  // one for each window pixel of the picture
+    // The window columns (rows) that show something of each page column
+    // (row): from, to (one past the last), counted from the picture's edge.
+    std::vector<int> columnFrom, columnTo, rowFrom, rowTo;
+};
+
+PictureLayout layoutPicture(int windowWidth, int windowHeight, Scaling scaling);
+
+// A rectangle of window pixels.
+struct WindowArea {
+    int x = 0, y = 0, w = 0, h = 0;
+};
+
+// The window pixels that show anything of the page pixels x1..x2, y1..y2
+// (inclusive); empty when the picture shows none of them.
+WindowArea windowAreaOf(const PictureLayout& l, int x1, int y1, int x2, int y2);
+
+// Draws the part `area` of the picture (640x350 colour numbers) into
+// `window` (32-bit pixels, `pitch` pixels a row, in window coordinates),
+// each colour number through `palette`. Blending assumes four 8-bit
+// channels, in any order. `area` must lie inside the picture's rectangle.
+void drawPictureArea(const PictureLayout& l, const uint8_t* picture, const std::array<uint32_t, 16>& palette,
+                     const WindowArea& area, uint32_t* window, int pitch);
+
+}  // namespace flim

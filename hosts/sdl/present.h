@@ -1,0 +1,45 @@
+// The window's presenter: keeps the picture it showed last and, when asked,
+// draws only what changed since (scaled, in the window's own surface) and
+// hands only those rectangles to the window, without SDL's renderer. Private
+// to hosts/sdl; called by the window once a refresh at most.
+#pragma once
+#include <array>
+#include <cstdint>
+#include <vector>
+
+#include "hosts/common/placement.h"
+#include "hosts/common/scaler.h"
+#include "platform/machine.h"
+
+struct SDL_Window;
+struct SDL_Surface;
+
+namespace flim {
+
+enum class Redraw : uint8_t { Changes, Everything };
+
+struct PresentCounts {
+    uint64_t presents = 0;  // pictures handed to the window
+    uint64_t rects = 0;     // rectangles handed over in them
+    uint64_t pixels = 0;    // window pixels drawn for them
+};
+
+struct Presenter {
+    Scaling scaling = Scaling::Sharp;
+    std::vector<uint8_t> shown = std::vector<uint8_t>(kPagePixels);  // page and pointer, as last shown
+    std::vector<uint8_t> next = std::vector<uint8_t>(kPagePixels);
+    PictureLayout layout;
+    uint32_t surfaceFormat = 0;          // the palette is mapped for it
+    std::array<uint32_t, 16> palette{};  // colour numbers as window pixels
+    SDL_Surface* canvas = nullptr;       // drawn on, where the window's pixels are not 32-bit
+    PresentCounts counts;
+};
+
+// Shows the visible page with the pointer in a window of width x height
+// pixels (what the window really has, which may be less than its surface).
+// Everything: the whole window, bars included. True when something was
+// handed to the window.
+bool presentPicture(Presenter& p, SDL_Window* window, const Machine& pc, Redraw redraw, int width, int height);
+void closePresenter(Presenter& p);
+
+}  // namespace flim

@@ -1,0 +1,234 @@
+// Sharp and nearest scaling of the page to window sizes, the window areas
+// that show a part of the page, and the tiles found changed between two
+// pictures: what the window's presenter relies on to draw only what changed
+// and still show exactly the page.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "hosts/common/changes.h"
+#include "hosts/common/placement.h"
+#include "hosts/common/pointer.h"
+#include "hosts/common/scaler.h"
+#include "platform/machine.h"
+
+namespace flim {
+namespace {
+
+struct Size {
+    int w, h;
+};
+// 4:3 and letterboxed, whole and broken factors, smaller than the page.
+constexpr Size kSizes[] = {{1280, 960}, {1400, 960}, {1100, 500}, {1920, 1080}, {800, 600},
+                           {2560, 1400}, {700, 900},  {640, 480},  {160, 120}};
+
+std::string sizeText(Size s) { return std::to_string(s.w) + "x" + std::to_string(s.h); }
+
+// The page pixel a window pixel shows the most of.
+int mostShown(const AxisStep& s) { return s.next >= 128 ? s.first + 1 : s.first; }
+
+// What a click lands on is what is drawn there: windowToScreen at any point
+// of a window pixel gives the page pixel that window pixel shows the most.
+TEST(Scaling, AClickLandsOnThePixelShownTheMost) {
+    for (Scaling scaling : {Scaling::Sharp, Scaling::Nearest})
+        for (Size size : kSizes) {
+            PictureLayout l = layoutPicture(size.w, size.h, scaling);
+            int wrong = 0;
+            for (int i = 0; i < l.rect.w; ++i)
+                for (double within : {0.0, 0.5, 0.99}) {
+                    int x, y;
+                    windowToScreen(l.rect, l.rect.x + i + within, l.rect.y + 0.5, x, y);
+                    if (x != mostShown(l.columns[i]) && ++wrong <= 3)
+                        ADD_FAILURE() << sizeText(size) << " column " << i << "+" << within << ": click on " << x
+                                      << ", shows most of " << mostShown(l.columns[i]);
+                }
+            for (int j = 0; j < l.rect.h; ++j) {
+                int x, y;
+                windowToScreen(l.rect, l.rect.x + 0.5, l.rect.y + j + 0.5, x, y);
+                if (y != mostShown(l.rows[j]) && ++wrong <= 3)
+                    ADD_FAILURE() << sizeText(size) << " row " << j << ": click on " << y << ", shows most of "
+                                  << mostShown(l.rows[j]);
+            }
+            EXPECT_EQ(wrong, 0) << sizeText(size);
+        }
+}
+
+// Sharp: every page pixel gets the same share of the window, blends only
+// where a window pixel straddles two, and from twice the page up every page
+// pixel keeps a window pixel of its own colour. Nearest never blends.
+TEST(Scaling, SharpBlendsOnlyStraddlingPixelsByTheirShare) {
+    auto check = [](const std::vector<AxisStep>& steps, int span, int screenSize, Scaling scaling,
+                    const std::string& what) {
+        std::vector<int> share(screenSize, 0), exact(screenSize, 0);
+        for (const AxisStep& s : steps) {
+            ASSERT_GE(s.first, 0) << what;
+            ASSERT_LT(s.first + (s.next ? 1 : 0), screenSize) << what;
+            if (scaling == Scaling::Nearest || span < screenSize) { ASSERT_EQ(s.next, 0) << what; }
+            share[s.first] += 256 - s.next;
+            if (s.next) share[s.first + 1] += s.next;
+            if (s.next == 0) ++exact[s.first];
+        }
+        if (span < screenSize || scaling == Scaling::Nearest) return;
+        const double fair = 256.0 * span / screenSize;
+        for (int p = 0; p < screenSize; ++p) {
+            // Each window pixel rounds its blend down by less than one 256th.
+            EXPECT_NEAR(share[p], fair, 2.0) << what << " page pixel " << p;
+            if (span >= 2 * screenSize) { EXPECT_GE(exact[p], 1) << what << " page pixel " << p; }
+        }
+        if (span % screenSize == 0) {
+            for (const AxisStep& s : steps) EXPECT_EQ(s.next, 0) << what << ": a whole factor blends nothing";
+        }
+    };
+    for (Scaling scaling : {Scaling::Sharp, Scaling::Nearest})
+        for (Size size : kSizes) {
+            PictureLayout l = layoutPicture(size.w, size.h, scaling);
+            check(l.columns, l.rect.w, kScreenWidth, scaling, sizeText(size) + " columns");
+            check(l.rows, l.rect.h, kScreenHeight, scaling, sizeText(size) + " rows");
+        }
+}
+
+constexpr std::array<uint32_t, 16> kPalette = {
+    0xFF000000, 0xFF0000AA, 0xFF00AA00, 0xFF00AAAA, 0xFFAA0000, 0xFFAA00AA, 0xFFAA5500, 0xFFAAAAAA,
+    0xFF555555, 0xFF5555FF, 0xFF55FF55, 0xFF55FFFF, 0xFFFF5555, 0xFFFF55FF, 0xFFFFFF55, 0xFFFFFFFF,
+};
+
+std::vector<uint8_t> noise(unsigned seed) {
+    std::mt19937 random(seed);
+    std::vector<uint8_t> page(kPagePixels);
+    for (auto& p : page) p = static_cast<uint8_t>(random() % 16);
+    return page;
+}
+
+TEST(Scaling, ExactPixelsHaveTheirColourAndBlendsLieBetween) {
+    std::vector<uint8_t> page = noise(1);
+    // Black beside white along the top row.
+    for (int x = 0; x < kScreenWidth; ++x) page[x] = x % 2 ? 15 : 0;
+    for (Size size : {Size{1280, 960}, Size{1100, 500}, Size{1920, 1080}}) {
+        PictureLayout l = layoutPicture(size.w, size.h, Scaling::Sharp);
+        std::vector<uint32_t> window(static_cast<size_t>(size.w) * size.h, 0x12345678);
+        drawPictureArea(l, page.data(), kPalette, {l.rect.x, l.rect.y, l.rect.w, l.rect.h}, window.data(), size.w);
+        for (int j = 0; j < l.rect.h; ++j)
+            for (int i = 0; i < l.rect.w; ++i) {
+                AxisStep c = l.columns[i], r = l.rows[j];
+                uint32_t got = window[static_cast<size_t>(l.rect.y + j) * size.w + l.rect.x + i];
+                if (c.next == 0 && r.next == 0) {
+                    ASSERT_EQ(got, kPalette[page[r.first * kScreenWidth + c.first]]) << sizeText(size);
+                } else if (r.first == 0 && r.next == 0) {
+                    // Black and white by the share of each in the window pixel.
+                    int white = c.first % 2 ? 256 - c.next : c.next;
+                    for (int shift : {0, 8, 16})
+                        EXPECT_NEAR((got >> shift) & 0xFF, 255 * white / 256, 1) << sizeText(size) << " column " << i;
+                }
+            }
+        for (int j = 0; j < size.h; ++j)
+            for (int i = 0; i < size.w; ++i) {
+                bool inside = i >= l.rect.x && i < l.rect.x + l.rect.w && j >= l.rect.y && j < l.rect.y + l.rect.h;
+                if (!inside) { ASSERT_EQ(window[static_cast<size_t>(j) * size.w + i], 0x12345678u) << "drawn outside"; }
+            }
+    }
+}
+
+// Drawing only the window areas of changed page rectangles over the old
+// picture gives exactly the picture drawn whole: no window pixel that shows
+// something of a changed page pixel is left out.
+TEST(Scaling, DrawingTheAreasOfChangesEqualsDrawingEverything) {
+    const std::vector<uint8_t> before = noise(2);
+    for (Scaling scaling : {Scaling::Sharp, Scaling::Nearest})
+        for (Size size : kSizes) {
+            std::vector<uint8_t> after = before;
+            std::mt19937 random(3);
+            for (int k = 0; k < 40; ++k) after[random() % kPagePixels] ^= 5;
+            after[0] ^= 1;
+            after[kPagePixels - 1] ^= 1;
+            PictureLayout l = layoutPicture(size.w, size.h, scaling);
+            const WindowArea all{l.rect.x, l.rect.y, l.rect.w, l.rect.h};
+            std::vector<uint32_t> whole(static_cast<size_t>(size.w) * size.h), patched = whole;
+            drawPictureArea(l, after.data(), kPalette, all, whole.data(), size.w);
+            drawPictureArea(l, before.data(), kPalette, all, patched.data(), size.w);
+            for (const ScreenArea& a : changedAreas(before.data(), after.data())) {
+                WindowArea w = windowAreaOf(l, a.x1, a.y1, a.x2, a.y2);
+                if (w.w > 0) drawPictureArea(l, after.data(), kPalette, w, patched.data(), size.w);
+            }
+            EXPECT_TRUE(whole == patched) << sizeText(size) << (scaling == Scaling::Sharp ? " sharp" : " nearest");
+        }
+}
+
+bool covered(const std::vector<ScreenArea>& areas, int x, int y) {
+    for (const ScreenArea& a : areas)
+        if (x >= a.x1 && x <= a.x2 && y >= a.y1 && y <= a.y2) return true;
+    return false;
+}
+
+TEST(ChangedAreas, NothingChangedIsNothingToDraw) {
+    std::vector<uint8_t> page = noise(4);
+    EXPECT_TRUE(changedAreas(page.data(), page.data()).empty());
+}
+
+TEST(ChangedAreas, OnePixelIsItsTile) {
+    std::vector<uint8_t> before(kPagePixels, 7), after = before;
+    after[200 * kScreenWidth + 33] = 1;
+    std::vector<ScreenArea> areas = changedAreas(before.data(), after.data());
+    ASSERT_EQ(areas.size(), 1u);
+    EXPECT_EQ(areas[0].x1, 32);
+    EXPECT_EQ(areas[0].x2, 47);
+    EXPECT_EQ(areas[0].y1, 196);
+    EXPECT_EQ(areas[0].y2, 209);
+}
+
+// A moved pointer is the tiles of its old and its new box, and nothing else.
+TEST(ChangedAreas, AMovedPointerIsItsOldAndNewBox) {
+    std::vector<uint8_t> page(kPagePixels, 7), before(kPagePixels), after(kPagePixels);
+    composePicture(page.data(), true, 100, 100, before.data());
+    composePicture(page.data(), true, 400, 250, after.data());
+    std::vector<ScreenArea> areas = changedAreas(before.data(), after.data());
+    for (int y = 0; y < kScreenHeight; ++y)
+        for (int x = 0; x < kScreenWidth; ++x) {
+            bool inOld = x >= 100 && x < 100 + kPointerWidth && y >= 100 && y < 100 + kPointerHeight;
+            bool inNew = x >= 400 && x < 400 + kPointerWidth && y >= 250 && y < 250 + kPointerHeight;
+            if (inOld || inNew) { ASSERT_TRUE(covered(areas, x, y)) << x << "," << y; }
+            // Tiles are 16x14: nothing two tiles away from either box.
+            bool nearOld = x >= 100 - 16 && x < 100 + kPointerWidth + 16 && y >= 100 - 14 && y < 100 + kPointerHeight + 14;
+            bool nearNew = x >= 400 - 16 && x < 400 + kPointerWidth + 16 && y >= 250 - 14 && y < 250 + kPointerHeight + 14;
+            if (!nearOld && !nearNew) { ASSERT_FALSE(covered(areas, x, y)) << x << "," << y; }
+        }
+    std::vector<uint8_t> hidden(kPagePixels);
+    composePicture(page.data(), false, 400, 250, hidden.data());
+    EXPECT_TRUE(page == hidden) << "a hidden pointer is not drawn";
+}
+
+// Scattered changes: every changed pixel is in some area, the areas do not
+// overlap, and a change across a whole band of tiles is one area.
+TEST(ChangedAreas, EveryChangeIsCoveredOnce) {
+    std::vector<uint8_t> before = noise(5), after = before;
+    std::mt19937 random(6);
+    std::vector<std::pair<int, int>> changed;
+    for (int k = 0; k < 60; ++k) {
+        int x = static_cast<int>(random() % kScreenWidth), y = static_cast<int>(random() % kScreenHeight);
+        after[y * kScreenWidth + x] ^= 8;
+        changed.push_back({x, y});
+    }
+    std::vector<ScreenArea> areas = changedAreas(before.data(), after.data());
+    for (auto [x, y] : changed) EXPECT_TRUE(covered(areas, x, y)) << x << "," << y;
+    for (size_t a = 0; a < areas.size(); ++a)
+        for (size_t b = a + 1; b < areas.size(); ++b) {
+            bool apart = areas[a].x2 < areas[b].x1 || areas[b].x2 < areas[a].x1 || areas[a].y2 < areas[b].y1 ||
+                         areas[b].y2 < areas[a].y1;
+            EXPECT_TRUE(apart) << "areas " << a << " and " << b << " overlap";
+        }
+
+    std::vector<uint8_t> block = before;
+    for (int y = 28; y < 70; ++y)
+        for (int x = 0; x < kScreenWidth; ++x) block[y * kScreenWidth + x] ^= 1;
+    areas = changedAreas(before.data(), block.data());
+    ASSERT_EQ(areas.size(), 1u);
+    EXPECT_EQ(areas[0].x1, 0);
+    EXPECT_EQ(areas[0].x2, kScreenWidth - 1);
+    EXPECT_EQ(areas[0].y1, 28);
+    EXPECT_EQ(areas[0].y2, 69);
+}
+
+}  // namespace
+}  // namespace flim
