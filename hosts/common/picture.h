@@ -8,10 +8,9 @@
 #include <string>
 #include <vector>
 
-namespace flim {
+#include "hosts/common/palette.h"
 
-// The standard 16-colour palette, as red, green, blue.
-extern const std::array<std::array<uint8_t, 3>, 16> kPaletteRGB;
+namespace flim {
 
 // An indexed PNG of width x height colour numbers: bit depth 4, the 16
 // palette colours in order, no time stamp, so the bytes depend on the
