@@ -3,8 +3,8 @@
 // picture compared with flimmerk-replay's page after the same input (sampled
 // at pixel centres through the letterbox); a clip saved, the page reloaded and
 // the clip loaded back; a clip downloaded and compared with the replay's
-// file; a clip brought in over one of the same name and loaded; Exit to DOS
-// and a new start without a reload.
+// file; a clip brought in over one of the same name and loaded; Exit to DOS,
+// a new start without a reload, and Ctrl-Q.
 //
 //   node browser_test.js URL EXPECTED_DIR
 //
@@ -218,6 +218,13 @@ async function leaveTitle(page) {
   await page.waitForFunction((n) => window.flimmerkin.presents > n && !window.flimmerkin.ended, before,
                              { timeout: 5000 }).catch(() => fail('the editor did not start again'));
   await expectPicture(page, 'title after starting again', 'title.ppm');
+
+  // Ctrl-Q is Exit to DOS too: the browser leaves it to the page.
+  await leaveTitle(page);
+  await expectPicture(page, 'editor screen after starting again', 'editor.ppm');
+  await page.keyboard.press('Control+q');
+  await page.waitForFunction(() => window.flimmerkin.ended && window.flimmerkin.ended.status === 0, null,
+                             { timeout: 3000 }).catch(() => fail('Ctrl-Q did not end the program'));
 
   if (problems.length) fail('the page reported: ' + problems.join('; '));
   await browser.close();
