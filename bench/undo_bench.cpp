@@ -25,6 +25,9 @@
 namespace flim {
 namespace {
 
+// Two pages, six slots, the copy buffer (and a few bytes of variables).
+constexpr size_t kWatchedBytes = 2 * kPagePixels + kClipSlots * kSlotBytes + kFrameBytes;
+
 // No time passes; the history key the benchmark holds comes with the next poll.
 class KeyHost : public QuietHost {
 public:
@@ -88,7 +91,7 @@ void BM_historyAfter200Strokes(benchmark::State& state) {
     }
     state.counters["steps"] = static_cast<double>(steps);
     state.counters["historyMB"] = static_cast<double>(bytes) / (1 << 20);
-    state.counters["checkpointMB"] = static_cast<double>(2 * kPagePixels + 7 * 22016 + 2752) / (1 << 20);
+    state.counters["checkpointMB"] = static_cast<double>(kWatchedBytes) / (1 << 20);
 }
 BENCHMARK(BM_historyAfter200Strokes)->Unit(benchmark::kMillisecond)->Iterations(3);
 
@@ -180,7 +183,7 @@ BENCHMARK(BM_passWithoutKey)->Unit(benchmark::kMicrosecond);
 
 // The reference: every watched byte (two pages, six slots, the copy buffer) copied once.
 void BM_memcpyWatchedBytes(benchmark::State& state) {
-    const size_t n = 2 * kPagePixels + 7 * 22016 + 2752;
+    const size_t n = kWatchedBytes;
     std::vector<uint8_t> from(n, 7), to(n, 0);
     for (auto _ : state) {
         std::memcpy(to.data(), from.data(), n);

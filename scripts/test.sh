@@ -3,8 +3,9 @@
 # each build: the unit tests, the replay scenarios, TINTARO's tests and the
 # real-window test. First with GCC (the ci preset, benchmarks built too), then
 # with clang under AddressSanitizer and UndefinedBehaviorSanitizer (the
-# sanitize preset), where any finding fails its test. The web page is built
-# first (scripts/web.sh --no-serve) for the browser test in both.
+# sanitize preset), where any finding fails its test; that build also runs
+# each fuzz target on its corpus and a few thousand new inputs. The web page
+# is built first (scripts/web.sh --no-serve) for the browser test in both.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 cd "$top"

@@ -6,17 +6,27 @@
 #include <algorithm>
 #include <cstring>
 #include <stdexcept>
+#include <string>
 
 #include "hosts/common/picture.h"
 
 namespace flim {
 namespace {
 
+// giflib has no text for some codes it leaves behind (0 among them).
+std::string gifError(int code) {
+    const char* text = GifErrorString(code);
+    return text ? text : "error " + std::to_string(code);
+}
+
 int appendGif(GifFileType* gif, const GifByteType* data, int n) {
     auto* out = static_cast<std::vector<uint8_t>*>(gif->UserData);
     out->insert(out->end(), data, data + n);
     return n;
 }
+
+// No sheet of frames comes near this; a damaged header could ask for gigabytes.
+constexpr uint64_t kMostPixels = uint64_t{1} << 26;
 
 struct Reader {
     std::span<const uint8_t> bytes;
@@ -32,20 +42,45 @@ int readGif(GifFileType* gif, GifByteType* into, int n) {
 }
 
 void check(int status, GifFileType* gif) {
-    if (status != GIF_OK) throw std::runtime_error(std::string("giflib: ") + GifErrorString(gif->Error));
+    if (status != GIF_OK) throw std::runtime_error("giflib: " + gifError(gif->Error));
+}
+
+struct Rect {
+    int left, top, width, height;
+};
+
+// The smallest rectangle holding every pixel in which a frame differs from
+// the one before; the rest of the canvas stays as it was shown. A frame
+// like the one before still needs an image: one pixel.
+Rect changedRect(const Picture& before, const Picture& now) {
+    int left = now.width, right = -1, top = now.height, bottom = -1;
+    for (int y = 0; y < now.height; ++y) {
+        const uint8_t* a = before.pixels.data() + y * now.width;
+        const uint8_t* b = now.pixels.data() + y * now.width;
+        if (std::memcmp(a, b, static_cast<size_t>(now.width)) == 0) continue;
+        top = std::min(top, y), bottom = y;
+        for (int x = 0; x < now.width; ++x)
+            if (a[x] != b[x]) left = std::min(left, x), right = std::max(right, x);
+    }
+    if (bottom < 0) return {0, 0, 1, 1};
+    return {left, top, right - left + 1, bottom - top + 1};
 }
 
 }  // namespace
 
 std::vector<uint8_t> encodeGif(const std::vector<Picture>& frames, int delayCs, int plays) {
+    for (const Picture& p : frames)
+        if (p.width <= 0 || p.height <= 0 || p.width != frames[0].width || p.height != frames[0].height)
+            throw std::invalid_argument("a GIF's frames are pictures of one size of at least 1x1");
+    if (frames.empty()) throw std::invalid_argument("a GIF needs a frame");
     std::vector<uint8_t> out;
     int error = 0;
     GifFileType* gif = EGifOpen(&out, appendGif, &error);
-    if (!gif) throw std::runtime_error(std::string("giflib: ") + GifErrorString(error));
+    if (!gif) throw std::runtime_error("giflib: " + gifError(error));
     GifColorType colours[16];
     for (size_t c = 0; c < 16; ++c) colours[c] = {kPaletteRGB[c][0], kPaletteRGB[c][1], kPaletteRGB[c][2]};
     ColorMapObject* map = GifMakeMapObject(16, colours);
-    const int width = frames.empty() ? 0 : frames[0].width, height = frames.empty() ? 0 : frames[0].height;
+    const int width = frames[0].width, height = frames[0].height;
     try {
         EGifSetGifVersion(gif, true);
         check(EGifPutScreenDesc(gif, width, height, 4, 0, map), gif);
@@ -61,11 +96,14 @@ std::vector<uint8_t> encodeGif(const std::vector<Picture>& frames, int delayCs, 
         GraphicsControlBlock control{DISPOSE_DO_NOT, false, delayCs, NO_TRANSPARENT_COLOR};
         GifByteType extension[4];
         size_t extensionBytes = EGifGCBToExtension(&control, extension);
-        for (const Picture& frame : frames) {
+        for (size_t k = 0; k < frames.size(); ++k) {
+            const Picture& frame = frames[k];
+            Rect r = k == 0 ? Rect{0, 0, width, height} : changedRect(frames[k - 1], frame);
             check(EGifPutExtension(gif, GRAPHICS_EXT_FUNC_CODE, static_cast<int>(extensionBytes), extension), gif);
-            check(EGifPutImageDesc(gif, 0, 0, width, height, false, nullptr), gif);
-            for (int y = 0; y < height; ++y)
-                check(EGifPutLine(gif, const_cast<GifPixelType*>(frame.pixels.data()) + y * width, width), gif);
+            check(EGifPutImageDesc(gif, r.left, r.top, r.width, r.height, false, nullptr), gif);
+            for (int y = r.top; y < r.top + r.height; ++y)
+                check(EGifPutLine(gif, const_cast<GifPixelType*>(frame.pixels.data()) + y * width + r.left, r.width),
+                      gif);
         }
     } catch (...) {
         EGifCloseFile(gif, &error);
@@ -74,7 +112,7 @@ std::vector<uint8_t> encodeGif(const std::vector<Picture>& frames, int delayCs, 
     }
     int closed = EGifCloseFile(gif, &error);
     GifFreeMapObject(map);
-    if (closed != GIF_OK) throw std::runtime_error(std::string("giflib: ") + GifErrorString(error));
+    if (closed != GIF_OK) throw std::runtime_error("giflib: " + gifError(error));
     return out;
 }
 
@@ -85,8 +123,7 @@ std::optional<RgbaImage> decodePng(std::span<const uint8_t> file, std::string& e
         error = image.message;
         return std::nullopt;
     }
-    // No frame sheet comes near this; a damaged header could ask for gigabytes.
-    if (static_cast<uint64_t>(image.width) * image.height > (1u << 26)) {
+    if (static_cast<uint64_t>(image.width) * image.height > kMostPixels) {
         png_image_free(&image);
         error = "the picture is " + std::to_string(image.width) + "x" + std::to_string(image.height) +
                 " pixels, too large for frames";
@@ -110,11 +147,17 @@ std::optional<std::vector<RgbaImage>> decodeGif(std::span<const uint8_t> file, s
     int status = 0;
     GifFileType* gif = DGifOpen(&reader, readGif, &status);
     if (!gif) {
-        error = GifErrorString(status);
+        error = gifError(status);
+        return std::nullopt;
+    }
+    if (static_cast<uint64_t>(gif->SWidth) * static_cast<uint64_t>(gif->SHeight) > kMostPixels) {
+        error = "the picture is " + std::to_string(gif->SWidth) + "x" + std::to_string(gif->SHeight) +
+                " pixels, too large for frames";
+        DGifCloseFile(gif, &status);
         return std::nullopt;
     }
     if (DGifSlurp(gif) != GIF_OK) {
-        error = GifErrorString(gif->Error);
+        error = gifError(gif->Error);
         DGifCloseFile(gif, &status);
         return std::nullopt;
     }

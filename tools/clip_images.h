@@ -18,8 +18,10 @@ struct Picture {
     std::vector<uint8_t> pixels;
 };
 
-// An animated GIF: one global table of the 16 palette colours in order, every
-// frame the whole canvas, no local tables, no transparency. delayCs is the
+// An animated GIF of pictures of one size: one global table of the 16
+// palette colours in order, no local tables, no transparency; the first
+// frame is the whole canvas, each later one the rectangle in which it
+// differs from the one before, drawn over it. delayCs is the
 // GIF's unit of 10 ms; plays 0 loops forever, 1 plays once (no loop
 // extension), N plays N times.
 std::vector<uint8_t> encodeGif(const std::vector<Picture>& frames, int delayCs, int plays);

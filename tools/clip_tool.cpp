@@ -9,7 +9,6 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <map>
 #include <nlohmann/json.hpp>
 #include <set>
 
@@ -32,6 +31,10 @@ struct Failure {
 
 std::string systemError(int error) { return std::strerror(error); }
 
+// Far more than any clip or frame picture; what is larger (a device that
+// never ends, say) is not read to its end.
+constexpr size_t kLargestInput = size_t{64} << 20;
+
 Bytes readInput(const std::string& path) {
     int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) fail(path + ": cannot read: " + systemError(errno));
@@ -47,6 +50,10 @@ Bytes readInput(const std::string& path) {
         }
         if (got == 0) break;
         bytes.insert(bytes.end(), chunk, chunk + got);
+        if (bytes.size() > kLargestInput) {
+            ::close(fd);
+            fail(path + ": larger than 64 MB, which no clip or frame picture is");
+        }
     }
     ::close(fd);
     return bytes;
@@ -69,7 +76,8 @@ void removeAll(const std::vector<std::string>& temps) {
     for (const std::string& t : temps) ::unlink(t.c_str());
 }
 
-// Either every output is in place or none has changed; an older file of a
+// Every output is written in full beside its target before any is renamed
+// into place, so a failed write changes no target; an older file of a
 // target's name stays until its new one is complete.
 void writeOutputs(const std::vector<Output>& outputs, const std::vector<std::string>& inputs) {
     for (size_t i = 0; i < outputs.size(); ++i) {
@@ -116,7 +124,7 @@ void writeOutputs(const std::vector<Output>& outputs, const std::vector<std::str
 
 // --- clips in -----------------------------------------------------------------------------
 
-std::string refusalDetail(const ClipFile& clip, std::span<const uint8_t> file) {
+std::string refusalDetail(const ClipFile& clip) {
     std::string detail(clipRefusalReason(clip.verdict.refusal));
     switch (clip.verdict.refusal) {
     case ClipRefusal::None: break;
@@ -127,13 +135,10 @@ std::string refusalDetail(const ClipFile& clip, std::span<const uint8_t> file) {
                   std::to_string(clip.header.length) + " data bytes)";
         break;
     case ClipRefusal::FrameLargerThanArea:
-    case ClipRefusal::FrameTooLargeToShow: {
-        BlockSize s =
-            blockSizeAt(file.subspan(kMemoryImageHeader), static_cast<size_t>(clip.verdict.frame) * kFrameWords);
-        detail += " (frame " + std::to_string(clip.verdict.frame + 1) + ": " + std::to_string(s.width) + "x" +
-                  std::to_string(s.height) + ")";
+    case ClipRefusal::FrameTooLargeToShow:
+        detail += " (frame " + std::to_string(clip.verdict.frame + 1) + ": " + std::to_string(clip.verdict.size.width) +
+                  "x" + std::to_string(clip.verdict.size.height) + ")";
         break;
-    }
     }
     return detail;
 }
@@ -146,7 +151,7 @@ struct LoadedClip {
 LoadedClip loadClip(const std::string& path) {
     Bytes bytes = readInput(path);
     ClipFile clip = readClipFile(bytes);
-    if (clip.verdict.refusal != ClipRefusal::None) fail(path + ": Bad file mode: " + refusalDetail(clip, bytes));
+    if (clip.verdict.refusal != ClipRefusal::None) fail(path + ": Bad file mode: " + refusalDetail(clip));
     LoadedClip loaded{path, fs::path(path).stem().string(), {}};
     for (int j = 0; j < kFramesPerClip; ++j) loaded.frames.push_back(frameOf(clip.slot, j));
     return loaded;
@@ -162,6 +167,15 @@ std::vector<std::vector<Frame>> framesOf(const std::vector<LoadedClip>& clips) {
     std::vector<std::vector<Frame>> frames;
     for (const LoadedClip& c : clips) frames.push_back(c.frames);
     return frames;
+}
+
+// The pictures of the clips' frames; a run of frames that are all empty
+// (0 pixels wide or tall) has no picture to give.
+std::vector<Picture> picturesOrFail(const std::vector<LoadedClip>& clips, int scale) {
+    std::vector<Picture> pictures = picturesOf(framesOf(clips), scale);
+    if (pictures.empty() || pictures[0].width == 0 || pictures[0].height == 0)
+        fail(clips.front().path + ": every frame is empty (0 pixels), so there is no picture to write");
+    return pictures;
 }
 
 // --- info ---------------------------------------------------------------------------------
@@ -186,7 +200,7 @@ int runInfo(const ClipOptions& o, std::ostream& out, std::ostream& err) {
     std::vector<Frame> frames;
     if (!refused)
         for (int j = 0; j < kFramesPerClip; ++j) frames.push_back(frameOf(clip.slot, j));
-    const std::string detail = refused ? refusalDetail(clip, bytes) : "";
+    const std::string detail = refused ? refusalDetail(clip) : "";
 
     if (o.json) {
         Json j;
@@ -220,8 +234,10 @@ int runInfo(const ClipOptions& o, std::ostream& out, std::ostream& err) {
                 << ", offset " << hex(clip.header.offset, 4) << ", length " << clip.header.length << "\n";
         for (size_t k = 0; k < frames.size(); ++k) {
             out << "frame " << k + 1 << ": " << frames[k].width << "x" << frames[k].height << ", "
-                << blockBytes(frames[k].width, frames[k].height) << " bytes, colours";
-            for (int c : coloursUsed(frames[k])) out << " " << c;
+                << blockBytes(frames[k].width, frames[k].height) << " bytes, ";
+            std::vector<int> colours = coloursUsed(frames[k]);
+            out << (colours.empty() ? "no pixels" : "colours");
+            for (int c : colours) out << " " << c;
             out << "\n";
         }
         if (refused) out << "refused: Bad file mode: " << detail << "\n";
@@ -242,7 +258,7 @@ int runGif(const ClipOptions& o, std::ostream& err) {
             << " ms; browsers show GIF delays below 20 ms as 100 ms\n";
     // The GIF counts in 10 ms, rounded to the nearest.
     int delayCs = (o.delayMs + 5) / 10;
-    writeOutputs({{o.output, encodeGif(picturesOf(framesOf(clips), o.scale), delayCs, o.loop)}}, o.inputs);
+    writeOutputs({{o.output, encodeGif(picturesOrFail(clips, o.scale), delayCs, o.loop)}}, o.inputs);
     return 0;
 }
 
@@ -286,7 +302,7 @@ Json sheetData(const ClipOptions& o, const std::vector<LoadedClip>& clips, const
 
 int runSheet(const ClipOptions& o) {
     std::vector<LoadedClip> clips = loadClips(o.inputs);
-    std::vector<Picture> pictures = picturesOf(framesOf(clips), o.scale);
+    std::vector<Picture> pictures = picturesOrFail(clips, o.scale);
     int columns =
         o.columns > 0 ? std::min<int>(o.columns, static_cast<int>(pictures.size())) : static_cast<int>(pictures.size());
     Picture sheet = sheetOf(pictures, columns);
@@ -301,7 +317,7 @@ int runSheet(const ClipOptions& o) {
 
 int runFrames(const ClipOptions& o) {
     std::vector<LoadedClip> clips = loadClips(o.inputs);
-    std::vector<Picture> pictures = picturesOf(framesOf(clips), o.scale);
+    std::vector<Picture> pictures = picturesOrFail(clips, o.scale);
     std::vector<Output> outputs;
     for (size_t k = 0; k < pictures.size(); ++k) {
         std::string name = o.output;

@@ -16,10 +16,14 @@ void append(png_structp png, png_bytep data, png_size_t n) {
 
 void noFlush(png_structp) {}
 
+// Quiet: a failure reaches the caller as a result, never as text on stderr.
+[[noreturn]] void jumpBack(png_structp png, png_const_charp) { png_longjmp(png, 1); }
+void noWarning(png_structp, png_const_charp) {}
+
 // libpng reports failures by a long jump; only plain data lives between
 // here and the jump, and the caller turns the outcome into an exception.
 bool encode(std::vector<uint8_t>& out, const std::vector<png_bytep>& rows, int width, int height) {
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, jumpBack, noWarning);
     png_infop info = png ? png_create_info_struct(png) : nullptr;
     if (!info) {
         png_destroy_write_struct(&png, nullptr);

@@ -307,8 +307,16 @@ TEST_F(ClipConverter, EveryPictureOfAnEditorsClipImportsBackToItsFile) {
         ClipRun back = clip(c.import);
         ASSERT_EQ(back.status, 0) << back.err;
         EXPECT_EQ(bytesOf("back.CLI"), original);
-        fs::remove("back.CLI");
     }
+    // The editor loads the last of them: strip cell k shows frame k, whose
+    // newest painted pixel is (k, k) in colour k+9.
+    std::string script = "key Shift\nwait 100\nkey L\nwait 50\ntype back\nkey Enter\nwait 50\n";
+    for (int k = 0; k < 5; ++k)
+        script += "expect pixel " + std::to_string(580 + k) + " " + std::to_string(23 + 53 * k + k) + " " +
+                  std::to_string((k + 9) % 16) + "\n";
+    test::writeFile("load.replay", script);
+    std::ostringstream out, err;
+    EXPECT_EQ(replayMain({"load.replay"}, out, err), 0) << err.str();
     // And the other way: import, then sheet, gives the same picture.
     ASSERT_EQ(clip({"import", "row.png", "-o", "again.CLI"}).status, 0);
     ASSERT_EQ(clip({"sheet", "again.CLI", "-o", "again.png"}).status, 0);
@@ -371,9 +379,11 @@ TEST_F(ClipConverter, BadInputsAreStatus1WithAMessageAndNothingWritten) {
     test::writeFile("seven.gif", std::string(sevenGif.begin(), sevenGif.end()));
     Bytes wideGif = encodeGif(std::vector<Picture>(8, Picture{50, 47, Bytes(50 * 47, 3)}), 10, 0);
     test::writeFile("wide.gif", std::string(wideGif.begin(), wideGif.end()));
+    test::writeFile("giant.gif", std::string("GIF89a\xff\xff\xff\xff\x00\x00\x00;", 14));
     test::writeFile("notes.txt", "not a picture");
     test::writeFile("half.png", bytesOf("row.png").substr(0, 60));
     test::writeFile("keep.gif", "an older file of the output's name");
+    test::writeFile("empty.CLI", clipFile([](int, int, int) { return 0; }, [](int) { return 0; }));
 
     struct Case {
         const char* name;
@@ -382,6 +392,7 @@ TEST_F(ClipConverter, BadInputsAreStatus1WithAMessageAndNothingWritten) {
     } cases[] = {
         {"missing clip", {"gif", "nothere.CLI", "-o", "out.gif"}, "nothere.CLI: cannot read: No such file"},
         {"a folder as input", {"gif", ".", "-o", "out.gif"}, ".: cannot read"},
+        {"a device that never ends", {"import", "/dev/zero", "-o", "out.CLI"}, "/dev/zero: larger than 64 MB"},
         {"damaged: cut",
          {"gif", "cut.CLI", "-o", "out.gif"},
          "cut.CLI: Bad file mode: the file ends before the length its header gives (1000 of 22000 data bytes)"},
@@ -397,6 +408,11 @@ TEST_F(ClipConverter, BadInputsAreStatus1WithAMessageAndNothingWritten) {
         {"no such folder",
          {"gif", "second.CLI", "-o", "nofolder/out.gif"},
          "nofolder/out.gif: cannot write: No such file"},
+        {"only empty frames: gif", {"gif", "empty.CLI", "-o", "out.gif"}, "empty.CLI: every frame is empty"},
+        {"only empty frames: sheet", {"sheet", "empty.CLI", "-o", "out.png"}, "empty.CLI: every frame is empty"},
+        {"only empty frames: frames",
+         {"frames", "empty.CLI", "-o", "out{frame}.png"},
+         "empty.CLI: every frame is empty"},
         {"output is the input", {"sheet", "second.CLI", "-o", "second.CLI"}, "second.CLI: is an input"},
         {"output is the input by another name", {"import", "row.png", "-o", "./row.png"}, "./row.png: is an input"},
         {"data is the image",
@@ -423,6 +439,9 @@ TEST_F(ClipConverter, BadInputsAreStatus1WithAMessageAndNothingWritten) {
         {"GIF of seven frames", {"import", "seven.gif", "-o", "out.CLI"}, "seven.gif: the GIF has 7 frames, not 8"},
         {"GIF of the wrong size", {"import", "wide.gif", "-o", "out.CLI"}, "wide.gif: the GIF is 50x47, not 48x47"},
         {"GIF with more", {"import", "wide.gif", "f0.png", "-o", "out.CLI"}, "wide.gif: a GIF brings all 8 frames"},
+        {"GIF claiming 65535x65535",
+         {"import", "giant.gif", "-o", "out.CLI"},
+         "giant.gif: not a readable GIF: the picture is 65535x65535 pixels, too large for frames"},
         {"not a picture", {"import", "notes.txt", "-o", "out.CLI"}, "notes.txt: neither a PNG nor a GIF"},
         {"cut PNG", {"import", "half.png", "-o", "out.CLI"}, "half.png: not a readable PNG"},
     };
