@@ -3,7 +3,8 @@
 // picture compared with flimmerk-replay's page after the same input (sampled
 // at pixel centres through the letterbox); a clip saved, the page reloaded and
 // the clip loaded back; a clip downloaded and compared with the replay's
-// file; a clip brought in over one of the same name and loaded; Exit to DOS,
+// file; a clip brought in over one of the same name and loaded, one dropped
+// onto the page and loaded; Exit to DOS,
 // a new start without a reload, and Ctrl-Q.
 //
 //   node browser_test.js URL EXPECTED_DIR
@@ -207,6 +208,20 @@ async function leaveTitle(page) {
   await page.evaluate(() => window.flimmerkin.saved());
   await typeName(page, 'l', 'WEB');
   await expectPixels(page, 'the clip brought in, loaded', [[580, 23, 4], [581, 23, 0]]);
+
+  // A clip dropped onto the page comes in too, under the editor's kind of
+  // name, and joins the list.
+  await page.evaluate(async (bytes) => {
+    const drop = new DataTransfer();
+    drop.items.add(new File([new Uint8Array(bytes)], 'dropped.cli'));
+    document.getElementById('stage').dispatchEvent(new DragEvent('drop', { dataTransfer: drop, bubbles: true }));
+    await new Promise((resolve) => setTimeout(resolve, 100));
+    await window.flimmerkin.saved();
+  }, [...fs.readFileSync(path.join(expectedDir, 'WEB.CLI'))]);
+  await page.waitForSelector('a[download="DROPPED.CLI"]', { timeout: 3000 })
+    .catch(() => fail('the dropped clip is not in the list'));
+  await typeName(page, 'l', 'dropped');
+  await expectPixels(page, 'the dropped clip loaded', [[580, 23, 1], [581, 23, 0]]);
 
   // Exit to DOS ends the program; the page offers a new start.
   await click(page, 'left', 409, 341);

@@ -115,7 +115,10 @@ function flimmerkinStart(createFlimmerk) {
     if (document.fullscreenElement) document.exitFullscreen().catch(() => {});
     else stage.requestFullscreen().catch(() => {});
   }
-  $('full').addEventListener('click', toggleFullScreen);
+  // Keys typed after a click on a control of the page are the editor's, not
+  // the control's.
+  const giveBackKeys = () => { if (document.activeElement) document.activeElement.blur(); };
+  $('full').addEventListener('click', () => { giveBackKeys(); toggleFullScreen(); });
 
   // Positions come from pointer events, which say where the pointer is to a
   // fraction of a pixel (mouse events cut it to whole CSS pixels); the hot
@@ -131,7 +134,9 @@ function flimmerkinStart(createFlimmerk) {
   window.addEventListener('pointerdown', track);
   stage.addEventListener('mousedown', (e) => {
     if (e.target.closest('#ended')) return;
+    // No focus moves (and no text is selected) on a click of the picture.
     e.preventDefault();
+    giveBackKeys();
     startSound();
     push(BUTTON_DOWN, [...point, e.button]);
   });
@@ -318,7 +323,7 @@ function flimmerkinStart(createFlimmerk) {
     }
   }
   $('bring').addEventListener('change', (e) => {
-    bringIn([...e.target.files]).finally(() => { e.target.value = ''; });
+    bringIn([...e.target.files]).finally(() => { e.target.value = ''; giveBackKeys(); });
   });
   document.addEventListener('dragover', (e) => { e.preventDefault(); $('panel').classList.add('drop'); });
   document.addEventListener('dragleave', () => $('panel').classList.remove('drop'));
