@@ -15,22 +15,19 @@
 namespace flim {
 namespace {
 
-// Every frame must fit its area and every place a frame is put: the viewer
-// and the strip cells, of which the lowest leaves the least room.
-bool framesFit(const std::vector<uint8_t>& slot) {
-    for (int j = 0; j < kFramesPerClip; ++j) {
-        BlockSize s = blockSizeAt(slot, static_cast<size_t>(j) * kFrameWords);
-        if (blockBytes(s.width, s.height) > kFrameBytes) return false;
-        const Box lowest = stripCell(kStripCells - 1);
-        if (s.width > kScreenWidth - lowest.x1 || s.height > kScreenHeight - lowest.y1) return false;
-    }
-    return true;
-}
+// The clip layout (formats/clip) judges frames by the places the editor
+// puts them and knows the frames that Store to Frame and start-up make;
+// those places are the screen's.
+constexpr Box kLowestCell = stripCell(kStripCells - 1);
+static_assert(kMaxFrameWidth == kScreenWidth - kLowestCell.x1 && kMaxFrameHeight == kScreenHeight - kLowestCell.y1);
+static_assert(kViewerWidth == kViewer.x2 - kViewer.x1 + 1 && kViewerHeight == kViewer.y2 - kViewer.y1 + 1);
+static_assert(kStripCellWidth == kLowestCell.x2 - kLowestCell.x1 + 1 &&
+              kStripCellHeight == kLowestCell.y2 - kLowestCell.y1 + 1);
 
 // File failures other than a missing file end the command with nothing
 // changed but a box that says what went wrong. The pointer is hidden then,
 // as for every box, and the box's closing shows it.
-void reportFileFailure(Editor& e, const FileError& failure) { showMessage(e, messageBoxFor(failure.message)); }
+void reportFileFailure(Editor& e, const FileError& failure) { showMessage(e, messageBoxFor(failure.message())); }
 
 // The prompt at the top left and the field for a name of up to 8
 // characters; the prompt is gone afterwards and the pointer still hidden.
@@ -51,27 +48,42 @@ void listClipName(Editor& e, const std::string& name) {
 
 }  // namespace
 
+void noteClipFiled(Editor& e) {
+    const std::vector<uint8_t>& slot = e.store.slots[0].bytes;
+    e.store.filedClip.assign(slot.begin(), slot.begin() + static_cast<long>(kClipFileData));
+}
+
 std::string clipBaseName(const std::string& typed) { return typed.substr(0, typed.find('.')); }
 
+ClipPresence clipPresence(const std::optional<dos::Entry>& entry) {
+    if (!entry) return ClipPresence::Missing;
+    if (entry->kind != dos::EntryKind::RegularFile || entry->length > 0) return ClipPresence::Found;
+    // The link is the user's, and what it points at may be a clip to come.
+    return entry->link ? ClipPresence::Missing : ClipPresence::EmptyToDelete;
+}
+
 bool clipFileExists(const std::string& fileName) {
-    std::optional<dos::Entry> entry = dos::lookUp(fileName);
-    if (!entry) return false;
-    if (!entry->directory && entry->length == 0) {
+    switch (clipPresence(dos::lookUp(fileName))) {
+    case ClipPresence::Found:
+        return true;
+    case ClipPresence::EmptyToDelete:
         try {
             dos::remove(fileName);
         } catch (const FileError&) {
             // It stays where it is, and still counts as missing.
         }
         return false;
+    case ClipPresence::Missing:
+        return false;
     }
-    return true;
+    return false;
 }
 
 void loadSlot(Editor& e, const std::string& fileName, int slot) {
     std::vector<uint8_t>& target = e.store.slots[static_cast<size_t>(slot)].bytes;
     std::vector<uint8_t> merged = target;
     readMemoryImage(fileName, merged, 0);
-    if (!framesFit(merged)) throw FileError("Bad file mode");
+    if (checkSlot(merged).refusal != ClipRefusal::None) throw FileError(DosFailure::BadFileMode, dos::hostPath(fileName));
     target = std::move(merged);
 }
 
@@ -91,6 +103,7 @@ void loadClip(Editor& e) {
             return;
         }
         loadSlot(e, file, 0);
+        noteClipFiled(e);
     } catch (const FileError& failure) {
         reportFileFailure(e, failure);
         return;
@@ -106,6 +119,7 @@ void saveClip(Editor& e) {
     std::string name = clipBaseName(typed);
     try {
         writeMemoryImage(name + ".CLI", e.store.slots[0].bytes, 0, kClipFileData);
+        noteClipFiled(e);
     } catch (const FileError& failure) {
         hidePointer(e);
         reportFileFailure(e, failure);

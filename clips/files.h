@@ -1,13 +1,14 @@
 // Clip files (.CLI): Load Clip, Save Clip and Link Clip, the name list at
 // text column 60, and reading a file into a clip slot.
 #pragma once
+#include <cstdint>
+#include <optional>
 #include <string>
 
 #include "clips/store.h"
+#include "platform/dosfile.h"
 
 namespace flim {
-
-constexpr size_t kClipFileData = 22000;
 
 void loadClip(Editor& e);
 void saveClip(Editor& e);
@@ -17,9 +18,16 @@ void linkClip(Editor& e);
 // frame that does not fit its area or the screen is refused ("Bad file
 // mode") before the slot changes.
 void loadSlot(Editor& e, const std::string& fileName, int slot);
-// Looks the file up without creating anything; an empty file is deleted and
-// counts as missing.
+// What a looked-up name is to Load and Link Clip. Only an empty regular file
+// of its own is deleted (and counts as missing); a link to an empty file
+// counts as missing and stays. A pipe, a device or a folder is found, so
+// that reading it is refused.
+enum class ClipPresence : uint8_t { Found, Missing, EmptyToDelete };
+ClipPresence clipPresence(const std::optional<dos::Entry>& entry);
+// Looks the file up without creating anything.
 bool clipFileExists(const std::string& fileName);
+// Slot 0 as the files now know it: after start-up, a load into it, a save.
+void noteClipFiled(Editor& e);
 // The typed text cut before its first "." (the name the list shows).
 std::string clipBaseName(const std::string& typed);
 

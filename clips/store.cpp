@@ -11,7 +11,7 @@ void reserveStore(ClipStore& store) {
         store.copyBuffer = WordBuffer(kFrameWords);
         for (auto& slot : store.slots) slot = WordBuffer(kSlotWords);
     } catch (const std::bad_alloc&) {
-        throw FatalError{"Out of memory"};
+        throw FatalError{DosFailure::OutOfMemory};
     }
 }
 

@@ -8,19 +8,20 @@
 
 #include "devices/blocks.h"
 #include "devices/context.h"
+#include "formats/clip.h"
+#include "history/changes.h"
 
 namespace flim {
 
-constexpr size_t kFrameWords = 1376;
-constexpr size_t kFrameBytes = 2 * kFrameWords;
-constexpr int kFramesPerClip = 8;
 constexpr int kClipSlots = 6;
-constexpr size_t kSlotWords = kFramesPerClip * kFrameWords;
 
 struct ClipStore {
     WordBuffer copyBuffer{0};
     std::array<WordBuffer, kClipSlots> slots{WordBuffer{0}, WordBuffer{0}, WordBuffer{0},
                                               WordBuffer{0}, WordBuffer{0}, WordBuffer{0}};
+    // What a Save Clip of slot 0 writes, as it was when last loaded from or
+    // saved to a file (or the fresh clip); the ending compares it.
+    std::vector<uint8_t> filedClip;
 };
 
 // The copy buffer, then slots 0 to 5; "Out of memory" when they cannot be had.
@@ -29,6 +30,10 @@ void reserveStore(ClipStore& store);
 struct Editor : Devices {
     using Devices::Devices;
     ClipStore store;
+    // Undo and redo (editor/undo): the chain of changes, and whether the
+    // press of the buttons going on has painted, taken a colour or stored.
+    History history;
+    bool pressActed = false;
 };
 
 // Where frame j of slot s lives: its slot's buffer and the first word of its area.

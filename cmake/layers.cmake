@@ -6,8 +6,9 @@
 # is a link to hosts/sdl), which its targets put on their path: PUBLIC for a
 # library, so whatever links it sees its headers and nothing else; PRIVATE for
 # a program. A library then reaches exactly the headers of its own folder and
-# of what it links, and flim_check_layers makes sure it links only libraries
-# of lower layers. An upward or sideways include is "No such file".
+# of what it links, and it may link only libraries of lower layers. An upward
+# or sideways include is "No such file or directory"; an upward or sideways
+# link, or a folder in no layer, stops the configuration.
 
 function(flim_collect_targets dir out)
   get_property(targets DIRECTORY ${dir} PROPERTY BUILDSYSTEM_TARGETS)
@@ -53,7 +54,7 @@ function(flim_enforce_layers)
       continue()
     endif()
     get_target_property(home ${target} SOURCE_DIR)
-    get_target_property(sources ${target} SOURCES)
+    get_property(sources TARGET ${target} PROPERTY SOURCES)
     set(folders "")
     foreach(source ${sources})
       if(NOT source MATCHES "\\$<")
@@ -66,7 +67,7 @@ function(flim_enforce_layers)
       endif()
     endforeach()
     if(NOT folders)
-      file(RELATIVE_PATH folders ${CMAKE_SOURCE_DIR} ${home})
+      continue()  # a wrapper of outside libraries: no headers, no layer
     endif()
     list(REMOVE_DUPLICATES folders)
 
@@ -107,8 +108,11 @@ function(flim_enforce_layers)
     endif()
     get_property(layer GLOBAL PROPERTY flim_layer_${target})
     get_property(entry GLOBAL PROPERTY flim_entry_${target})
-    get_target_property(links ${target} LINK_LIBRARIES)
-    get_target_property(interface_links ${target} INTERFACE_LINK_LIBRARIES)
+    if("${layer}" STREQUAL "")
+      continue()
+    endif()
+    get_property(links TARGET ${target} PROPERTY LINK_LIBRARIES)
+    get_property(interface_links TARGET ${target} PROPERTY INTERFACE_LINK_LIBRARIES)
     foreach(link ${links} ${interface_links})
       if(link MATCHES "^\\$<LINK_ONLY:(.*)>$")
         set(link ${CMAKE_MATCH_1})

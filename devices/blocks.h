@@ -1,6 +1,7 @@
 // Image blocks: screen rectangles packed in the adapter's planar layout into
 // buffers of 16-bit words (the same bytes go into clip and logo files), and
 // put back with a put action. Used by labels, frames, thumbnails, playback.
+// The layout itself is formats/blocks.
 #pragma once
 #include <cstddef>
 #include <cstdint>
@@ -8,6 +9,7 @@
 #include <vector>
 
 #include "devices/context.h"
+#include "formats/blocks.h"
 
 namespace flim {
 
@@ -24,20 +26,11 @@ struct WordBuffer {
 // of the adapter's put actions.
 enum class PutAction : uint8_t { Or = 0, And = 1, Invert = 2, Replace = 3, Xor = 4 };
 
-// 4 + 4 * ceil(w / 8) * h.
-size_t blockBytes(int width, int height);
-
 // Fails with "Illegal function call" when the block does not fit the buffer
 // from startWord on; nothing is written then.
 void captureBlock(Devices& d, int x1, int y1, int x2, int y2, std::span<uint8_t> buffer, size_t startWord);
 // Fails with "Illegal function call" when the block does not lie on the
 // screen at (x, y) or claims more data than the buffer holds.
 void putBlock(Devices& d, int x, int y, std::span<const uint8_t> buffer, size_t startWord, PutAction action);
-
-// The header of the block at startWord (0, 0 when the buffer cannot hold one).
-struct BlockSize {
-    int width = 0, height = 0;
-};
-BlockSize blockSizeAt(std::span<const uint8_t> buffer, size_t startWord);
 
 }  // namespace flim

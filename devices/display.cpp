@@ -6,9 +6,11 @@
 #include <cstdlib>
 #include <cstring>
 #include <limits>
+#include <numbers>
 #include <vector>
 
 #include "devices/mouse.h"
+#include "platform/number_text.h"
 
 namespace flim {
 namespace {
@@ -38,14 +40,12 @@ void printLine(Devices& d, std::string_view text) {
 std::string numberText(float value) {
     std::string sign = value < 0 ? "-" : " ";
     float magnitude = std::fabs(value);
-    char digits[32];
-    std::to_chars_result r;
     if (magnitude == std::floor(magnitude) && magnitude < 1e7f) {
-        r = std::to_chars(digits, digits + sizeof digits, static_cast<long>(magnitude));
-    } else {
-        r = std::to_chars(digits, digits + sizeof digits, magnitude);
+        char digits[32];
+        auto r = std::to_chars(digits, digits + sizeof digits, static_cast<long>(magnitude));
+        return sign + std::string(digits, r.ptr);
     }
-    return sign + std::string(digits, r.ptr);
+    return sign + shortestText(magnitude);
 }
 
 void printNumber(Devices& d, float value) { d.pc.print(numberText(value) + " "); }
@@ -102,7 +102,7 @@ void drawCircle(Devices& d, int x, int y, int radius, int colour) {
     double rx = radius, ry = radius * 187.0 / 256.0;
     int steps = std::max(16, 8 * radius);
     for (int i = 0; i < steps; ++i) {
-        double t = 2.0 * M_PI * i / steps;
+        double t = 2.0 * std::numbers::pi * i / steps;
         setPixel(d, x + static_cast<int>(std::lround(rx * std::cos(t))),
                  y + static_cast<int>(std::lround(ry * std::sin(t))), colour);
     }

@@ -4,13 +4,13 @@
 
 namespace flim {
 
-void reportFatal(Devices& d, const std::string& message) {
+void reportFatal(Devices& d, DosFailure failure) {
     if (d.pc.inGraphicsMode()) {
         // The message goes where the user can see it, whatever page was shown.
         d.pc.selectPages(d.pc.visiblePage(), d.pc.visiblePage());
     }
     if (d.pc.cursorColumn() != 1) d.pc.newLine();
-    printLine(d, message);
+    printLine(d, messageOf(failure));
     printLine(d, "Hit any key to return to system");
     waitForKey(d);
 }

@@ -1,13 +1,12 @@
 // Fatal errors as the program shows them: the message, "Hit any key to
 // return to system", a wait for a key. Called from the program's entry.
 #pragma once
-#include <string>
-
 #include "devices/context.h"
+#include "platform/errors.h"
 
 namespace flim {
 
 // Shows the message on the screen the user is looking at and waits for a key.
-void reportFatal(Devices& d, const std::string& message);
+void reportFatal(Devices& d, DosFailure failure);
 
 }  // namespace flim

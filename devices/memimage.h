@@ -1,15 +1,15 @@
 // Memory-image files: a 7-byte header (0xFD, segment, offset, length) and a
 // run of bytes copied straight out of a word buffer. Clip files and the logo
-// are kept this way.
+// are kept this way. The header's layout is formats/memimage.
 #pragma once
 #include <cstddef>
 #include <cstdint>
 #include <span>
 #include <string>
 
-namespace flim {
+#include "formats/memimage.h"
 
-constexpr size_t kMemoryImageHeader = 7;
+namespace flim {
 
 // Writes the header and length bytes of the buffer from firstByte on. A file
 // of that name is replaced only once the new one is complete.

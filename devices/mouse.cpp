@@ -26,6 +26,9 @@ void hidePointer(Devices& d) { mouseCall(d, 2); }
 void pollMouse(Devices& d) {
     d.pc.breathe();
     RegisterRecord r = mouseCall(d, 3);
+    // The middle button has a bit of its own (4). While it is held the word
+    // is above 3 and both flags keep the previous poll's values: a stroke
+    // under way goes on, even when its button is let go, and none starts.
     if (r.bx <= 3) {
         d.v.leftDown = (r.bx & 1) ? 1.0f : 0.0f;
         d.v.rightDown = (r.bx & 2) ? 1.0f : 0.0f;

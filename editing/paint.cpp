@@ -46,7 +46,7 @@ void rightButtonHandler(Editor& e) {
         paintCell(e, e.v.rightColor);
     else if (inPalette(x, y))
         takePaletteColour(e, e.v.rightColor, fillRightSwatch);
-    else if (x > 579 && x < 627 && y < 278)
+    else if (inStoreArea(x, y))
         storeToFrame(e);
 }
 

@@ -2,7 +2,9 @@
 
 #include "devices/display.h"
 #include "devices/fatal.h"
+#include "editor/ending.h"
 #include "editor/loop.h"
+#include "editor/recovery.h"
 #include "editor/startup.h"
 #include "platform/errors.h"
 
@@ -20,22 +22,27 @@ int runFlimmerk(Editor& e) {
         commandLoop(e);
     } catch (const ProgramEnd& end) {
         restoreTextMode(e);
+        recoverOnEnding(e);
         return end.status;
     } catch (const FatalError& fatal) {
         try {
-            reportFatal(e, fatal.message);
+            reportFatal(e, fatal.failure);
         } catch (const ProgramEnd&) {
+            // The window closed while the message waited for its key: that
+            // is the key. The program still ends as a fatal error.
         }
         bool shownInWindow = e.pc.inGraphicsMode();
         restoreTextMode(e);
         // The window is gone now; the terminal keeps the message.
-        if (shownInWindow) e.pc.host.consoleWrite(fatal.message + "\n");
+        if (shownInWindow) e.pc.host.consoleWrite(fatalErrorNote(fatal));
+        recoverOnEnding(e);
         return 1;
     }
 }
 
-std::vector<std::pair<std::string, double>> sharedVariables(const Editor& e) {
-    const SharedVars& v = e.v;
+namespace {
+
+std::vector<std::pair<std::string, double>> variablesOf(const SharedVars& v) {
     return {
         {"leftColor", v.leftColor},     {"rightColor", v.rightColor},   {"linkCount", v.linkCount},
         {"frameDelay", v.frameDelay},   {"stopPlayback", v.stopPlayback}, {"stripOffset", v.stripOffset},
@@ -43,6 +50,16 @@ std::vector<std::pair<std::string, double>> sharedVariables(const Editor& e) {
         {"pointerY", v.pointerY},       {"leftDown", v.leftDown},       {"rightDown", v.rightDown},
         {"scaleX", v.scaleX},           {"scaleY", v.scaleY},           {"entryCancelled", v.entryCancelled},
     };
+}
+
+}  // namespace
+
+std::vector<std::pair<std::string, double>> sharedVariables(const Editor& e) { return variablesOf(e.v); }
+
+std::vector<std::string> sharedVariableNames() {
+    std::vector<std::string> names;
+    for (auto& [name, value] : variablesOf(SharedVars{})) names.push_back(name);
+    return names;
 }
 
 }  // namespace flim

@@ -15,5 +15,7 @@ int runFlimmerk(Editor& e);
 
 // The shared variables by name, for the replay runner's state and expect.
 std::vector<std::pair<std::string, double>> sharedVariables(const Editor& e);
+// Their names alone, for checking a script before it runs.
+std::vector<std::string> sharedVariableNames();
 
 }  // namespace flim

@@ -10,6 +10,7 @@
 #include "editing/copyframe.h"
 #include "editing/paint.h"
 #include "editing/pickup.h"
+#include "editor/undo.h"
 #include "platform/errors.h"
 #include "screen/geometry.h"
 
@@ -50,6 +51,11 @@ void runCommand(Editor& e, Command command) {
     }
 }
 
+// Playing and saving change nothing undo should take back.
+CommandChange changeOf(Command c) {
+    return c == Command::PlayClip || c == Command::SaveClip ? CommandChange::NotUndoable : CommandChange::Undoable;
+}
+
 }  // namespace
 
 std::optional<Command> selectCommand(float pointerX, float pointerY, const std::string& key) {
@@ -80,7 +86,7 @@ void updateReadout(Editor& e) {
 }
 
 std::optional<Command> runPass(Editor& e) {
-    pollMouse(e);
+    pollBetweenCommands(e);
     updateReadout(e);
     if (e.v.leftDown == 1) leftButtonHandler(e);
     if (e.v.rightDown == 1) rightButtonHandler(e);
@@ -92,7 +98,9 @@ std::optional<Command> runPass(Editor& e) {
     // Pick Up comes back here, to the dispatch test, without a new poll or key.
     while (e.v.leftDown == 1 || e.v.rightDown == 1) {
         if (std::optional<Command> command = selectCommand(e.v.pointerX, e.v.pointerY, currentKey)) {
+            beginCommand(e);
             runCommand(e, *command);
+            endCommand(e, changeOf(*command));
             ran = command;
             if (*command == Command::PickUp) continue;
         }

@@ -1,5 +1,6 @@
 #include "editor/startup.h"
 
+#include "clips/files.h"
 #include "clips/strip.h"
 #include "devices/display.h"
 #include "devices/mouse.h"
@@ -48,6 +49,7 @@ void startUp(Editor& e) {
     showTitle(e);
     drawEditorScreen(e);
     initFrames(e);
+    noteClipFiled(e);
     showPointer(e);
     setMouseScale(e, 1, 1);
 }

@@ -24,9 +24,39 @@ std::string parentOf(const std::string& path) {
     return path.substr(0, slash);
 }
 
+[[noreturn]] void fail(int err, const std::string& path) { throw FileError(failureFor(err, path), path); }
+
 bool hasWriteBits(const struct stat& st) { return (st.st_mode & 0222) != 0; }
 
-[[noreturn]] void fail(int err, const std::string& path) { throw FileError(messageFor(err, path)); }
+// Where replaceWhole builds the new file for a target: hidden beside it, one
+// name per target.
+std::string tempPathFor(const std::string& path) {
+    auto slash = path.find_last_of('/');
+    std::string folder = slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+    return folder + "." + path.substr(slash == std::string::npos ? 0 : slash + 1) + ".saving";
+}
+
+// The file a chain of links ends at, in the terms of the path given.
+std::string resolvedLinks(const std::string& path) {
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return path;
+    char* real = ::realpath(path.c_str(), nullptr);
+    if (!real) fail(errno, path);
+    std::string resolved = real;
+    std::free(real);
+    return resolved;
+}
+
+// A renamed file is safe only once its folder is written too. A file system
+// that cannot sync a folder (EINVAL) has nothing to wait for.
+void syncFolder(const std::string& dir, const std::string& path) {
+    int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) fail(errno, path);
+    int result = ::fsync(fd);
+    int err = errno;
+    ::close(fd);
+    if (result != 0 && err != EINVAL) fail(err, path);
+}
 
 }  // namespace
 
@@ -34,6 +64,7 @@ File& File::operator=(File&& o) noexcept {
     if (this != &o) {
         if (fd_ >= 0) ::close(fd_);
         fd_ = o.fd_;
+        path_ = std::move(o.path_);
         o.fd_ = -1;
     }
     return *this;
@@ -46,26 +77,26 @@ File::~File() {
 void File::close() {
     int fd = fd_;
     fd_ = -1;
-    if (fd >= 0 && ::close(fd) != 0 && errno != EINTR) fail(errno, "");
+    if (fd >= 0 && ::close(fd) != 0 && errno != EINTR) fail(errno, path_);
 }
 
-std::string messageFor(int err, const std::string& path) {
+DosFailure failureFor(int err, const std::string& path) {
     switch (err) {
     case ENOENT: {
         struct stat st {};
         std::string dir = parentOf(path);
-        if (::stat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return "Path not found";
-        return "File not found";
+        if (::stat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return DosFailure::PathNotFound;
+        return DosFailure::FileNotFound;
     }
     case ENOTDIR:
     case ENAMETOOLONG:
-        return "Path not found";
+        return DosFailure::PathNotFound;
     case ENOSPC:
     case EDQUOT:
     case EFBIG:
-        return "Disk full";
+        return DosFailure::DiskFull;
     default:
-        return "Path/File access error";
+        return DosFailure::PathFileAccessError;
     }
 }
 
@@ -101,12 +132,17 @@ std::string hostPath(const std::string& name) {
 
 File openRead(const std::string& name) {
     std::string path = hostPath(name);
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) fail(errno, path);
-    File f(fd);
+    // Looked at before it is opened, since opening a device may do something
+    // of its own; opened without waiting and looked at again, in case
+    // another file took its place in between.
     struct stat st {};
+    if (::stat(path.c_str(), &st) != 0) fail(errno, path);
+    if (!S_ISREG(st.st_mode)) fail(EACCES, path);
+    int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) fail(errno, path);
+    File f(fd, path);
     if (::fstat(fd, &st) != 0) fail(errno, path);
-    if (S_ISDIR(st.st_mode)) fail(EISDIR, path);
+    if (!S_ISREG(st.st_mode)) fail(EACCES, path);
     return f;
 }
 
@@ -121,7 +157,7 @@ File create(const std::string& name) {
     }
     int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
     if (fd < 0) fail(errno, path);
-    return File(fd);
+    return File(fd, path);
 }
 
 size_t read(File& f, uint8_t* data, size_t n) {
@@ -130,7 +166,7 @@ size_t read(File& f, uint8_t* data, size_t n) {
         ssize_t got = ::read(f.fd(), data + done, n - done);
         if (got < 0) {
             if (errno == EINTR) continue;
-            fail(errno, "");
+            fail(errno, f.path());
         }
         if (got == 0) break;
         done += static_cast<size_t>(got);
@@ -144,9 +180,9 @@ void write(File& f, const uint8_t* data, size_t n) {
         ssize_t put = ::write(f.fd(), data + done, n - done);
         if (put < 0) {
             if (errno == EINTR) continue;
-            fail(errno, "");
+            fail(errno, f.path());
         }
-        if (put == 0) fail(ENOSPC, "");
+        if (put == 0) fail(ENOSPC, f.path());
         done += static_cast<size_t>(put);
     }
 }
@@ -157,10 +193,15 @@ std::optional<Entry> lookUp(const std::string& name) {
     if (::stat(path.c_str(), &st) != 0) {
         int err = errno;
         // A missing folder is a failure of its own; a missing file is an answer.
-        if ((err == ENOENT || err == ENOTDIR) && messageFor(err, path) == "File not found") return std::nullopt;
+        if ((err == ENOENT || err == ENOTDIR) && failureFor(err, path) == DosFailure::FileNotFound) return std::nullopt;
         fail(err, path);
     }
-    return Entry{S_ISDIR(st.st_mode), static_cast<uint64_t>(st.st_size)};
+    struct stat own {};
+    bool link = ::lstat(path.c_str(), &own) == 0 && S_ISLNK(own.st_mode);
+    EntryKind kind = S_ISREG(st.st_mode)   ? EntryKind::RegularFile
+                     : S_ISDIR(st.st_mode) ? EntryKind::Directory
+                                           : EntryKind::Other;
+    return Entry{kind, link, static_cast<uint64_t>(st.st_size)};
 }
 
 void remove(const std::string& name) {
@@ -173,35 +214,31 @@ void replaceWhole(const std::string& name, const uint8_t* data, size_t n) {
     struct stat st {};
     bool exists = ::stat(path.c_str(), &st) == 0;
     if (!exists && errno != ENOENT) fail(errno, path);
-    if (exists && S_ISDIR(st.st_mode)) fail(EISDIR, path);
-    if (exists && !S_ISREG(st.st_mode)) {
-        // A device or a pipe cannot be replaced; it is written as it is.
-        File f = create(name);
-        write(f, data, n);
-        f.close();
-        return;
+    if (exists) {
+        if (!S_ISREG(st.st_mode)) fail(EACCES, path);
+        if (!hasWriteBits(st)) fail(EACCES, path);
+        path = resolvedLinks(path);
     }
-    if (exists && !hasWriteBits(st)) fail(EACCES, path);
     std::string dir = parentOf(path);
     struct stat dst {};
     if (::stat(dir.c_str(), &dst) != 0) fail(errno, path);
     if (!hasWriteBits(dst)) fail(EACCES, path);
 
-    std::string base = path.substr(path.find_last_of('/') == std::string::npos ? 0 : path.find_last_of('/') + 1);
-    std::string temp = (dir == "." && path.find('/') == std::string::npos ? std::string() : dir + "/") +
-                       "." + base + ".XXXXXX";
-    int fd = ::mkstemp(temp.data());
+    std::string temp = tempPathFor(path);
+    // A leftover of a save that never finished; it is this save's to reuse.
+    ::unlink(temp.c_str());
+    mode_t mode;
+    if (exists) {
+        mode = st.st_mode & 07777;
+    } else {
+        mode_t mask = ::umask(0);
+        ::umask(mask);
+        mode = 0666 & ~mask;
+    }
+    int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (fd < 0) fail(errno, path);
-    File f(fd);
+    File f(fd, path);
     try {
-        mode_t mode;
-        if (exists) {
-            mode = st.st_mode & 07777;
-        } else {
-            mode_t mask = ::umask(0);
-            ::umask(mask);
-            mode = 0666 & ~mask;
-        }
         if (::fchmod(fd, mode) != 0) fail(errno, path);
         write(f, data, n);
         if (::fsync(fd) != 0) fail(errno, path);
@@ -211,6 +248,7 @@ void replaceWhole(const std::string& name, const uint8_t* data, size_t n) {
         ::unlink(temp.c_str());
         throw;
     }
+    syncFolder(dir, path);
 }
 
 }  // namespace flim::dos

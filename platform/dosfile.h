@@ -1,7 +1,7 @@
 // The DOS file services on the host's file system: open, create, read,
 // write, length, delete. Every failure throws FileError with the DOS
-// message ("File not found", "Path not found", "Disk full",
-// "Path/File access error"). Used by devices/ (memory-image files), clips/
+// failure (File not found, Path not found, Disk full, Path/File access
+// error) and the file's path. Used by devices/ (memory-image files), clips/
 // and TINTARO.
 //
 // Names are taken as typed, a backslash counting as a directory separator.
@@ -12,24 +12,30 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
+
+#include "platform/errors.h"
 
 namespace flim::dos {
 
 class File {
 public:
     File() = default;
-    explicit File(int fd) : fd_(fd) {}
-    File(File&& o) noexcept : fd_(o.fd_) { o.fd_ = -1; }
+    File(int fd, std::string path) : fd_(fd), path_(std::move(path)) {}
+    File(File&& o) noexcept : fd_(o.fd_), path_(std::move(o.path_)) { o.fd_ = -1; }
     File& operator=(File&& o) noexcept;
     File(const File&) = delete;
     File& operator=(const File&) = delete;
     ~File();
     int fd() const { return fd_; }
+    // The host path it was opened by, which its failures name.
+    const std::string& path() const { return path_; }
     // Closes now and reports a failure of the close (a full disk).
     void close();
 
 private:
     int fd_ = -1;
+    std::string path_;
 };
 
 // The host path of a name as given (separators mapped), and of the
@@ -37,29 +43,39 @@ private:
 std::string typedPath(const std::string& name);
 std::string hostPath(const std::string& name);
 
+// Opens a regular file (links followed). Anything else, a pipe or a device
+// above all, is refused as Path/File access error without waiting on it.
 File openRead(const std::string& name);
 // Creates the file, or empties an existing one.
 File create(const std::string& name);
 // Reads up to n bytes; fewer only at the end of the file.
 size_t read(File& f, uint8_t* data, size_t n);
-// Writes all n bytes or throws ("Disk full" when the disk takes fewer).
+// Writes all n bytes or throws (Disk full when the disk takes fewer).
 void write(File& f, const uint8_t* data, size_t n);
 
-// What an existing name is; nullopt when the folder has no such file.
-// A missing folder throws "Path not found".
+// What an existing name is, links followed; nullopt when the folder has no
+// such file (a link to nothing included). A missing folder throws Path not
+// found.
+enum class EntryKind : uint8_t { RegularFile, Directory, Other };  // Other: a pipe, a device, a socket
 struct Entry {
-    bool directory = false;
+    EntryKind kind = EntryKind::RegularFile;
+    bool link = false;  // the name is a symbolic link to it
     uint64_t length = 0;
 };
 std::optional<Entry> lookUp(const std::string& name);
 void remove(const std::string& name);
 
 // Writes a whole file so that a failure leaves an existing file of that
-// name as it was: the bytes go to a file beside it, which replaces it once
-// complete. A read-only file is refused as DOS refuses it.
+// name as it was: the bytes go to a hidden file beside it, always of the
+// same name for one target (so a save cut off by a crash leaves at most one,
+// which the next save takes over), and that file replaces the old one once
+// it is complete and on the disk. Success is reported only once the folder
+// is on the disk too. A link is followed: its target is replaced and the
+// link stays. A read-only file is refused as DOS refuses it, and so is
+// anything but a regular file, without opening it.
 void replaceWhole(const std::string& name, const uint8_t* data, size_t n);
 
-// The DOS message for a host errno, for a file named name.
-std::string messageFor(int err, const std::string& name);
+// The DOS failure for a host errno, for the file at a host path.
+DosFailure failureFor(int err, const std::string& path);
 
 }  // namespace flim::dos

@@ -29,7 +29,7 @@ Machine::Machine(Host& h, MachineConfig c) : host(h), config(c), driverInstalled
 // --- video -------------------------------------------------------------------
 
 void Machine::setGraphicsMode() {
-    if (!host.graphicsAvailable()) throw FatalError{"Illegal function call"};
+    if (!host.graphicsAvailable()) throw FatalError{DosFailure::IllegalFunctionCall};
     for (auto& p : pages_) std::fill(p.begin(), p.end(), uint8_t{0});
     active_ = visible_ = 0;
     row_ = column_ = 1;
@@ -45,7 +45,7 @@ void Machine::setTextMode() {
 }
 
 void Machine::checkPage(int page) const {
-    if (page < 0 || page >= pagesOffered()) throw FatalError{"Illegal function call"};
+    if (page < 0 || page >= pagesOffered()) throw FatalError{DosFailure::IllegalFunctionCall};
 }
 
 void Machine::selectPages(int active, int visible) {
@@ -67,6 +67,11 @@ void Machine::copyPage(int source, int destination) {
 uint8_t* Machine::drawPixels() {
     if (active_ == visible_) ++version_;
     return pages_[active_].data();
+}
+
+uint8_t* Machine::restorePixels(int page) {
+    if (page == visible_) ++version_;
+    return pages_[page].data();
 }
 
 // --- text --------------------------------------------------------------------

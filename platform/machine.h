@@ -65,7 +65,7 @@ public:
     const MachineConfig config;
 
     // --- video -------------------------------------------------------------
-    // Throws FatalError("Illegal function call") when there is no display.
+    // Illegal function call (a FatalError) when there is no display.
     void setGraphicsMode();
     void setTextMode();
     bool inGraphicsMode() const { return graphics_; }
@@ -78,6 +78,8 @@ public:
     // Pixels of the active page for drawing (one colour number a byte).
     uint8_t* drawPixels();
     const uint8_t* pagePixels(int page) const { return pages_[page].data(); }
+    // Either page, for putting a whole earlier picture back (undo).
+    uint8_t* restorePixels(int page);
 
     // --- text grid (graphics mode) / console (text mode) -------------------
     void setCursor(int row, int column);

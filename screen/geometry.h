@@ -53,5 +53,7 @@ constexpr Box kStripLabelColumn{547, 42, 568, 312};
 // bands are 55 pixels tall while the cells lie 53 apart: a click near the
 // top of a lower cell selects the cell above.
 inline int stripBandAt(float y) { return static_cast<int>(std::floor((y - 23) / 55)); }
+// Where a right click stores the viewer into the frame of its band.
+constexpr bool inStoreArea(float x, float y) { return x > 579 && x < 627 && y < 278; }
 
 }  // namespace flim

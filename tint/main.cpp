@@ -64,7 +64,7 @@ int main() {
     try {
         flim::tint::writeAll();
     } catch (const flim::FatalError& e) {
-        writeOut(STDERR_FILENO, e.message + "\nHit any key to return to system\n");
+        writeOut(STDERR_FILENO, std::string(e.message()) + "\nHit any key to return to system\n");
         waitForKey();
         return 1;
     }

@@ -70,7 +70,7 @@ int main(int argc, char** argv) {
         flim::captureBlock(d, 0, 0, w - 1, h - 1, block, 0);
         flim::writeMemoryImage(argv[2], block.bytes, 0, bytes);
     } catch (const flim::FatalError& e) {
-        std::cerr << argv[2] << ": " << e.message << "\n";
+        std::cerr << argv[2] << ": " << e.message() << "\n";
         return 1;
     }
     return 0;

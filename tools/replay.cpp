@@ -3,7 +3,6 @@
 #include <fstream>
 #include <ostream>
 #include <sstream>
-#include <stdexcept>
 
 #include "editor/flimmerk.h"
 #include "hosts/script/script_host.h"
@@ -15,8 +14,8 @@ ReplayOutcome replay(const std::string& source, const ReplayOptions& options, st
     ReplayOutcome outcome;
     Script script;
     try {
-        script = parseScript(source);
-    } catch (const std::runtime_error& e) {
+        script = parseScript(source, sharedVariableNames());
+    } catch (const ScriptError& e) {
         err << e.what() << "\n";
         outcome.exitCode = 2;
         return outcome;

@@ -1,47 +1,50 @@
-// PNG written with stored (uncompressed) deflate blocks: a page is small and
-// the files only need to be exact, so no compression library is needed.
 #include "hosts/common/picture.h"
 
+#include <png.h>
+
 #include <cstdio>
-#include <string_view>
-#include <vector>
+#include <stdexcept>
 
 namespace flim {
 
-const std::array<std::array<uint8_t, 3>, 16> kPaletteRGB = {{
-    {0x00, 0x00, 0x00}, {0x00, 0x00, 0xAA}, {0x00, 0xAA, 0x00}, {0x00, 0xAA, 0xAA},
-    {0xAA, 0x00, 0x00}, {0xAA, 0x00, 0xAA}, {0xAA, 0x55, 0x00}, {0xAA, 0xAA, 0xAA},
-    {0x55, 0x55, 0x55}, {0x55, 0x55, 0xFF}, {0x55, 0xFF, 0x55}, {0x55, 0xFF, 0xFF},
-    {0xFF, 0x55, 0x55}, {0xFF, 0x55, 0xFF}, {0xFF, 0xFF, 0x55}, {0xFF, 0xFF, 0xFF},
-}};
-
 namespace {
 
-uint32_t crc32(const uint8_t* data, size_t n, uint32_t crc = 0) {
-    static const auto table = [] {
-        std::array<uint32_t, 256> t{};
-        for (uint32_t i = 0; i < 256; ++i) {
-            uint32_t c = i;
-            for (int k = 0; k < 8; ++k) c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
-            t[i] = c;
-        }
-        return t;
-    }();
-    crc = ~crc;
-    for (size_t i = 0; i < n; ++i) crc = table[(crc ^ data[i]) & 0xFF] ^ (crc >> 8);
-    return ~crc;
+void append(png_structp png, png_bytep data, png_size_t n) {
+    auto* out = static_cast<std::vector<uint8_t>*>(png_get_io_ptr(png));
+    out->insert(out->end(), data, data + n);
 }
 
-void put32(std::vector<uint8_t>& out, uint32_t v) {
-    for (int s = 24; s >= 0; s -= 8) out.push_back(static_cast<uint8_t>(v >> s));
-}
+void noFlush(png_structp) {}
 
-void chunk(std::vector<uint8_t>& out, std::string_view type, const std::vector<uint8_t>& body) {
-    put32(out, static_cast<uint32_t>(body.size()));
-    size_t start = out.size();
-    out.insert(out.end(), type.begin(), type.end());
-    out.insert(out.end(), body.begin(), body.end());
-    put32(out, crc32(out.data() + start, out.size() - start));
+// Quiet: a failure reaches the caller as a result, never as text on stderr.
+[[noreturn]] void jumpBack(png_structp png, png_const_charp) { png_longjmp(png, 1); }
+void noWarning(png_structp, png_const_charp) {}
+
+// libpng reports failures by a long jump; only plain data lives between
+// here and the jump, and the caller turns the outcome into an exception.
+bool encode(std::vector<uint8_t>& out, const std::vector<png_bytep>& rows, int width, int height) {
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, jumpBack, noWarning);
+    png_infop info = png ? png_create_info_struct(png) : nullptr;
+    if (!info) {
+        png_destroy_write_struct(&png, nullptr);
+        return false;
+    }
+    if (setjmp(png_jmpbuf(png))) {
+        png_destroy_write_struct(&png, &info);
+        return false;
+    }
+    png_set_write_fn(png, &out, append, noFlush);
+    png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 4,
+                 PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_color palette[16];
+    for (size_t c = 0; c < 16; ++c) palette[c] = {kPaletteRGB[c][0], kPaletteRGB[c][1], kPaletteRGB[c][2]};
+    png_set_PLTE(png, info, palette, 16);
+    // Indexed pictures compress best unfiltered.
+    png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
+    png_set_rows(png, info, const_cast<png_bytepp>(rows.data()));
+    png_write_png(png, info, PNG_TRANSFORM_IDENTITY, nullptr);
+    png_destroy_write_struct(&png, &info);
+    return true;
 }
 
 bool save(const std::string& path, const std::vector<uint8_t>& bytes) {
@@ -53,6 +56,22 @@ bool save(const std::string& path, const std::vector<uint8_t>& bytes) {
 
 }  // namespace
 
+std::vector<uint8_t> indexedPng(const uint8_t* pixels, int width, int height) {
+    // Two pixels a byte, the left one in the high nibble.
+    const size_t rowBytes = (static_cast<size_t>(width) + 1) / 2;
+    std::vector<uint8_t> packed(rowBytes * static_cast<size_t>(height), 0);
+    std::vector<png_bytep> rows(static_cast<size_t>(height));
+    for (int y = 0; y < height; ++y) {
+        uint8_t* row = packed.data() + rowBytes * static_cast<size_t>(y);
+        rows[static_cast<size_t>(y)] = row;
+        const uint8_t* in = pixels + static_cast<size_t>(y) * static_cast<size_t>(width);
+        for (int x = 0; x < width; ++x) row[x / 2] |= static_cast<uint8_t>((in[x] & 15) << (x % 2 ? 0 : 4));
+    }
+    std::vector<uint8_t> out;
+    if (!encode(out, rows, width, height)) throw std::runtime_error("libpng could not encode the picture");
+    return out;
+}
+
 bool writePicture(const std::string& path, const uint8_t* pixels, int width, int height) {
     if (path.size() >= 4 && path.compare(path.size() - 4, 4, ".ppm") == 0) {
         std::string head = "P6\n" + std::to_string(width) + " " + std::to_string(height) + "\n255\n";
@@ -63,45 +82,11 @@ bool writePicture(const std::string& path, const uint8_t* pixels, int width, int
         }
         return save(path, out);
     }
-
-    std::vector<uint8_t> raw;  // filter byte 0, then RGB, for every row
-    raw.reserve(static_cast<size_t>(height) * (1 + 3 * width));
-    for (int y = 0; y < height; ++y) {
-        raw.push_back(0);
-        for (int x = 0; x < width; ++x) {
-            const auto& rgb = kPaletteRGB[pixels[y * width + x] & 15];
-            raw.insert(raw.end(), rgb.begin(), rgb.end());
-        }
+    try {
+        return save(path, indexedPng(pixels, width, height));
+    } catch (const std::exception&) {
+        return false;
     }
-    std::vector<uint8_t> z = {0x78, 0x01};
-    for (size_t pos = 0; pos < raw.size() || pos == 0;) {
-        size_t len = std::min<size_t>(65535, raw.size() - pos);
-        bool last = pos + len >= raw.size();
-        z.push_back(last ? 1 : 0);
-        z.push_back(static_cast<uint8_t>(len));
-        z.push_back(static_cast<uint8_t>(len >> 8));
-        z.push_back(static_cast<uint8_t>(~len));
-        z.push_back(static_cast<uint8_t>(~len >> 8));
-        z.insert(z.end(), raw.begin() + static_cast<long>(pos), raw.begin() + static_cast<long>(pos + len));
-        pos += len;
-        if (last) break;
-    }
-    uint32_t a = 1, b = 0;
-    for (uint8_t v : raw) {
-        a = (a + v) % 65521;
-        b = (b + a) % 65521;
-    }
-    put32(z, (b << 16) | a);
-
-    std::vector<uint8_t> out = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-    std::vector<uint8_t> ihdr;
-    put32(ihdr, static_cast<uint32_t>(width));
-    put32(ihdr, static_cast<uint32_t>(height));
-    ihdr.insert(ihdr.end(), {8, 2, 0, 0, 0});  // 8-bit RGB
-    chunk(out, "IHDR", ihdr);
-    chunk(out, "IDAT", z);
-    chunk(out, "IEND", {});
-    return save(path, out);
 }
 
 }  // namespace flim

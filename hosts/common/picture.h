@@ -1,18 +1,25 @@
 // Pictures of a page for people and tests: the palette's RGB values and
-// PNG / PPM files of a 640x350 page. Used by both hosts and the tools.
+// PNG / PPM files of colour numbers. Used by both hosts (screenshots, the
+// replay runner's shot) and flimmerk-clip, so every PNG the project writes
+// is made the same way, by libpng.
 #pragma once
 #include <array>
 #include <cstdint>
 #include <string>
+#include <vector>
+
+#include "hosts/common/palette.h"
 
 namespace flim {
 
-// The standard 16-colour palette, as red, green, blue.
-extern const std::array<std::array<uint8_t, 3>, 16> kPaletteRGB;
+// An indexed PNG of width x height colour numbers: bit depth 4, the 16
+// palette colours in order, no time stamp, so the bytes depend on the
+// pixels alone.
+std::vector<uint8_t> indexedPng(const uint8_t* pixels, int width, int height);
 
-// Writes a page (one colour number a pixel) as an RGB PNG, or as a binary
-// PPM when the name ends in ".ppm". Returns false when the file cannot be
-// written.
+// Writes a page (one colour number a pixel) as an indexed PNG, or as a
+// binary PPM when the name ends in ".ppm". Returns false when the file
+// cannot be written.
 bool writePicture(const std::string& path, const uint8_t* pixels, int width, int height);
 
 }  // namespace flim

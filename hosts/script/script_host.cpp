@@ -1,5 +1,6 @@
 #include "hosts/script/script_host.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <fstream>
@@ -11,156 +12,170 @@
 
 #include "hosts/common/picture.h"
 #include "platform/errors.h"
+#include "platform/number_text.h"
 
 namespace flim {
 namespace {
 
 [[noreturn]] void scriptError(int line, const std::string& what) {
-    throw std::runtime_error("line " + std::to_string(line) + ": " + what);
+    throw ScriptError("line " + std::to_string(line) + ": " + what);
 }
 
-long number(const ScriptLine& l, size_t i) {
-    if (i >= l.args.size()) scriptError(l.number, "'" + l.command + "' needs more arguments");
-    const std::string& s = l.args[i];
-    long v = 0;
-    auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
-    if (ec != std::errc() || p != s.data() + s.size()) scriptError(l.number, "not a whole number: " + s);
-    return v;
-}
+// One line's command and arguments, and the checks that turn them into values.
+struct Words {
+    int line = 0;
+    std::string command;
+    std::vector<std::string> args;
 
-void arity(const ScriptLine& l, size_t n) {
-    if (l.args.size() != n)
-        scriptError(l.number, "'" + l.command + "' takes " + std::to_string(n) + " argument" + (n == 1 ? "" : "s"));
-}
-
-MouseButtonBit button(const ScriptLine& l) {
-    arity(l, 1);
-    const std::string& b = l.args[0];
-    if (b == "left") return MouseButtonBit::Left;
-    if (b == "right") return MouseButtonBit::Right;
-    if (b == "middle") return MouseButtonBit::Middle;
-    scriptError(l.number, "no such button: " + b);
-}
-
-// Shift stands for a key going down that enters nothing: code 0, scan 0xFF.
-constexpr Key kShift{0, 0xFF};
-
-Key keyNamed(const std::string& name, int line) {
-    static const std::map<std::string, Key> named = {
-        {"Enter", {13, 0}}, {"Esc", {27, 0}},   {"Backspace", {8, 0}}, {"Tab", {9, 0}},
-        {"Space", {32, 0}}, {"Up", {0, 72}},    {"Down", {0, 80}},     {"Left", {0, 75}},
-        {"Right", {0, 77}}, {"Home", {0, 71}},  {"End", {0, 79}},      {"PgUp", {0, 73}},
-        {"PgDn", {0, 81}},  {"Ins", {0, 82}},   {"Del", {0, 83}},      {"F11", {0, 133}},
-        {"F12", {0, 134}},  {"Shift", kShift},
-    };
-    if (auto it = named.find(name); it != named.end()) return it->second;
-    if (name.size() == 6 && name.compare(0, 5, "Ctrl-") == 0 && name[5] >= 'A' && name[5] <= 'Z')
-        return {static_cast<uint8_t>(name[5] - 'A' + 1), 0};
-    if (name.size() >= 2 && name.size() <= 3 && name[0] == 'F') {
-        int f = std::atoi(name.c_str() + 1);
-        if (f >= 1 && f <= 10 && std::to_string(f) == name.substr(1)) return {0, static_cast<uint8_t>(58 + f)};
+    void arity(size_t n) const {
+        if (args.size() != n)
+            scriptError(line, "'" + command + "' takes " + std::to_string(n) + " argument" + (n == 1 ? "" : "s"));
     }
-    if (name.size() == 1 && name[0] > 32 && name[0] < 127) return {static_cast<uint8_t>(name[0]), 0};
+    long long whole(size_t i) const {
+        const std::string& s = args[i];
+        long long v = 0;
+        auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
+        if (ec != std::errc() || p != s.data() + s.size()) scriptError(line, "not a whole number: " + s);
+        return v;
+    }
+    int coordinate(size_t i) const {
+        long long v = whole(i);
+        if (v < std::numeric_limits<int16_t>::min() || v > std::numeric_limits<int16_t>::max())
+            scriptError(line, "out of range: " + args[i]);
+        return static_cast<int>(v);
+    }
+    MouseButtonBit button(size_t i) const {
+        const std::string& b = args[i];
+        if (b == "left") return MouseButtonBit::Left;
+        if (b == "right") return MouseButtonBit::Right;
+        if (b == "middle") return MouseButtonBit::Middle;
+        scriptError(line, "no such button: " + b);
+    }
+};
+
+ScriptCommand keyNamed(const std::string& name, int line) {
+    static const std::map<std::string, Key> named = {
+        {"Enter", {13, 0}}, {"Esc", {27, 0}},  {"Backspace", {8, 0}}, {"Tab", {9, 0}},   {"Space", {32, 0}},
+        {"Up", {0, 72}},    {"Down", {0, 80}}, {"Left", {0, 75}},     {"Right", {0, 77}}, {"Home", {0, 71}},
+        {"End", {0, 79}},   {"PgUp", {0, 73}}, {"PgDn", {0, 81}},     {"Ins", {0, 82}},   {"Del", {0, 83}},
+        {"F1", {0, 59}},    {"F2", {0, 60}},   {"F3", {0, 61}},       {"F4", {0, 62}},    {"F5", {0, 63}},
+        {"F6", {0, 64}},    {"F7", {0, 65}},   {"F8", {0, 66}},       {"F9", {0, 67}},    {"F10", {0, 68}},
+        {"F11", {0, 133}},  {"F12", {0, 134}},
+    };
+    if (name == "Shift") return PressShift{};
+    if (name == "Ctrl-Z") return PressHistoryKey{HistoryStep::Undo};
+    if (name == "Ctrl-Y" || name == "Ctrl-Shift-Z") return PressHistoryKey{HistoryStep::Redo};
+    if (auto it = named.find(name); it != named.end()) return PressKey{it->second};
+    if (name.size() == 6 && name.compare(0, 5, "Ctrl-") == 0 && name[5] >= 'A' && name[5] <= 'Z')
+        return PressKey{{static_cast<uint8_t>(name[5] - 'A' + 1), 0}};
+    if (name.size() == 1 && name[0] > 32 && name[0] < 127) return PressKey{{static_cast<uint8_t>(name[0]), 0}};
     scriptError(line, "no such key: " + name);
 }
 
-std::string numberJson(double v) {
-    if (std::isnan(v) || std::isinf(v)) return "null";
-    char buf[64];
-    auto r = std::to_chars(buf, buf + sizeof buf, static_cast<float>(v));
-    return std::string(buf, r.ptr);
+std::string jsonNumber(double v) {
+    if (!std::isfinite(v)) return "null";
+    return shortestText(static_cast<float>(v));
 }
 
 }  // namespace
 
-Script parseScript(const std::string& source) {
+Script parseScript(const std::string& source, const std::vector<std::string>& variableNames) {
     Script s;
     std::istringstream in(source);
     std::string raw;
     int lineNo = 0;
     double at = 0;
+    auto add = [&](int number, std::string text, ScriptCommand command) {
+        s.lines.push_back({number, at, std::move(text), std::move(command)});
+    };
     while (std::getline(in, raw)) {
         ++lineNo;
         if (!raw.empty() && raw.back() == '\r') raw.pop_back();
+        Words w;
+        w.line = lineNo;
+        // A `type` line's text is the rest of the line after the blank that
+        // follows the word, as written: it may hold blanks and '#'.
+        size_t begin = raw.find_first_not_of(" \t");
+        if (begin != std::string::npos && raw.compare(begin, 4, "type") == 0 &&
+            (raw.size() == begin + 4 || raw[begin + 4] == ' ' || raw[begin + 4] == '\t')) {
+            std::string text = raw.size() > begin + 5 ? raw.substr(begin + 5) : "";
+            if (text.empty()) scriptError(lineNo, "'type' needs a text");
+            for (char ch : text)
+                if (static_cast<unsigned char>(ch) < 32 || static_cast<unsigned char>(ch) > 126)
+                    scriptError(lineNo, "'type' takes printable ASCII only");
+            add(lineNo, text, TypeText{text});
+            continue;
+        }
         std::string body = raw.substr(0, raw.find('#'));
         std::istringstream words(body);
-        ScriptLine l;
-        l.number = lineNo;
-        if (!(words >> l.command)) continue;
-        for (std::string w; words >> w;) l.args.push_back(w);
-        // The words after the command as written (a text to type may hold
-        // blanks), without the comment and the blanks that end the line.
-        auto rest = body.find_first_of(" \t", body.find_first_not_of(" \t"));
-        if (rest != std::string::npos) {
-            l.text = body.substr(rest + 1);
-            l.text.erase(l.text.find_last_not_of(" \t") + 1);
-        }
+        if (!(words >> w.command)) continue;
+        for (std::string word; words >> word;) w.args.push_back(word);
+        std::string text;
+        for (const std::string& a : w.args) text += (text.empty() ? "" : " ") + a;
 
-        const std::string& c = l.command;
-        auto add = [&](ScriptLine line) {
-            line.at = at;
-            s.lines.push_back(std::move(line));
-        };
+        const std::string& c = w.command;
         if (c == "wait") {
-            arity(l, 1);
-            long ms = number(l, 0);
+            w.arity(1);
+            long long ms = w.whole(0);
             if (ms < 0) scriptError(lineNo, "a wait cannot go back in time");
             at += static_cast<double>(ms);
         } else if (c == "move") {
-            arity(l, 2);
-            number(l, 0), number(l, 1);
-            add(l);
+            w.arity(2);
+            add(lineNo, text, MoveTo{w.coordinate(0), w.coordinate(1)});
         } else if (c == "down" || c == "up") {
-            button(l);
-            add(l);
+            w.arity(1);
+            MouseButtonBit b = w.button(0);
+            add(lineNo, text, c == "down" ? ScriptCommand{ButtonDown{b}} : ScriptCommand{ButtonUp{b}});
         } else if (c == "click") {
-            arity(l, 3);
-            ScriptLine b = l;
-            b.args = {l.args[0]};
-            button(b);
-            ScriptLine m = l;
-            m.command = "move";
-            m.args = {l.args[1], l.args[2]};
-            number(m, 0), number(m, 1);
-            add(m);
-            b.command = "down";
-            add(b);
+            w.arity(3);
+            MouseButtonBit b = w.button(0);
+            add(lineNo, text, MoveTo{w.coordinate(1), w.coordinate(2)});
+            add(lineNo, text, ButtonDown{b});
             at += 20;
-            b.command = "up";
-            add(b);
+            add(lineNo, text, ButtonUp{b});
             at += 20;
         } else if (c == "key") {
-            arity(l, 1);
-            keyNamed(l.args[0], lineNo);
-            add(l);
-        } else if (c == "type") {
-            if (l.text.empty()) scriptError(lineNo, "'type' needs a text");
-            for (char ch : l.text)
-                if (static_cast<unsigned char>(ch) < 32 || static_cast<unsigned char>(ch) > 126)
-                    scriptError(lineNo, "'type' takes printable ASCII only");
-            add(l);
-        } else if (c == "shot" || c == "state") {
-            arity(l, 1);
-            add(l);
+            w.arity(1);
+            add(lineNo, text, keyNamed(w.args[0], lineNo));
+        } else if (c == "shot") {
+            w.arity(1);
+            add(lineNo, text, TakeShot{w.args[0]});
+        } else if (c == "state") {
+            w.arity(1);
+            add(lineNo, text, WriteState{w.args[0]});
         } else if (c == "expect") {
-            if (l.args.empty()) scriptError(lineNo, "'expect' needs what to expect");
-            const std::string& what = l.args[0];
+            if (w.args.empty()) scriptError(lineNo, "'expect' needs what to expect");
+            const std::string what = w.args[0];
+            w.command = "expect " + what;
+            w.args.erase(w.args.begin());
             if (what == "pixel") {
-                arity(l, 4);
-                number(l, 1), number(l, 2), number(l, 3);
+                w.arity(3);
+                long long colour = w.whole(2);
+                if (colour < 0 || colour > 15) scriptError(lineNo, "no such colour: " + w.args[2]);
+                add(lineNo, text, ExpectPixel{w.coordinate(0), w.coordinate(1), static_cast<int>(colour)});
             } else if (what == "var") {
-                arity(l, 3);
-                double v = std::strtod(l.args[2].c_str(), nullptr);
-                (void)v;
+                w.arity(2);
+                const std::string& name = w.args[0];
+                if (name != "pointerLevel" &&
+                    std::find(variableNames.begin(), variableNames.end(), name) == variableNames.end())
+                    scriptError(lineNo, "no such variable: " + name);
+                // A delay typed too large is infinite, and a script may say so.
+                const std::string& v = w.args[1];
+                constexpr double inf = std::numeric_limits<double>::infinity();
+                std::optional<double> value = v == "inf" ? inf : v == "-inf" ? -inf : parseNumber(v);
+                if (!value) scriptError(lineNo, "not a number: " + v);
+                add(lineNo, text, ExpectVar{name, *value});
             } else if (what == "running") {
-                arity(l, 1);
+                w.arity(0);
+                add(lineNo, text, ExpectRunning{});
             } else if (what == "ended") {
-                arity(l, 2);
-                number(l, 1);
+                w.arity(1);
+                long long status = w.whole(0);
+                if (status < 0 || status > 255) scriptError(lineNo, "no such exit status: " + w.args[0]);
+                add(lineNo, text, ExpectEnded{static_cast<int>(status)});
             } else {
                 scriptError(lineNo, "cannot expect '" + what + "'");
             }
-            add(l);
         } else {
             scriptError(lineNo, "unknown command '" + c + "'");
         }
@@ -195,42 +210,42 @@ void ScriptHost::finish(int exitStatus) {
     while (next_ < script_.lines.size()) {
         const ScriptLine& line = script_.lines[next_++];
         if (line.at > now_) now_ = line.at;
-        if (line.command == "shot" || line.command == "state" || line.command == "expect") inspect(line);
+        inspect(line);
     }
 }
+
+template <class... F>
+struct Overloaded : F... {
+    using F::operator()...;
+};
+// clang 14 deduces no aggregate's arguments by itself.
+template <class... F>
+Overloaded(F...) -> Overloaded<F...>;
 
 bool ScriptHost::apply(const ScriptLine& line) {
     Machine& pc = *pc_;
-    const std::string& c = line.command;
-    if (c == "move") {
-        pc.mouseMoved(static_cast<int>(number(line, 0)), static_cast<int>(number(line, 1)));
-    } else if (c == "down") {
-        pc.buttonDown(button(line));
-    } else if (c == "up") {
-        pc.buttonUp(button(line));
-    } else if (c == "key") {
-        Key k = keyNamed(line.args[0], line.number);
-        if (k.code == kShift.code && k.scan == kShift.scan)
-            pc.keyWentDown();
-        else
-            pc.keyPressed(k);
-    } else if (c == "type") {
-        for (char ch : line.text) pc.keyPressed({static_cast<uint8_t>(ch), 0});
-    } else {
-        inspect(line);
-        return false;
-    }
-    return true;
+    return std::visit(Overloaded{
+                          [&](const MoveTo& m) { return pc.mouseMoved(m.x, m.y), true; },
+                          [&](const ButtonDown& b) { return pc.buttonDown(b.button), true; },
+                          [&](const ButtonUp& b) { return pc.buttonUp(b.button), true; },
+                          [&](const PressKey& k) { return pc.keyPressed(k.key), true; },
+                          [&](const PressShift&) { return pc.keyWentDown(), true; },
+                          [&](const PressHistoryKey& h) { return pc.historyKey(h.step), true; },
+                          [&](const TypeText& t) {
+                              for (char ch : t.text) pc.keyPressed({static_cast<uint8_t>(ch), 0});
+                              return true;
+                          },
+                          [&](const auto&) { return inspect(line), false; },
+                      },
+                      line.command);
 }
 
-double ScriptHost::variable(const std::string& name, bool& found) const {
-    found = true;
+std::optional<double> ScriptHost::variable(const std::string& name) const {
     if (name == "pointerLevel") return pc_->pointerLevel();
     if (variables_)
         for (auto& [n, v] : variables_())
             if (n == name) return v;
-    found = false;
-    return 0;
+    return std::nullopt;
 }
 
 void ScriptHost::fail(const ScriptLine& line, const std::string& what) {
@@ -241,7 +256,7 @@ void ScriptHost::fail(const ScriptLine& line, const std::string& what) {
 std::string ScriptHost::stateJson() const {
     std::string j = "{";
     if (variables_)
-        for (auto& [n, v] : variables_()) j += "\"" + n + "\":" + numberJson(v) + ",";
+        for (auto& [n, v] : variables_()) j += "\"" + n + "\":" + jsonNumber(v) + ",";
     j += "\"pointerLevel\":" + std::to_string(pc_->pointerLevel()) + ",\"tones\":[";
     bool first = true;
     for (const ToneRecord& t : pc_->toneLog()) {
@@ -258,41 +273,41 @@ std::string ScriptHost::stateJson() const {
 }
 
 void ScriptHost::inspect(const ScriptLine& line) {
-    const std::string& c = line.command;
     const uint8_t* visible = pc_->pagePixels(pc_->visiblePage());
-    if (c == "shot") {
-        if (!writePicture(line.args[0], visible, kScreenWidth, kScreenHeight))
-            fail(line, "cannot write " + line.args[0]);
-        return;
-    }
-    if (c == "state") {
-        std::ofstream out(line.args[0], std::ios::binary);
-        out << stateJson();
-        if (!out) fail(line, "cannot write " + line.args[0]);
-        return;
-    }
-    const std::string& what = line.args[0];
-    if (what == "pixel") {
-        long x = number(line, 1), y = number(line, 2), want = number(line, 3);
-        long seen = (x >= 0 && x < kScreenWidth && y >= 0 && y < kScreenHeight) ? visible[y * kScreenWidth + x] : -1;
-        if (seen != want) fail(line, "saw colour " + std::to_string(seen));
-    } else if (what == "var") {
-        bool found = false;
-        double seen = variable(line.args[1], found);
-        double want = std::strtod(line.args[2].c_str(), nullptr);
-        if (!found)
-            fail(line, "there is no variable " + line.args[1]);
-        else if (static_cast<float>(seen) != static_cast<float>(want))
-            fail(line, "saw " + numberJson(seen));
-    } else if (what == "running") {
-        if (exitStatus_) fail(line, "the program ended with status " + std::to_string(*exitStatus_));
-    } else if (what == "ended") {
-        long want = number(line, 1);
-        if (!exitStatus_)
-            fail(line, "the program still runs");
-        else if (*exitStatus_ != want)
-            fail(line, "it ended with status " + std::to_string(*exitStatus_));
-    }
+    std::visit(Overloaded{
+                   [&](const TakeShot& shot) {
+                       if (!writePicture(shot.file, visible, kScreenWidth, kScreenHeight))
+                           fail(line, "cannot write " + shot.file);
+                   },
+                   [&](const WriteState& state) {
+                       std::ofstream out(state.file, std::ios::binary);
+                       out << stateJson();
+                       if (!out) fail(line, "cannot write " + state.file);
+                   },
+                   [&](const ExpectPixel& p) {
+                       bool inside = p.x >= 0 && p.x < kScreenWidth && p.y >= 0 && p.y < kScreenHeight;
+                       int seen = inside ? visible[p.y * kScreenWidth + p.x] : -1;
+                       if (seen != p.colour) fail(line, "saw colour " + std::to_string(seen));
+                   },
+                   [&](const ExpectVar& v) {
+                       std::optional<double> seen = variable(v.name);
+                       if (!seen)
+                           fail(line, "there is no variable " + v.name);
+                       else if (static_cast<float>(*seen) != static_cast<float>(v.value))
+                           fail(line, "saw " + jsonNumber(*seen));
+                   },
+                   [&](const ExpectRunning&) {
+                       if (exitStatus_) fail(line, "the program ended with status " + std::to_string(*exitStatus_));
+                   },
+                   [&](const ExpectEnded& e) {
+                       if (!exitStatus_)
+                           fail(line, "the program still runs");
+                       else if (*exitStatus_ != e.status)
+                           fail(line, "it ended with status " + std::to_string(*exitStatus_));
+                   },
+                   [](const auto&) {},
+               },
+               line.command);
 }
 
 void ScriptHost::consoleWrite(std::string_view text) { console_ << text; }

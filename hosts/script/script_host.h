@@ -4,28 +4,40 @@
 // machine, shots, states and expectations look at it). Used by the replay
 // runner.
 //
-// The script, one command a line, '#' starts a comment:
+// The script, one command a line. A '#' starts a comment that runs to the
+// end of the line, except on a `type` line: its text is the rest of the line
+// after the one blank that follows `type`, taken as written, so it may hold
+// '#' and blanks (press the key '#' with `type #`).
 //   wait MS                  MS milliseconds pass before the next line
 //   move X Y                 the pointer goes to screen pixel (X, Y)
 //   down B / up B            button left, right or middle goes down / up
 //   click B X Y              move X Y, down B, wait 20, up B, wait 20
 //   key K                    a character, Enter Esc Backspace Tab Space
 //                            Ctrl-A..Ctrl-Z Up Down Left Right Home End PgUp
-//                            PgDn Ins Del F1..F12, or Shift (goes down only)
-//   type TEXT                every character after the first blank
+//                            PgDn Ins Del F1..F12, or Shift (goes down only);
+//                            Ctrl-Z (undo), Ctrl-Y and Ctrl-Shift-Z (redo) are
+//                            the host's keys, as in the window, and never
+//                            reach the program
+//   type TEXT                every character of TEXT as a key press
 //   shot FILE.png            the visible page (FILE.ppm: a binary PPM)
 //   state FILE.json          shared variables, pointerLevel, tones, running
 //   expect pixel X Y C       the visible page's pixel has colour C
 //   expect var NAME V        a shared variable (or pointerLevel) equals V
 //   expect running / expect ended S
+// MS, X, Y, C and S are whole numbers; V is a real number (2, -0.5, 1e3) or
+// inf / -inf, compared in single precision. The whole script is read before
+// it runs: a line with an unknown command, key, button or variable, a
+// malformed number or too few or too many arguments is an error naming it.
 // Polls of the mouse are at least 1 ms apart; the pointer starts at
 // (320, 175). When the script has run out, the machine stops.
 #pragma once
 #include <functional>
 #include <iosfwd>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <utility>
+#include <variant>
 #include <vector>
 
 #include "platform/host.h"
@@ -33,12 +45,28 @@
 
 namespace flim {
 
+// What one line of a script does, read once when the script is parsed.
+struct MoveTo { int x = 0, y = 0; };
+struct ButtonDown { MouseButtonBit button; };
+struct ButtonUp { MouseButtonBit button; };
+struct PressKey { Key key; };
+struct PressShift {};  // a key goes down, nothing enters the buffer
+struct PressHistoryKey { HistoryStep step; };  // the host's undo or redo key
+struct TypeText { std::string text; };
+struct TakeShot { std::string file; };
+struct WriteState { std::string file; };
+struct ExpectPixel { int x = 0, y = 0, colour = 0; };
+struct ExpectVar { std::string name; double value = 0; };
+struct ExpectRunning {};
+struct ExpectEnded { int status = 0; };
+using ScriptCommand = std::variant<MoveTo, ButtonDown, ButtonUp, PressKey, PressShift, PressHistoryKey, TypeText,
+                                   TakeShot, WriteState, ExpectPixel, ExpectVar, ExpectRunning, ExpectEnded>;
+
 struct ScriptLine {
-    int number = 0;  // line in the script file
-    double at = 0;   // virtual time in ms
-    std::string command;
-    std::vector<std::string> args;
-    std::string text;  // the words after the command, as written
+    int number = 0;    // line in the script file
+    double at = 0;     // virtual time in ms
+    std::string text;  // the words after the command, as written, for messages
+    ScriptCommand command;
 };
 
 struct Script {
@@ -46,8 +74,14 @@ struct Script {
     double endMs = 0;
 };
 
-// Throws std::runtime_error("line N: ...") for a line it cannot understand.
-Script parseScript(const std::string& source);
+// What("line N: ...") names the line and what is wrong with it.
+struct ScriptError : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+// Throws ScriptError for the first line it cannot understand. `expect var`
+// may name pointerLevel and the variables given.
+Script parseScript(const std::string& source, const std::vector<std::string>& variableNames = {});
 
 // The program's shared variables by name, as the state of a run shows them.
 using VariableSource = std::function<std::vector<std::pair<std::string, double>>()>;
@@ -83,9 +117,10 @@ public:
 private:
     // True when the line gave the machine input.
     bool apply(const ScriptLine& line);
+    // Shots, states and expectations: they look and give nothing.
     void inspect(const ScriptLine& line);
     std::string stateJson() const;
-    double variable(const std::string& name, bool& found) const;
+    std::optional<double> variable(const std::string& name) const;
     void fail(const ScriptLine& line, const std::string& what);
 
     Script script_;

@@ -82,6 +82,8 @@ std::map<std::string, std::string> folderContents() {
         std::string name = entry.path().lexically_relative(".").string();
         if (entry.is_symlink())
             m[name] = "link to " + fs::read_symlink(entry.path()).string();
+        else if (entry.is_fifo())
+            m[name] = "pipe";
         else if (entry.is_directory())
             m[name] = "folder";
         else
@@ -228,6 +230,28 @@ struct Refusal {
     std::string message;
 };
 
+// The command, run on the row's name after its setup, shows the row's box
+// and changes nothing else.
+void expectRefused(const Refusal& row) {
+    SCOPED_TRACE(row.name);
+    Editing ed(typeThenBox(row.typed, row.message));
+    // Something on row 12 and a linked clip, to see that neither changes.
+    ed.e().store.slots[0].bytes = slotOf([](int j) { return 8 + j; });
+    setTextCursor(ed.e(), 12, 60);
+    printText(ed.e(), "before  ");
+    row.setup();
+    Snapshot before(ed);
+    // Load Clip of a missing file blanks the name on row 12, and only that.
+    bool blanksName = row.message == "File Not Found!!!!" && row.command == loadClip;
+    if (blanksName)
+        for (int y = 88; y < 96; ++y)
+            for (int x = 472; x < 536; ++x) before.page[y * kScreenWidth + x] = 0;
+    row.command(ed.e());
+    expectScriptHeld(ed);
+    expectUnchanged(ed, before);
+    EXPECT_EQ(gridTextAt(ed.page(0), 12, 60, 8), blanksName ? "        " : "before  ");
+}
+
 TEST(FileCommands, EveryFailureShowsItsBoxAndChangesNothing) {
     auto readOnlyClip = [] {
         writeFile("walk.CLI", clipFile(slotOf([](int j) { return j; })));
@@ -261,7 +285,8 @@ TEST(FileCommands, EveryFailureShowsItsBoxAndChangesNothing) {
         {"save: missing folder", saveClip, [] {}, "nodir\\x", "Path not found"},
         {"save: a folder of that name", saveClip, [] { fs::create_directory("walk.CLI"); }, "walk",
          "Path/File access error"},
-        {"save: full disk", saveClip, [] { fs::create_symlink("/dev/full", "full.CLI"); }, "full", "Disk full"},
+        {"save: onto a device", saveClip, [] { fs::create_symlink("/dev/full", "full.CLI"); }, "full",
+         "Path/File access error"},
         {"link: no such file", linkClip, [] {}, "gone", "File Not Found!!!!"},
         {"link: empty name", linkClip, [] { writeFile(".CLI", clipFile(slotOf([](int) { return 3; }))); }, "",
          "File Not Found!!!!"},
@@ -272,24 +297,45 @@ TEST(FileCommands, EveryFailureShowsItsBoxAndChangesNothing) {
         {"link: garbage frame header", linkClip, [] { copyFixture("garbage.CLI"); }, "garbage", "Bad file mode"},
         {"link: length field above 22016", linkClip, [] { copyFixture("toolong.CLI"); }, "toolong", "Bad file mode"},
     };
-    for (const Refusal& row : rows) {
-        SCOPED_TRACE(row.name);
-        Editing ed(typeThenBox(row.typed, row.message));
-        // Something on row 12 and a linked clip, to see that neither changes.
-        ed.e().store.slots[0].bytes = slotOf([](int j) { return 8 + j; });
-        setTextCursor(ed.e(), 12, 60);
-        printText(ed.e(), "before  ");
-        row.setup();
-        Snapshot before(ed);
-        // Load Clip of a missing file blanks the name on row 12, and only that.
-        bool blanksName = row.message == "File Not Found!!!!" && row.command == loadClip;
-        if (blanksName)
-            for (int y = 88; y < 96; ++y)
-                for (int x = 472; x < 536; ++x) before.page[y * kScreenWidth + x] = 0;
-        row.command(ed.e());
-        expectScriptHeld(ed);
-        expectUnchanged(ed, before);
-        EXPECT_EQ(gridTextAt(ed.page(0), 12, 60, 8), blanksName ? "        " : "before  ");
+    for (const Refusal& row : rows) expectRefused(row);
+}
+
+// Pipes, devices and links: nothing waits on them, nothing deletes them, and
+// they are refused like any file the file system refuses.
+TEST(FileCommands, PipesDevicesAndLinksAreRefusedUntouchedWithoutWaiting) {
+    struct Special {
+        const char* name;
+        void (*command)(Editor&);
+        std::string typed;
+        std::string message;
+        test::PipeUse use = test::PipeUse::ProgramReads;
+    };
+    const std::string refused = "Path/File access error", missing = "File Not Found!!!!";
+    const Special rows[] = {
+        {"load: a pipe", loadClip, "pipe", refused},
+        {"link: a pipe", linkClip, "pipe", refused},
+        {"save: a pipe", saveClip, "pipe", refused, test::PipeUse::ProgramWrites},
+        {"load: a link to a pipe", loadClip, "topipe", refused},
+        {"link: a link to a pipe", linkClip, "topipe", refused},
+        {"save: a link to a pipe", saveClip, "topipe", refused, test::PipeUse::ProgramWrites},
+        {"load: a link to a device", loadClip, "device", refused},
+        {"link: a link to a device", linkClip, "device", refused},
+        {"save: a link to a device", saveClip, "device", refused},
+        {"load: a link to an empty file", loadClip, "toempty", missing},
+        {"link: a link to an empty file", linkClip, "toempty", missing},
+    };
+    for (const Special& row : rows) {
+        std::optional<test::PipeWatch> watch;
+        expectRefused({row.name, row.command,
+                       [&] {
+                           watch.emplace("pipe.CLI", row.use);
+                           fs::create_symlink("pipe.CLI", "topipe.CLI");
+                           fs::create_symlink("/dev/null", "device.CLI");
+                           writeFile("empty", "");
+                           fs::create_symlink("empty", "toempty.CLI");
+                       },
+                       row.typed, row.message});
+        EXPECT_FALSE(watch->blocked()) << row.name << ": the command waited for the pipe's other end";
     }
 }
 
@@ -318,6 +364,26 @@ TEST(LoadClip, EmptyFileIsDeletedAndReportedMissing) {
         EXPECT_EQ(slotZero(ed), slot);
         EXPECT_EQ(ed.e().v.linkCount, 1);
     }
+}
+
+TEST(LoadClip, OnlyAnEmptyRegularFileOfItsOwnIsDeleted) {
+    using dos::EntryKind;
+    struct Row {
+        const char* name;
+        std::optional<dos::Entry> entry;
+        ClipPresence presence;
+    };
+    const Row rows[] = {
+        {"no such name", std::nullopt, ClipPresence::Missing},
+        {"a clip", dos::Entry{EntryKind::RegularFile, false, 22007}, ClipPresence::Found},
+        {"a link to a clip", dos::Entry{EntryKind::RegularFile, true, 22007}, ClipPresence::Found},
+        {"an empty file", dos::Entry{EntryKind::RegularFile, false, 0}, ClipPresence::EmptyToDelete},
+        {"a link to an empty file", dos::Entry{EntryKind::RegularFile, true, 0}, ClipPresence::Missing},
+        {"a pipe or a device", dos::Entry{EntryKind::Other, false, 0}, ClipPresence::Found},
+        {"a link to a pipe or a device", dos::Entry{EntryKind::Other, true, 0}, ClipPresence::Found},
+        {"a folder", dos::Entry{EntryKind::Directory, false, 0}, ClipPresence::Found},
+    };
+    for (const Row& r : rows) EXPECT_EQ(clipPresence(r.entry), r.presence) << r.name;
 }
 
 TEST(LoadClip, EscOrAnEmptyNameLoadsNothing) {
@@ -565,6 +631,19 @@ TEST(CommandLoop, StripStartsAtFrameOneAfterEveryLoad) {
             EXPECT_EQ(test::labelAt(run.rig.pc.pagePixels(0), 545, 42 + 53 * k, 2), " " + std::to_string(k + 1));
         EXPECT_EQ(run.rig.pc.pointerLevel(), 0);
     }
+}
+
+TEST(SaveClip, AFullDiskIsToldInABoxAndKeepsTheOldClip) {
+    Editing ed(typeThenBox("walk", "Disk full"));
+    std::string old = clipFile(slotOf([](int j) { return 15 - j; }));
+    writeFile("walk.CLI", old);
+    Snapshot before(ed);
+    {
+        test::FileSizeLimit limit(16384);
+        saveClip(ed.e());
+    }
+    expectScriptHeld(ed);
+    expectUnchanged(ed, before);
 }
 
 // --- a disk that really fills up ------------------------------------------------------------------

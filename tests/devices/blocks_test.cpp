@@ -19,7 +19,8 @@ namespace flim {
 namespace {
 
 using Bytes = std::vector<uint8_t>;
-using test::fatalErrorOf;
+using test::failureOf;
+using test::fatalFailure;
 
 struct Screen : test::Rig {
     Screen() { enterGraphicsMode(e); }
@@ -108,7 +109,7 @@ TEST(BlockLayout, SizesOfTheEditorsBlocks) {
         EXPECT_EQ(blockBytes(c.w, c.h), c.bytes);
         Screen s;
         WordBuffer exact(c.bytes / 2);
-        EXPECT_EQ(fatalErrorOf([&] { captureBlock(s.e, 0, 0, c.w - 1, c.h - 1, exact, 0); }), std::nullopt);
+        EXPECT_EQ(failureOf([&] { captureBlock(s.e, 0, 0, c.w - 1, c.h - 1, exact, 0); }), std::nullopt);
     }
 }
 
@@ -195,7 +196,7 @@ TEST(BlockBuffer, CaptureIntoTooSmallRoomIsIllegalAndWritesNothing) {
         s.noise(0, 0, 47, 46, 4);
         WordBuffer b(r.words);
         std::fill(b.bytes.begin(), b.bytes.end(), 0xAA);
-        EXPECT_EQ(fatalErrorOf([&] { captureBlock(s.e, 0, 0, 47, 46, b, r.startWord); }), "Illegal function call");
+        EXPECT_EQ(failureOf([&] { captureBlock(s.e, 0, 0, 47, 46, b, r.startWord); }), fatalFailure(DosFailure::IllegalFunctionCall));
         EXPECT_EQ(std::count(b.bytes.begin(), b.bytes.end(), 0xAA), static_cast<long>(b.bytes.size()));
     }
 }
@@ -203,7 +204,7 @@ TEST(BlockBuffer, CaptureIntoTooSmallRoomIsIllegalAndWritesNothing) {
 TEST(BlockBuffer, CaptureThatJustFitsFromItsStartWordWorks) {
     Screen s;
     WordBuffer b(1000);
-    EXPECT_EQ(fatalErrorOf([&] { captureBlock(s.e, 0, 0, 47, 46, b, 434); }), std::nullopt);
+    EXPECT_EQ(failureOf([&] { captureBlock(s.e, 0, 0, 47, 46, b, 434); }), std::nullopt);
 }
 
 TEST(BlockBuffer, HeaderClaimingMoreThanTheBufferHoldsIsRefused) {
@@ -230,7 +231,7 @@ TEST(BlockBuffer, HeaderClaimingMoreThanTheBufferHoldsIsRefused) {
         uint8_t* h = bytes.data() + 2 * c.startWord;
         h[0] = static_cast<uint8_t>(c.w), h[1] = static_cast<uint8_t>(c.w >> 8);
         h[2] = static_cast<uint8_t>(c.h), h[3] = static_cast<uint8_t>(c.h >> 8);
-        EXPECT_TRUE(fatalErrorOf([&] { putBlock(s.e, 0, 0, bytes, c.startWord, PutAction::Replace); }).has_value());
+        EXPECT_TRUE(failureOf([&] { putBlock(s.e, 0, 0, bytes, c.startWord, PutAction::Replace); }).has_value());
         EXPECT_EQ(s.page(0), before);
     }
 }
@@ -241,7 +242,7 @@ TEST(BlockBuffer, StartWordAtOrBeyondTheEndIsRefused) {
     bytes[0] = 1, bytes[2] = 1;
     for (size_t start : {9u, 10u, 11u, 1000u}) {
         SCOPED_TRACE(start);
-        EXPECT_TRUE(fatalErrorOf([&] { putBlock(s.e, 0, 0, bytes, start, PutAction::Replace); }).has_value());
+        EXPECT_TRUE(failureOf([&] { putBlock(s.e, 0, 0, bytes, start, PutAction::Replace); }).has_value());
         EXPECT_EQ(blockSizeAt(bytes, start).width, 0);
     }
 }
@@ -329,14 +330,15 @@ TEST(PutBlock, MustEndOnTheScreen) {
     Bytes frame = s.capture(0, 0, 47, 46);
     fillBox(s.e, 0, 0, 639, 349, 0);
 
-    EXPECT_EQ(fatalErrorOf([&] { putBlock(s.e, 592, 303, frame, 0, PutAction::Replace); }), std::nullopt);
+    EXPECT_EQ(failureOf([&] { putBlock(s.e, 592, 303, frame, 0, PutAction::Replace); }), std::nullopt);
     EXPECT_EQ(s.capture(592, 303, 639, 349), frame);
 
-    for (auto [x, y] : {std::pair{593, 303}, {592, 304}, {640, 0}, {0, 350}}) {
+    for (auto at : {std::pair{593, 303}, {592, 304}, {640, 0}, {0, 350}}) {
+        int x = at.first, y = at.second;  // not a structured binding, which clang 14 cannot capture
         SCOPED_TRACE("at " + std::to_string(x) + "," + std::to_string(y));
         fillBox(s.e, 0, 0, 639, 349, 2);
         auto before = s.page(0);
-        EXPECT_EQ(fatalErrorOf([&] { putBlock(s.e, x, y, frame, 0, PutAction::Replace); }), "Illegal function call");
+        EXPECT_EQ(failureOf([&] { putBlock(s.e, x, y, frame, 0, PutAction::Replace); }), fatalFailure(DosFailure::IllegalFunctionCall));
         EXPECT_EQ(s.page(0), before) << "something was drawn";
     }
 }

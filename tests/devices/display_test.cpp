@@ -19,7 +19,8 @@
 namespace flim {
 namespace {
 
-using test::fatalErrorOf;
+using test::failureOf;
+using test::fatalFailure;
 using test::Rig;
 
 struct PagePair {
@@ -210,7 +211,7 @@ TEST(Pages, PageOneOn128KBAdapterAndPagesOtherThan0Or1AreIllegal) {
         Screen rig("wait 1000000", c.config);
         fillBox(rig.e, 0, 0, 9, 9, 4);
         auto before = rig.page(0);
-        EXPECT_EQ(fatalErrorOf([&] { c.call(rig.e); }), "Illegal function call");
+        EXPECT_EQ(failureOf([&] { c.call(rig.e); }), fatalFailure(DosFailure::IllegalFunctionCall));
         EXPECT_EQ(machinePages(rig), (PagePair{0, 0}));
         EXPECT_EQ(rig.page(0), before);
     }
@@ -218,7 +219,7 @@ TEST(Pages, PageOneOn128KBAdapterAndPagesOtherThan0Or1AreIllegal) {
 
 TEST(Pages, PageZeroAloneWorksOn128KBAdapter) {
     Screen rig("wait 1000000", MachineConfig{128, 1, true});
-    EXPECT_EQ(fatalErrorOf([&] {
+    EXPECT_EQ(failureOf([&] {
                   setPages(rig.e, 0, 0);
                   swapPages(rig.e);
                   copyPage(rig.e, 0, 0);

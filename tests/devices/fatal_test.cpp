@@ -3,6 +3,7 @@
 // 1; refusals at start-up and Exit to DOS end with status 0.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -44,7 +45,7 @@ TEST(FatalReport, InGraphicsModeGoesOnTheShownPageAndWaitsForAKey) {
     copyPage(rig.e, 0, 1);
     setPages(rig.e, 0, 1);
     setTextCursor(rig.e, 5, 1);
-    reportFatal(rig.e, "Illegal function call");
+    reportFatal(rig.e, DosFailure::IllegalFunctionCall);
     EXPECT_DOUBLE_EQ(rig.pc.nowMs(), 4000);
     EXPECT_EQ(rig.pc.visiblePage(), 1);
     EXPECT_EQ(fatalReportRow(rig.pc.pagePixels(1), "Illegal function call"), 5);
@@ -56,13 +57,13 @@ TEST(FatalReport, StartsOnAFreshLineWhenTheCursorIsInsideOne) {
     enterGraphicsMode(rig.e);
     setTextCursor(rig.e, 9, 20);
     printText(rig.e, "abc");
-    reportFatal(rig.e, "Disk full");
+    reportFatal(rig.e, DosFailure::DiskFull);
     EXPECT_EQ(fatalReportRow(rig.pc.pagePixels(0), "Disk full"), 10);
 }
 
 TEST(FatalReport, InTextModeWritesBothLinesToTheConsole) {
     Rig rig("wait 10\nkey Enter\nwait 10");
-    reportFatal(rig.e, "Out of memory");
+    reportFatal(rig.e, DosFailure::OutOfMemory);
     EXPECT_EQ(rig.console.str(), "Out of memory\nHit any key to return to system\n");
 }
 
@@ -108,12 +109,19 @@ const std::string kMouseMessage =
 // Ten seconds of title, the editor screen, a look at it, then a key.
 const std::string kFatalScript = "wait 10100\nshot fatal.ppm\nexpect running\nwait 50000\nexpect running\nkey x\nwait 10\n";
 
+// What the terminal is told when the logo is at fault; DIR stands for the
+// work folder.
+std::string logoNote(const std::string& message) {
+    return "flim.GFX: " + message + " (in DIR)\n" +
+           "Start the editor with scripts/start.sh, or run it in a folder that holds flim.GFX.\n";
+}
+
 const Ending kEndings[] = {
-    {"a missing logo is File not found", {}, false, "", kFatalScript, 1, "File not found\n", "File not found"},
-    {"a logo of a header alone is Bad file mode", {}, true, header(1882), kFatalScript, 1, "Bad file mode\n",
+    {"a missing logo is File not found", {}, false, "", kFatalScript, 1, logoNote("File not found"), "File not found"},
+    {"a logo of a header alone is Bad file mode", {}, true, header(1882), kFatalScript, 1, logoNote("Bad file mode"),
      "Bad file mode"},
     {"a logo too large for its buffer is Bad file mode", {}, true, header(1884) + std::string(1884, '\0'),
-     kFatalScript, 1, "Bad file mode\n", "Bad file mode"},
+     kFatalScript, 1, logoNote("Bad file mode"), "Bad file mode"},
     {"a 128 KB adapter stops at the first use of page 1", kb(128), true, "", kFatalScript, 1,
      "Illegal function call\n", "Illegal function call"},
     {"Exit to DOS", {}, true, "", "wait 100\nkey Shift\nwait 100\nkey Ctrl-Q\nwait 10\n", 0, "", ""},
@@ -137,13 +145,30 @@ TEST(ProgramEnding, FatalErrorsEndWithStatusOneAndNormalEndingsWithZero) {
         EXPECT_EQ(r.exitCode, 0) << err.str();
         EXPECT_TRUE(r.ended);
         EXPECT_EQ(r.exitStatus, c.status);
-        EXPECT_EQ(out.str(), c.output + "program ended with status " + std::to_string(c.status) + "\n");
+        std::string output = c.output;
+        if (auto at = output.find("DIR"); at != std::string::npos) output.replace(at, 3, dir.path());
+        EXPECT_EQ(out.str(), output + "program ended with status " + std::to_string(c.status) + "\n");
         if (!c.shownFatal.empty()) {
             std::vector<uint8_t> shot = test::readShot("fatal.ppm");
             ASSERT_EQ(shot.size(), static_cast<size_t>(kPagePixels));
             EXPECT_NE(fatalReportRow(shot.data(), c.shownFatal), 0) << "the message is not on the screen";
         }
     }
+}
+
+TEST(ProgramEnding, ALogoThatIsAPipeIsRefusedAsFatalWithoutWaiting) {
+    WorkDir dir;
+    test::PipeWatch watch("flim.GFX", test::PipeUse::ProgramReads);
+    std::ostringstream out, err;
+    ReplayOutcome r = replay(kFatalScript, {}, out, err);
+    EXPECT_FALSE(watch.blocked()) << "the editor waited for the pipe's other end";
+    EXPECT_TRUE(r.ended);
+    EXPECT_EQ(r.exitStatus, 1);
+    EXPECT_NE(fatalReportRow(test::readShot("fatal.ppm").data(), "Path/File access error"), 0);
+    EXPECT_TRUE(std::filesystem::is_fifo("flim.GFX"));
+    std::string note = logoNote("Path/File access error");
+    note.replace(note.find("DIR"), 3, dir.path());
+    EXPECT_EQ(out.str(), note + "program ended with status 1\n");
 }
 
 }  // namespace

@@ -19,7 +19,8 @@ namespace flim {
 namespace {
 
 namespace fs = std::filesystem;
-using test::fileFailureOf;
+using test::failureOf;
+using test::fileFailure;
 using test::memoryImageHeader;
 using test::readFile;
 using test::WorkDir;
@@ -157,9 +158,12 @@ TEST(ReadMemoryImage, ShortFileIsBadFileModeAndLeavesTheBufferAlone) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         WorkDir dir;
-        writeFile("SHORT.CLI", c.file);
+        writeFile("short.CLI", c.file);
         Bytes buffer(22016, 0x5A);
-        EXPECT_EQ(fileFailureOf([&] { readMemoryImage("SHORT.CLI", buffer, 0); }), "Bad file mode");
+        std::optional<FileError> failure = test::fileErrorOf([&] { readMemoryImage("SHORT.CLI", buffer, 0); });
+        ASSERT_TRUE(failure.has_value());
+        EXPECT_EQ(failure->failure, DosFailure::BadFileMode);
+        EXPECT_EQ(failure->path, "short.CLI");
         EXPECT_EQ(std::count(buffer.begin(), buffer.end(), 0x5A), 22016);
     }
 }
@@ -175,7 +179,7 @@ TEST(ReadMemoryImage, LengthBeyondTheBufferIsBadFileModeAndWritesNothing) {
         WorkDir dir;
         writeFile("BIG", memoryImageHeader(0xFD, 0, 0, c.length) + std::string(c.length, 'd'));
         Bytes buffer(c.bufferBytes, 0x33);
-        EXPECT_EQ(fileFailureOf([&] { readMemoryImage("BIG", buffer, c.firstByte); }), "Bad file mode");
+        EXPECT_EQ(failureOf([&] { readMemoryImage("BIG", buffer, c.firstByte); }), fileFailure(DosFailure::BadFileMode));
         EXPECT_EQ(std::count(buffer.begin(), buffer.end(), 0x33), static_cast<long>(c.bufferBytes));
     }
 }
@@ -208,31 +212,31 @@ TEST(MemoryImageFailures, EachEndsWithItsDosMessage) {
         std::function<void()> prepare;
         bool write;
         std::string file;
-        std::string message;
+        DosFailure failure;
     };
     const Case cases[] = {
-        {"reading a missing file", [] {}, false, "NONE.CLI", "File not found"},
-        {"reading in a missing directory", [] {}, false, "nodir\\NONE.CLI", "Path not found"},
-        {"writing in a missing directory", [] {}, true, "nodir\\NEW.CLI", "Path not found"},
+        {"reading a missing file", [] {}, false, "NONE.CLI", DosFailure::FileNotFound},
+        {"reading in a missing directory", [] {}, false, "nodir\\NONE.CLI", DosFailure::PathNotFound},
+        {"writing in a missing directory", [] {}, true, "nodir\\NEW.CLI", DosFailure::PathNotFound},
         {"reading through a file as a directory", [] { writeFile("plain", "x"); }, false, "plain\\X.CLI",
-         "Path not found"},
+         DosFailure::PathNotFound},
         {"writing through a file as a directory", [] { writeFile("plain", "x"); }, true, "plain\\X.CLI",
-         "Path not found"},
-        {"writing onto a full disk", [] {}, true, "/dev/full", "Disk full"},
-        {"writing over a directory", [] { fs::create_directory("A.CLI"); }, true, "A.CLI", "Path/File access error"},
-        {"reading a directory", [] { fs::create_directory("A.CLI"); }, false, "A.CLI", "Path/File access error"},
+         DosFailure::PathNotFound},
+        {"writing onto a device", [] {}, true, "/dev/full", DosFailure::PathFileAccessError},
+        {"writing over a directory", [] { fs::create_directory("A.CLI"); }, true, "A.CLI", DosFailure::PathFileAccessError},
+        {"reading a directory", [] { fs::create_directory("A.CLI"); }, false, "A.CLI", DosFailure::PathFileAccessError},
         {"writing over a read-only file",
          [] {
              writeFile("RO.CLI", "old");
              fs::permissions("RO.CLI", static_cast<fs::perms>(0444));
          },
-         true, "RO.CLI", "Path/File access error"},
+         true, "RO.CLI", DosFailure::PathFileAccessError},
         {"writing a new file in a read-only directory",
          [] {
              fs::create_directory("locked");
              fs::permissions("locked", static_cast<fs::perms>(0555));
          },
-         true, "locked/NEW.CLI", "Path/File access error"},
+         true, "locked/NEW.CLI", DosFailure::PathFileAccessError},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -240,13 +244,13 @@ TEST(MemoryImageFailures, EachEndsWithItsDosMessage) {
         c.prepare();
         Bytes buffer = pattern(100);
         Bytes before = buffer;
-        auto message = fileFailureOf([&] {
+        auto failure = failureOf([&] {
             if (c.write)
                 writeMemoryImage(c.file, buffer, 0, 100);
             else
                 readMemoryImage(c.file, buffer, 0);
         });
-        EXPECT_EQ(message, c.message);
+        EXPECT_EQ(failure, fileFailure(c.failure));
         EXPECT_EQ(buffer, before);
     }
 }
@@ -256,7 +260,7 @@ TEST(MemoryImageFailures, ReadOnlyFileIsRefusedAndKeepsItsBytes) {
     writeFile("RO.CLI", "the old clip");
     fs::permissions("RO.CLI", static_cast<fs::perms>(0444));
     Bytes buffer = pattern(22000);
-    EXPECT_EQ(fileFailureOf([&] { writeMemoryImage("RO.CLI", buffer, 0, 22000); }), "Path/File access error");
+    EXPECT_EQ(failureOf([&] { writeMemoryImage("RO.CLI", buffer, 0, 22000); }), fileFailure(DosFailure::PathFileAccessError));
     EXPECT_EQ(readFile("RO.CLI"), "the old clip");
 }
 
@@ -265,9 +269,24 @@ TEST(MemoryImageFailures, NothingIsLeftBehindByARefusedWrite) {
     fs::create_directory("locked");
     fs::permissions("locked", static_cast<fs::perms>(0555));
     Bytes buffer = pattern(10);
-    EXPECT_TRUE(fileFailureOf([&] { writeMemoryImage("locked/NEW.CLI", buffer, 0, 10); }).has_value());
+    EXPECT_TRUE(failureOf([&] { writeMemoryImage("locked/NEW.CLI", buffer, 0, 10); }).has_value());
     fs::permissions("locked", static_cast<fs::perms>(0755));
     EXPECT_TRUE(fs::is_empty("locked"));
+}
+
+TEST(MemoryImageFailures, AWriteTheDiskCannotTakeIsDiskFullAndKeepsTheOldFile) {
+    WorkDir dir;
+    std::string old = memoryImageHeader(0xFD, 0, 0, 5) + "small";
+    writeFile("WALK.CLI", old);
+    Bytes clip = pattern(22000);
+    {
+        test::FileSizeLimit limit(16384);
+        EXPECT_EQ(failureOf([&] { writeMemoryImage("WALK.CLI", clip, 0, 22000); }),
+                  fileFailure(DosFailure::DiskFull));
+    }
+    EXPECT_EQ(readFile("WALK.CLI"), old);
+    EXPECT_EQ(std::distance(fs::directory_iterator("."), fs::directory_iterator{}), 1)
+        << "a part-written file was left behind";
 }
 
 // A real disk that fills up: a tiny tmpfs, when this process may mount one.
@@ -286,7 +305,7 @@ TEST_F(FullDisk, WriteThatDoesNotFitIsDiskFullAndLeavesTheOldFileWhole) {
     writeFile(mountPoint_ + "/WALK.CLI", old);
     ASSERT_EQ(readFile(mountPoint_ + "/WALK.CLI"), old);
     Bytes clip = pattern(22000);
-    EXPECT_EQ(fileFailureOf([&] { writeMemoryImage("small\\WALK.CLI", clip, 0, 22000); }), "Disk full");
+    EXPECT_EQ(failureOf([&] { writeMemoryImage("small\\WALK.CLI", clip, 0, 22000); }), fileFailure(DosFailure::DiskFull));
     EXPECT_EQ(readFile(mountPoint_ + "/WALK.CLI"), old);
     EXPECT_EQ(std::distance(fs::directory_iterator(mountPoint_), fs::directory_iterator{}), 1)
         << "a part-written file was left behind";
@@ -294,13 +313,13 @@ TEST_F(FullDisk, WriteThatDoesNotFitIsDiskFullAndLeavesTheOldFileWhole) {
 
 TEST_F(FullDisk, NewFileThatDoesNotFitLeavesNothing) {
     Bytes clip = pattern(22000);
-    EXPECT_EQ(fileFailureOf([&] { writeMemoryImage("small/NEW.CLI", clip, 0, 22000); }), "Disk full");
+    EXPECT_EQ(failureOf([&] { writeMemoryImage("small/NEW.CLI", clip, 0, 22000); }), fileFailure(DosFailure::DiskFull));
     EXPECT_TRUE(fs::is_empty(mountPoint_));
 }
 
 TEST_F(FullDisk, SmallFileStillFits) {
     Bytes data = pattern(100);
-    EXPECT_EQ(fileFailureOf([&] { writeMemoryImage("small/TINY", data, 0, 100); }), std::nullopt);
+    EXPECT_EQ(failureOf([&] { writeMemoryImage("small/TINY", data, 0, 100); }), std::nullopt);
     EXPECT_EQ(readFile(mountPoint_ + "/TINY").size(), 107u);
 }
 

@@ -1,12 +1,21 @@
-// The DOS file services on the host's file system: how names are found, and
-// which DOS message each refusal of the host becomes.
+// The DOS file services on the host's file system: how names are found,
+// which DOS failure each refusal of the host becomes and which file it names,
+// that pipes, devices and links are handled without waiting or losing
+// anything, and that a save cut off midway leaves nothing for good.
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 #include <filesystem>
 #include <functional>
+#include <iterator>
+#include <map>
+#include <optional>
 #include <string>
 
 #include "platform/dosfile.h"
@@ -17,7 +26,8 @@ namespace flim {
 namespace {
 
 namespace fs = std::filesystem;
-using test::fileFailureOf;
+using test::failureOf;
+using test::fileFailure;
 using test::readFile;
 using test::WorkDir;
 using test::writeFile;
@@ -65,30 +75,31 @@ TEST(DosNames, AnExactMatchWinsOverOneInAnotherCase) {
     EXPECT_EQ(dos::hostPath("walk.cli"), "walk.cli");
 }
 
-// --- messages ------------------------------------------------------------------------
+// --- failures ------------------------------------------------------------------------
 
 TEST(DosMessages, HostErrorsMapToTheDosMessages) {
     WorkDir dir;
     struct Case {
         int err;
         const char* path;
-        const char* message;
+        DosFailure failure;
     };
     const Case cases[] = {
-        {ENOENT, "MISSING.CLI", "File not found"},
-        {ENOENT, "nodir/MISSING.CLI", "Path not found"},
-        {ENOTDIR, "file/X", "Path not found"},
-        {ENAMETOOLONG, "X", "Path not found"},
-        {ENOSPC, "X", "Disk full"},
-        {EDQUOT, "X", "Disk full"},
-        {EFBIG, "X", "Disk full"},
-        {EACCES, "X", "Path/File access error"},
-        {EPERM, "X", "Path/File access error"},
-        {EISDIR, "X", "Path/File access error"},
-        {EROFS, "X", "Path/File access error"},
-        {EBUSY, "X", "Path/File access error"},
+        {ENOENT, "MISSING.CLI", DosFailure::FileNotFound},
+        {ENOENT, "nodir/MISSING.CLI", DosFailure::PathNotFound},
+        {ENOTDIR, "file/X", DosFailure::PathNotFound},
+        {ENAMETOOLONG, "X", DosFailure::PathNotFound},
+        {ENOSPC, "X", DosFailure::DiskFull},
+        {EDQUOT, "X", DosFailure::DiskFull},
+        {EFBIG, "X", DosFailure::DiskFull},
+        {EACCES, "X", DosFailure::PathFileAccessError},
+        {EPERM, "X", DosFailure::PathFileAccessError},
+        {EISDIR, "X", DosFailure::PathFileAccessError},
+        {EROFS, "X", DosFailure::PathFileAccessError},
+        {EBUSY, "X", DosFailure::PathFileAccessError},
     };
-    for (const Case& c : cases) EXPECT_EQ(dos::messageFor(c.err, c.path), c.message) << "errno " << c.err;
+    for (const Case& c : cases)
+        EXPECT_EQ(dos::failureFor(c.err, c.path), c.failure) << "errno " << c.err;
 }
 
 // --- operations -------------------------------------------------------------------------
@@ -97,10 +108,41 @@ TEST(DosFiles, OpenReadFailures) {
     WorkDir dir;
     fs::create_directory("folder");
     writeFile("plain", "x");
-    EXPECT_EQ(fileFailureOf([] { dos::openRead("NOPE"); }), "File not found");
-    EXPECT_EQ(fileFailureOf([] { dos::openRead("nodir\\NOPE"); }), "Path not found");
-    EXPECT_EQ(fileFailureOf([] { dos::openRead("plain\\NOPE"); }), "Path not found");
-    EXPECT_EQ(fileFailureOf([] { dos::openRead("folder"); }), "Path/File access error");
+    EXPECT_EQ(failureOf([] { dos::openRead("NOPE"); }), fileFailure(DosFailure::FileNotFound));
+    EXPECT_EQ(failureOf([] { dos::openRead("nodir\\NOPE"); }), fileFailure(DosFailure::PathNotFound));
+    EXPECT_EQ(failureOf([] { dos::openRead("plain\\NOPE"); }), fileFailure(DosFailure::PathNotFound));
+    EXPECT_EQ(failureOf([] { dos::openRead("folder"); }), fileFailure(DosFailure::PathFileAccessError));
+}
+
+TEST(DosFiles, EveryFailureNamesTheFileAsTheHostWasAskedForIt) {
+    WorkDir dir;
+    writeFile("Plain", "x");
+    makeReadOnly("Plain");
+    const uint8_t data[16] = {};
+    struct Case {
+        const char* name;
+        std::function<void()> call;
+        std::string path;
+    };
+    const Case cases[] = {
+        {"open a missing file", [] { dos::openRead("NOPE"); }, "NOPE"},
+        {"open in a missing folder", [] { dos::openRead("nodir\\NOPE"); }, "nodir/NOPE"},
+        {"look up in a missing folder", [] { dos::lookUp("nodir\\NOPE"); }, "nodir/NOPE"},
+        {"create over a read-only file", [] { dos::create("Plain"); }, "Plain"},
+        {"replace a read-only file found in another case", [&] { dos::replaceWhole("PLAIN", data, 3); }, "Plain"},
+        {"write to a full device",
+         [&] {
+             dos::File f = dos::create("/dev/full");
+             dos::write(f, data, sizeof data);
+         },
+         "/dev/full"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::optional<FileError> failure = test::fileErrorOf(c.call);
+        ASSERT_TRUE(failure.has_value());
+        EXPECT_EQ(failure->path, c.path);
+    }
 }
 
 TEST(DosFiles, ReadStopsShortOnlyAtTheEndOfTheFile) {
@@ -125,14 +167,14 @@ TEST(DosFiles, CreateEmptiesAnExistingFileAndRefusesAReadOnlyOne) {
     }
     EXPECT_EQ(readFile("OLD"), "new");
     makeReadOnly("OLD");
-    EXPECT_EQ(fileFailureOf([] { dos::create("OLD"); }), "Path/File access error");
+    EXPECT_EQ(failureOf([] { dos::create("OLD"); }), fileFailure(DosFailure::PathFileAccessError));
     EXPECT_EQ(readFile("OLD"), "new");
 }
 
 TEST(DosFiles, WritingToAFullDeviceIsDiskFull) {
     dos::File f = dos::create("/dev/full");
     const uint8_t data[16] = {};
-    EXPECT_EQ(fileFailureOf([&] { dos::write(f, data, sizeof data); }), "Disk full");
+    EXPECT_EQ(failureOf([&] { dos::write(f, data, sizeof data); }), fileFailure(DosFailure::DiskFull));
 }
 
 TEST(DosFiles, LookUpTellsFilesFoldersAndMissingNamesApart) {
@@ -141,13 +183,13 @@ TEST(DosFiles, LookUpTellsFilesFoldersAndMissingNamesApart) {
     fs::create_directory("folder");
     auto file = dos::lookUp("SEVEN");
     ASSERT_TRUE(file.has_value());
-    EXPECT_FALSE(file->directory);
+    EXPECT_EQ(file->kind, dos::EntryKind::RegularFile);
     EXPECT_EQ(file->length, 7u);
     auto folder = dos::lookUp("folder");
     ASSERT_TRUE(folder.has_value());
-    EXPECT_TRUE(folder->directory);
+    EXPECT_EQ(folder->kind, dos::EntryKind::Directory);
     EXPECT_FALSE(dos::lookUp("NOPE").has_value());
-    EXPECT_EQ(fileFailureOf([] { dos::lookUp("nodir\\NOPE"); }), "Path not found");
+    EXPECT_EQ(failureOf([] { dos::lookUp("nodir\\NOPE"); }), fileFailure(DosFailure::PathNotFound));
 }
 
 TEST(DosFiles, RemoveDeletesAndReportsAMissingFile) {
@@ -155,7 +197,7 @@ TEST(DosFiles, RemoveDeletesAndReportsAMissingFile) {
     writeFile("gone", "x");
     dos::remove("GONE");
     EXPECT_FALSE(fs::exists("gone"));
-    EXPECT_EQ(fileFailureOf([] { dos::remove("GONE"); }), "File not found");
+    EXPECT_EQ(failureOf([] { dos::remove("GONE"); }), fileFailure(DosFailure::FileNotFound));
 }
 
 TEST(DosFiles, ReplaceWholeKeepsTheOldFileOnEveryRefusal) {
@@ -163,13 +205,13 @@ TEST(DosFiles, ReplaceWholeKeepsTheOldFileOnEveryRefusal) {
     const uint8_t data[] = {'n', 'e', 'w'};
     writeFile("RO", "read-only");
     makeReadOnly("RO");
-    EXPECT_EQ(fileFailureOf([&] { dos::replaceWhole("RO", data, 3); }), "Path/File access error");
+    EXPECT_EQ(failureOf([&] { dos::replaceWhole("RO", data, 3); }), fileFailure(DosFailure::PathFileAccessError));
     EXPECT_EQ(readFile("RO"), "read-only");
 
     fs::create_directory("locked");
     writeFile("locked/IN", "inside");
     fs::permissions("locked", static_cast<fs::perms>(0555));
-    EXPECT_EQ(fileFailureOf([&] { dos::replaceWhole("locked\\IN", data, 3); }), "Path/File access error");
+    EXPECT_EQ(failureOf([&] { dos::replaceWhole("locked\\IN", data, 3); }), fileFailure(DosFailure::PathFileAccessError));
     fs::permissions("locked", static_cast<fs::perms>(0755));
     EXPECT_EQ(readFile("locked/IN"), "inside");
 }
@@ -182,6 +224,127 @@ TEST(DosFiles, ReplaceWholeKeepsTheModeOfTheFileItReplaces) {
     dos::replaceWhole("KEEP", data, 4);
     EXPECT_EQ(readFile("KEEP"), "new!");
     EXPECT_EQ(fs::status("KEEP").permissions() & fs::perms::all, static_cast<fs::perms>(0640));
+}
+
+// --- pipes, devices, links -------------------------------------------------------------
+
+// Names in the folder with what they are, links by their targets.
+std::map<std::string, std::string> kinds() {
+    std::map<std::string, std::string> m;
+    for (auto& e : fs::directory_iterator(".")) {
+        std::string name = e.path().filename().string();
+        if (e.is_symlink())
+            m[name] = "link to " + fs::read_symlink(e.path()).string();
+        else if (e.is_fifo())
+            m[name] = "pipe";
+        else
+            m[name] = readFile(name);
+    }
+    return m;
+}
+
+TEST(DosSpecialFiles, APipeIsRefusedWithoutWaitingAndLeftAsItIs) {
+    const uint8_t data[] = {'n', 'e', 'w'};
+    struct Case {
+        const char* name;
+        test::PipeUse use;
+        std::function<void()> call;
+    };
+    const Case cases[] = {
+        {"reading a pipe", test::PipeUse::ProgramReads, [] { dos::openRead("pipe"); }},
+        {"reading a link to a pipe", test::PipeUse::ProgramReads, [] { dos::openRead("topipe"); }},
+        {"replacing a pipe", test::PipeUse::ProgramWrites, [&] { dos::replaceWhole("PIPE", data, 3); }},
+        {"replacing a link to a pipe", test::PipeUse::ProgramWrites, [&] { dos::replaceWhole("topipe", data, 3); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        WorkDir dir;
+        test::PipeWatch watch("pipe", c.use);
+        fs::create_symlink("pipe", "topipe");
+        EXPECT_EQ(failureOf(c.call), fileFailure(DosFailure::PathFileAccessError));
+        EXPECT_FALSE(watch.blocked()) << "the call waited for the pipe's other end";
+        EXPECT_EQ(kinds(), (std::map<std::string, std::string>{{"pipe", "pipe"}, {"topipe", "link to pipe"}}));
+    }
+}
+
+TEST(DosSpecialFiles, ADeviceIsNeitherReadNorReplaced) {
+    WorkDir dir;
+    fs::create_symlink("/dev/zero", "zero");
+    const uint8_t data[] = {'n', 'e', 'w'};
+    EXPECT_EQ(failureOf([] { dos::openRead("zero"); }), fileFailure(DosFailure::PathFileAccessError));
+    EXPECT_EQ(failureOf([&] { dos::replaceWhole("zero", data, 3); }), fileFailure(DosFailure::PathFileAccessError));
+    EXPECT_EQ(kinds(), (std::map<std::string, std::string>{{"zero", "link to /dev/zero"}}));
+}
+
+TEST(DosSpecialFiles, LookUpTellsWhatANameIsAndWhetherItIsALink) {
+    WorkDir dir;
+    writeFile("empty", "");
+    fs::create_symlink("empty", "toempty");
+    fs::create_symlink("gone", "dangling");
+    ::mkfifo("pipe", 0666);
+    fs::create_directory("folder");
+    struct Case {
+        const char* name;
+        dos::EntryKind kind;
+        bool link;
+        uint64_t length;
+    };
+    const Case cases[] = {
+        {"empty", dos::EntryKind::RegularFile, false, 0},  {"toempty", dos::EntryKind::RegularFile, true, 0},
+        {"pipe", dos::EntryKind::Other, false, 0},         {"folder", dos::EntryKind::Directory, false, 0},
+        {"/dev/null", dos::EntryKind::Other, false, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::optional<dos::Entry> e = dos::lookUp(c.name);
+        ASSERT_TRUE(e.has_value());
+        EXPECT_EQ(e->kind, c.kind);
+        EXPECT_EQ(e->link, c.link);
+        if (c.kind != dos::EntryKind::Directory) {
+            EXPECT_EQ(e->length, c.length);
+        }
+    }
+    EXPECT_FALSE(dos::lookUp("dangling").has_value());
+}
+
+TEST(DosFiles, ReplaceWholeThroughALinkWritesItsTargetAndKeepsTheLink) {
+    WorkDir dir;
+    fs::create_directory("store");
+    writeFile("store/clip", "old");
+    fs::create_symlink("store/clip", "clip");
+    const uint8_t data[] = {'n', 'e', 'w'};
+    dos::replaceWhole("clip", data, 3);
+    EXPECT_TRUE(fs::is_symlink("clip"));
+    EXPECT_EQ(readFile("store/clip"), "new");
+    EXPECT_EQ(std::distance(fs::directory_iterator("store"), fs::directory_iterator{}), 1);
+}
+
+// A save that dies in the middle (here: killed for writing past its file size
+// limit) leaves its part-written file, which the next save of that name
+// takes over, so no leftover stays; the old file stays whole meanwhile.
+TEST(DosFiles, ASaveKilledMidwayLeavesNothingBehindOnceTheNextSaveIsDone) {
+    WorkDir dir;
+    writeFile("WALK.CLI", "the old clip");
+    std::vector<uint8_t> data(22007, 'n');
+    for (int crash = 0; crash < 2; ++crash) {
+        pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            std::signal(SIGXFSZ, SIG_DFL);
+            rlimit limit{4096, RLIM_INFINITY};
+            ::setrlimit(RLIMIT_FSIZE, &limit);
+            dos::replaceWhole("WALK.CLI", data.data(), data.size());
+            ::_exit(0);
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGXFSZ) << "the save was not cut off";
+        EXPECT_EQ(readFile("WALK.CLI"), "the old clip");
+    }
+    dos::replaceWhole("WALK.CLI", data.data(), data.size());
+    std::map<std::string, std::string> folder = kinds();
+    EXPECT_EQ(folder.size(), 1u) << "a leftover: " << std::prev(folder.end())->first;
+    EXPECT_EQ(folder["WALK.CLI"].size(), data.size());
 }
 
 }  // namespace

@@ -19,8 +19,7 @@ namespace {
 
 using test::Rig;
 
-// The fatal error's message, or "" when the call ends normally.
-std::string fatalOf(const std::function<void()>& call) { return test::fatalErrorOf(call).value_or(""); }
+const test::Failure kIllegal = test::fatalFailure(DosFailure::IllegalFunctionCall);
 
 // --- adapter -----------------------------------------------------------------------
 
@@ -30,7 +29,8 @@ TEST(Adapter, OnlyA256KBAdapterOffersTheSecondPage) {
         Rig rig("wait 1000000", MachineConfig{kb, biosCodeForKB(kb), true});
         rig.pc.setGraphicsMode();
         EXPECT_EQ(rig.pc.pagesOffered(), pages);
-        EXPECT_EQ(fatalOf([&] { rig.pc.selectPages(1, 1); }), pages == 2 ? "" : "Illegal function call");
+        EXPECT_EQ(test::failureOf([&] { rig.pc.selectPages(1, 1); }),
+                  pages == 2 ? std::nullopt : std::optional(kIllegal));
     }
 }
 
@@ -38,7 +38,7 @@ TEST(Adapter, GraphicsModeWithoutADisplayIsIllegalAndStaysInTextMode) {
     ScriptHost host(parseScript("wait 10"), ScriptHostOptions{false, true}, std::cout, std::cerr);
     Machine pc(host, {});
     host.attach(pc, {});
-    EXPECT_EQ(fatalOf([&] { pc.setGraphicsMode(); }), "Illegal function call");
+    EXPECT_EQ(test::failureOf([&] { pc.setGraphicsMode(); }), kIllegal);
     EXPECT_FALSE(pc.inGraphicsMode());
 }
 

@@ -2,7 +2,10 @@
 # Runs one scenario script with flimmerk-replay in a fresh work folder that
 # holds the logo and, when the scenario has one, the files of NAME.files/.
 # The first line of a scenario may name runner options: "# options: --no-mouse".
-# When NAME.out exists, the runner's standard output must equal it.
+# When NAME.out exists, the runner's standard output must equal it. When
+# NAME.check exists, each of its lines checks files the run left in the work
+# folder (shots, states, clips): "same A B", "differ A B", "absent F", and
+# "samestate A B" for two states alike but for the tones heard so far.
 set -euo pipefail
 replay=$1 logo=$2 scenario=$3
 base=${scenario%.replay}
@@ -23,4 +26,17 @@ fi
 if [ -f "$base.out" ] && ! diff -u "$base.out" stdout.txt; then
   echo "standard output differs from $base.out" >&2
   exit 1
+fi
+if [ -f "$base.check" ]; then
+  while read -r check a b; do
+    case "$check" in
+      same) cmp -s "$a" "$b" || { echo "$a and $b differ" >&2; exit 1; } ;;
+      differ) ! cmp -s "$a" "$b" || { echo "$a and $b are the same" >&2; exit 1; } ;;
+      samestate) cmp -s <(sed -E 's/"tones":\[[^]]*\],?//' "$a") <(sed -E 's/"tones":\[[^]]*\],?//' "$b") ||
+          { echo "$a and $b differ" >&2; exit 1; } ;;
+      absent) [ ! -e "$a" ] || { echo "$a exists" >&2; exit 1; } ;;
+      ''|'#'*) ;;
+      *) echo "unknown check: $check" >&2; exit 2 ;;
+    esac
+  done < "$base.check"
 fi

@@ -1,6 +1,7 @@
 // Labels drawn at any pixel position and the message boxes built on them.
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -138,13 +139,8 @@ TEST(Label, ThatDoesNotEndOnTheScreenIsIllegalFunctionCall) {
                      std::to_string(c.length));
         test::Rig rig;
         rig.enterEditorMode();
-        std::string message;
-        try {
-            drawLabel(rig.e, c.x, c.y, std::string(c.length, 'A'));
-        } catch (const FatalError& f) {
-            message = f.message;
-        }
-        EXPECT_EQ(message, c.fails ? "Illegal function call" : "");
+        std::optional<test::Failure> failure = test::failureOf([&] { drawLabel(rig.e, c.x, c.y, std::string(c.length, 'A')); });
+        EXPECT_EQ(failure, c.fails ? std::optional(test::fatalFailure(DosFailure::IllegalFunctionCall)) : std::nullopt);
     }
 }
 

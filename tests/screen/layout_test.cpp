@@ -6,6 +6,7 @@
 #include <functional>
 #include <span>
 #include <sstream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -240,13 +241,7 @@ TEST(EditorScreen, IsDrawnOnPage0WhileBlankPage1IsShown) {
     test::Rig rig;
     rig.enterEditorMode();
     showPointer(rig.e);
-    std::string message;
-    try {
-        drawEditorScreen(rig.e);
-    } catch (const FatalError& f) {
-        message = f.message;
-    }
-    EXPECT_EQ(message, "File not found");
+    EXPECT_EQ(test::failureOf([&] { drawEditorScreen(rig.e); }), test::fileFailure(DosFailure::FileNotFound));
     EXPECT_EQ(rig.pc.activePage(), 0);
     EXPECT_EQ(rig.pc.visiblePage(), 1);
     EXPECT_EQ(rig.pc.pointerLevel(), -1);
@@ -281,23 +276,23 @@ TEST(Logo, FilesThatFitAreShownAndOthersAreFatal) {
     struct Case {
         const char* name;
         std::string file;
-        std::string error;
+        std::optional<test::Failure> error;
         int wide = 0, high = 0;  // the block shown when there is no error
         int topLeft = 13, bottomRight = 13;
     };
     const std::string block64x58 = imageBlock(64, 58, solid);  // 1860 bytes
     const Case cases[] = {
-        {"8 x 8", kSmallLogo, "", 8, 8, logoColour(0, 0), logoColour(7, 7)},
-        {"1882 bytes, the whole buffer", memoryImage(block64x58 + std::string(22, '\x55')), "", 64, 58},
-        {"390 wide, to the right edge", memoryImage(imageBlock(390, 1, solid)), "", 390, 1},
-        {"350 high, to the bottom edge", memoryImage(imageBlock(8, 350, solid)), "", 8, 350},
-        {"1883 bytes", memoryImage(block64x58 + std::string(23, '\x55')), "Bad file mode"},
-        {"header announces more than the buffer", memoryImage(kSmallLogo.substr(7), 4000), "Bad file mode"},
-        {"data ends before the length", memoryImage(imageBlock(8, 8, solid), 300), "Bad file mode"},
-        {"shorter than a header", std::string("\xFD\x00\xA0", 3), "Bad file mode"},
-        {"400 wide, small data", memoryImage(imageBlock(400, 1, solid)), "Illegal function call"},
-        {"391 wide", memoryImage(imageBlock(391, 1, solid)), "Illegal function call"},
-        {"351 high", memoryImage(imageBlock(8, 351, solid)), "Illegal function call"},
+        {"8 x 8", kSmallLogo, std::nullopt, 8, 8, logoColour(0, 0), logoColour(7, 7)},
+        {"1882 bytes, the whole buffer", memoryImage(block64x58 + std::string(22, '\x55')), std::nullopt, 64, 58},
+        {"390 wide, to the right edge", memoryImage(imageBlock(390, 1, solid)), std::nullopt, 390, 1},
+        {"350 high, to the bottom edge", memoryImage(imageBlock(8, 350, solid)), std::nullopt, 8, 350},
+        {"1883 bytes", memoryImage(block64x58 + std::string(23, '\x55')), test::fileFailure(DosFailure::BadFileMode)},
+        {"header announces more than the buffer", memoryImage(kSmallLogo.substr(7), 4000), test::fileFailure(DosFailure::BadFileMode)},
+        {"data ends before the length", memoryImage(imageBlock(8, 8, solid), 300), test::fileFailure(DosFailure::BadFileMode)},
+        {"shorter than a header", std::string("\xFD\x00\xA0", 3), test::fileFailure(DosFailure::BadFileMode)},
+        {"400 wide, small data", memoryImage(imageBlock(400, 1, solid)), test::fatalFailure(DosFailure::IllegalFunctionCall)},
+        {"391 wide", memoryImage(imageBlock(391, 1, solid)), test::fatalFailure(DosFailure::IllegalFunctionCall)},
+        {"351 high", memoryImage(imageBlock(8, 351, solid)), test::fatalFailure(DosFailure::IllegalFunctionCall)},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -305,14 +300,8 @@ TEST(Logo, FilesThatFitAreShownAndOthersAreFatal) {
         test::writeFile("flim.GFX", c.file);
         test::Rig rig;
         rig.enterEditorMode();
-        std::string message;
-        try {
-            drawEditorScreen(rig.e);
-        } catch (const FatalError& f) {
-            message = f.message;
-        }
-        EXPECT_EQ(message, c.error);
-        if (!c.error.empty()) continue;
+        EXPECT_EQ(test::failureOf([&] { drawEditorScreen(rig.e); }), c.error);
+        if (c.error) continue;
         EXPECT_EQ(rig.pixel(0, 250, 0), c.topLeft);
         EXPECT_EQ(rig.pixel(0, 249 + c.wide, c.high - 1), c.bottomRight);
     }
@@ -322,13 +311,8 @@ TEST(Logo, TooLongForTheBufferIsRefusedWithoutWritingIt) {
     test::WorkDir dir;
     test::writeFile("flim.GFX", memoryImage(std::string(1900, '\x77')));
     std::vector<uint8_t> memory(2 * kLogoWords + 16, 0xAA);
-    std::string message;
-    try {
-        loadLogo("flim", std::span<uint8_t>(memory).first(2 * kLogoWords));
-    } catch (const FileError& f) {
-        message = f.message;
-    }
-    EXPECT_EQ(message, "Bad file mode");
+    EXPECT_EQ(test::failureOf([&] { loadLogo("flim", std::span<uint8_t>(memory).first(2 * kLogoWords)); }),
+              test::fileFailure(DosFailure::BadFileMode));
     EXPECT_EQ(std::count(memory.begin(), memory.end(), 0xAA), static_cast<long>(memory.size()));
 }
 
@@ -362,7 +346,9 @@ TEST(Logo, MissingFileIsFatalAndTheProgramEndsWithStatus1AfterAKey) {
         EXPECT_EQ(outcome.ended, c.ended);
         if (c.ended) {
             EXPECT_EQ(outcome.exitStatus, 1);
-            EXPECT_NE(out.str().find("File not found\n"), std::string::npos) << out.str();
+            // The terminal says which file was missing, and where.
+            EXPECT_NE(out.str().find("flim.GFX: File not found (in " + dir.path() + ")\n"), std::string::npos)
+                << out.str();
         }
     }
 }

@@ -1,10 +1,15 @@
 #include "tests/support/rig.h"
 
+#include <fcntl.h>
 #include <stdlib.h>
 #include <sys/mount.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
+#include <csignal>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -15,10 +20,14 @@
 #include "editor/startup.h"
 #include "platform/errors.h"
 
+namespace flim {
+void PrintTo(DosFailure f, std::ostream* out) { *out << messageOf(f); }
+}  // namespace flim
+
 namespace flim::test {
 
 Rig::Rig(const std::string& script, MachineConfig config)
-    : host(parseScript(script), {}, console, errors), pc(host, config), e(pc) {
+    : host(parseScript(script, sharedVariableNames()), {}, console, errors), pc(host, config), e(pc) {
     host.attach(pc, {});
 }
 
@@ -99,6 +108,61 @@ MountedDisk::~MountedDisk() {
     if (mounted_) ::umount2(path_.c_str(), MNT_DETACH);
 }
 
+PipeWatch::PipeWatch(const std::string& path, PipeUse use) {
+    if (::mkfifo(path.c_str(), 0666) != 0) throw std::runtime_error("mkfifo " + path + ": " + std::strerror(errno));
+    watcher_ = std::thread([this, path, use] { watch(path, use); });
+}
+
+PipeWatch::~PipeWatch() { blocked(); }
+
+bool PipeWatch::blocked() {
+    done_ = true;
+    if (watcher_.joinable()) watcher_.join();
+    return blocked_;
+}
+
+void PipeWatch::watch(const std::string& path, PipeUse use) {
+    using namespace std::chrono_literals;
+    auto pause = [] { std::this_thread::sleep_for(5ms); };
+    auto giveUp = std::chrono::steady_clock::now() + 3000ms;
+    while (!done_ && std::chrono::steady_clock::now() < giveUp) pause();
+    if (done_) return;
+    blocked_ = true;
+    if (use == PipeUse::ProgramWrites) {
+        // Reads whatever comes until the program is done with the pipe.
+        int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK);
+        char buffer[4096];
+        while (!done_)
+            if (fd < 0 || ::read(fd, buffer, sizeof buffer) <= 0) pause();
+        if (fd >= 0) ::close(fd);
+    } else {
+        // A writer that closes at once: the reader sees the pipe end.
+        while (!done_) {
+            int fd = ::open(path.c_str(), O_WRONLY | O_NONBLOCK);
+            if (fd >= 0) ::close(fd);
+            pause();
+        }
+    }
+}
+
+FileSizeLimit::FileSizeLimit(uint64_t bytes) {
+    rlimit limit{};
+    ::getrlimit(RLIMIT_FSIZE, &limit);
+    previous_ = limit.rlim_cur;
+    limit.rlim_cur = bytes;
+    if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) throw std::runtime_error("setrlimit failed");
+    // The write then fails with EFBIG instead of ending the process.
+    previousHandler_ = std::signal(SIGXFSZ, SIG_IGN);
+}
+
+FileSizeLimit::~FileSizeLimit() {
+    rlimit limit{};
+    ::getrlimit(RLIMIT_FSIZE, &limit);
+    limit.rlim_cur = previous_;
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+    std::signal(SIGXFSZ, previousHandler_);
+}
+
 std::string readFile(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), {});
@@ -115,24 +179,26 @@ std::string memoryImageHeader(uint8_t signature, uint16_t segment, uint16_t offs
                        static_cast<char>(length & 0xFF), static_cast<char>(length >> 8)};
 }
 
-std::optional<std::string> fatalErrorOf(const std::function<void()>& call) {
+void PrintTo(const Failure& f, std::ostream* out) {
+    *out << (f.kind == FailureKind::File ? "file failure: " : "fatal error: ") << messageOf(f.failure);
+}
+
+std::optional<Failure> failureOf(const std::function<void()>& call) {
     try {
         call();
     } catch (const FileError& e) {
-        return "FileError: " + e.message;
+        return fileFailure(e.failure);
     } catch (const FatalError& e) {
-        return e.message;
+        return fatalFailure(e.failure);
     }
     return std::nullopt;
 }
 
-std::optional<std::string> fileFailureOf(const std::function<void()>& call) {
+std::optional<FileError> fileErrorOf(const std::function<void()>& call) {
     try {
         call();
     } catch (const FileError& e) {
-        return e.message;
-    } catch (const FatalError& e) {
-        return "not a file failure: " + e.message;
+        return e;
     }
     return std::nullopt;
 }

@@ -5,17 +5,25 @@
 #pragma once
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <sstream>
 #include <string>
+#include <thread>
 
 #include "clips/store.h"
 #include "hosts/script/script_host.h"
+#include "platform/errors.h"
 #include "platform/machine.h"
 #include "tests/support/pictures.h"
+
+namespace flim {
+// Failures print as their messages in test output.
+void PrintTo(DosFailure f, std::ostream* out);
+}  // namespace flim
 
 namespace flim::test {
 
@@ -97,18 +105,62 @@ private:
     bool mounted_ = false;
 };
 
+// A named pipe made at path, and a watch on it: should the program still
+// wait on the pipe after a while (it opened it for the end given), the other
+// end is opened, so that the program goes on and the test fails instead of
+// hanging.
+enum class PipeUse : uint8_t { ProgramReads, ProgramWrites };
+class PipeWatch {
+public:
+    PipeWatch(const std::string& path, PipeUse use);
+    ~PipeWatch();
+    PipeWatch(const PipeWatch&) = delete;
+    PipeWatch& operator=(const PipeWatch&) = delete;
+    // Stops the watch; true when the program had blocked on the pipe.
+    bool blocked();
+
+private:
+    void watch(const std::string& path, PipeUse use);
+    std::atomic<bool> done_{false}, blocked_{false};
+    std::thread watcher_;
+};
+
+// Regular files of this process may grow no larger than bytes while the
+// object lives: a write beyond is refused as on a full disk.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(uint64_t bytes);
+    ~FileSizeLimit();
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+private:
+    uint64_t previous_;
+    void (*previousHandler_)(int);
+};
+
 std::string readFile(const std::string& path);
 void writeFile(const std::string& path, const std::string& bytes);
 
 // The seven-byte header of a memory-image file.
 std::string memoryImageHeader(uint8_t signature, uint16_t segment, uint16_t offset, uint16_t length);
 
-// The message of the fatal error the call ends with, or nothing; a file
-// failure shows as "FileError: ...", so that it cannot pass for another one.
-std::optional<std::string> fatalErrorOf(const std::function<void()>& call);
-// The DOS message of the file failure the call ends with, or nothing; any
-// other fatal error shows up marked, since the callers that report file
-// failures catch only those.
-std::optional<std::string> fileFailureOf(const std::function<void()>& call);
+// How a call failed: a file failure (which the file commands catch and tell
+// in a box) or any other fatal error, which nothing but the program's entry
+// catches. The two never pass for each other.
+enum class FailureKind : uint8_t { Fatal, File };
+struct Failure {
+    FailureKind kind;
+    DosFailure failure;
+    bool operator==(const Failure&) const = default;
+};
+constexpr Failure fatalFailure(DosFailure f) { return {FailureKind::Fatal, f}; }
+constexpr Failure fileFailure(DosFailure f) { return {FailureKind::File, f}; }
+void PrintTo(const Failure& f, std::ostream* out);
+
+// The failure the call ends with, or nothing.
+std::optional<Failure> failureOf(const std::function<void()>& call);
+// The file failure the call ends with, with the path it names.
+std::optional<FileError> fileErrorOf(const std::function<void()>& call);
 
 }  // namespace flim::test

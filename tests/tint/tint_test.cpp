@@ -2,6 +2,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -46,26 +47,26 @@ std::vector<std::string> allNames() {
     return names;
 }
 
-// The message of the FileError a run ends with, or "" for a run that ends well.
-std::string failureOf(const std::string& folder) {
+// The file failure a run ends with, or nothing for a run that ends well.
+std::optional<flim::DosFailure> failureOf(const std::string& folder) {
     try {
         flim::tint::writeAll(folder);
     } catch (const flim::FileError& e) {
-        return e.message.empty() ? "(empty message)" : e.message;
+        return e.failure;
     }
-    return "";
+    return std::nullopt;
 }
 
 TEST(TintFiles, EveryEntryHasItsNameAndBytes) {
     Folder dir;
-    ASSERT_EQ(failureOf(dir.path().string()), "");
+    ASSERT_EQ(failureOf(dir.path().string()), std::nullopt);
     for (const auto& e : kExpected) EXPECT_EQ(dir.get(e.name), e.bytes) << e.name;
     EXPECT_EQ(namesIn(dir.path()), allNames());
 }
 
 TEST(TintFiles, SpotCheckRawBytes) {
     Folder dir;
-    ASSERT_EQ(failureOf(dir.path().string()), "");
+    ASSERT_EQ(failureOf(dir.path().string()), std::nullopt);
     EXPECT_EQ(dir.get("reverse"), std::string("\x1b\x5b\x37\x6d\x0d\x0a", 6));
     EXPECT_EQ(dir.get("black"), std::string("\x1b\x5b\x33\x30\x6d\x0d\x0a", 7));
     EXPECT_FALSE(fs::exists(dir / "white"));
@@ -82,8 +83,8 @@ TEST(TintFiles, TableMatchesTheFilesInOrder) {
 
 TEST(TintFiles, SecondRunLeavesTheSameBytes) {
     Folder dir;
-    ASSERT_EQ(failureOf(dir.path().string()), "");
-    ASSERT_EQ(failureOf(dir.path().string()), "");
+    ASSERT_EQ(failureOf(dir.path().string()), std::nullopt);
+    ASSERT_EQ(failureOf(dir.path().string()), std::nullopt);
     for (const auto& e : kExpected) EXPECT_EQ(dir.get(e.name), e.bytes) << e.name;
     EXPECT_EQ(namesIn(dir.path()), allNames());
 }
@@ -92,7 +93,7 @@ TEST(TintFiles, LongerOldFileIsCutToItsNewLength) {
     Folder dir;
     dir.put("red", std::string(300, 'x') + "old tail\r\n");
     dir.put("bold", "\x1b[1mextra");  // the right start, a wrong tail
-    ASSERT_EQ(failureOf(dir.path().string()), "");
+    ASSERT_EQ(failureOf(dir.path().string()), std::nullopt);
     EXPECT_EQ(dir.get("red"), "\x1b[31m\r\n");
     EXPECT_EQ(fs::file_size(dir / "red"), 7u);
     EXPECT_EQ(dir.get("bold"), "\x1b[1m\r\n");
@@ -106,7 +107,7 @@ TEST(TintFiles, OtherFilesAreLeftAlone) {
     fs::create_directory(dir / "sub");
     dir.put("sub/red", "deeper");
     auto before = fs::last_write_time(dir / "white");
-    ASSERT_EQ(failureOf(dir.path().string()), "");
+    ASSERT_EQ(failureOf(dir.path().string()), std::nullopt);
     EXPECT_EQ(dir.get("white"), "mine");
     EXPECT_EQ(fs::last_write_time(dir / "white"), before);
     EXPECT_EQ(dir.get("notes.txt"), "keep me");
@@ -117,9 +118,9 @@ TEST(TintFiles, WorksInTheCurrentFolder) {
     Folder dir;
     auto back = fs::current_path();
     fs::current_path(dir.path());
-    std::string failure = failureOf("");
+    std::optional<flim::DosFailure> failure = failureOf("");
     fs::current_path(back);
-    ASSERT_EQ(failure, "");
+    ASSERT_EQ(failure, std::nullopt);
     for (const auto& e : kExpected) EXPECT_EQ(dir.get(e.name), e.bytes) << e.name;
 }
 
@@ -158,7 +159,7 @@ TEST_P(TintBlocked, StopsThereWithAccessError) {
         fs::create_directory(dir / name);
     }
 
-    EXPECT_EQ(failureOf(dir.path().string()), "Path/File access error");
+    EXPECT_EQ(failureOf(dir.path().string()), flim::DosFailure::PathFileAccessError);
 
     for (size_t i = 0; i < c.index; ++i) EXPECT_EQ(dir.get(kExpected[i].name), kExpected[i].bytes) << kExpected[i].name;
     for (size_t i = c.index + 1; i < kExpected.size(); ++i)
@@ -174,7 +175,7 @@ INSTANTIATE_TEST_SUITE_P(EachEntry, TintBlocked, testing::ValuesIn(everyEntryBlo
 TEST(TintFailures, FolderWithoutWriteBitsFailsOnTheFirstFile) {
     Folder dir;
     ASSERT_EQ(::chmod(dir.path().c_str(), 0555), 0);
-    EXPECT_EQ(failureOf(dir.path().string()), "Path/File access error");
+    EXPECT_EQ(failureOf(dir.path().string()), flim::DosFailure::PathFileAccessError);
     ::chmod(dir.path().c_str(), 0755);
     EXPECT_TRUE(namesIn(dir.path()).empty());
 }
@@ -185,7 +186,7 @@ TEST(TintFailures, ReadOnlyFolderStillRewritesWritableFiles) {
     Folder dir;
     for (size_t i = 0; i < 3; ++i) dir.put(kExpected[i].name, "old");
     ASSERT_EQ(::chmod(dir.path().c_str(), 0555), 0);
-    EXPECT_EQ(failureOf(dir.path().string()), "Path/File access error");
+    EXPECT_EQ(failureOf(dir.path().string()), flim::DosFailure::PathFileAccessError);
     ::chmod(dir.path().c_str(), 0755);
     for (size_t i = 0; i < 3; ++i) EXPECT_EQ(dir.get(kExpected[i].name), kExpected[i].bytes);
     EXPECT_FALSE(fs::exists(dir / kExpected[3].name));
@@ -193,14 +194,14 @@ TEST(TintFailures, ReadOnlyFolderStillRewritesWritableFiles) {
 
 TEST(TintFailures, MissingFolderIsPathNotFound) {
     Folder dir;
-    EXPECT_EQ(failureOf((dir / "gone").string()), "Path not found");
+    EXPECT_EQ(failureOf((dir / "gone").string()), flim::DosFailure::PathNotFound);
     EXPECT_FALSE(fs::exists(dir / "gone"));
 }
 
 TEST(TintFailures, FileInPlaceOfTheFolderIsPathNotFound) {
     Folder dir;
     dir.put("plain", "x");
-    EXPECT_EQ(failureOf((dir / "plain").string()), "Path not found");
+    EXPECT_EQ(failureOf((dir / "plain").string()), flim::DosFailure::PathNotFound);
     EXPECT_EQ(dir.get("plain"), "x");
 }
 
@@ -210,7 +211,7 @@ TEST(TintFailures, FullDiskStopsTheRun) {
     // "green" is the fourth entry; the link makes its write land on a device
     // that is always full.
     fs::create_symlink("/dev/full", dir / "green");
-    EXPECT_EQ(failureOf(dir.path().string()), "Disk full");
+    EXPECT_EQ(failureOf(dir.path().string()), flim::DosFailure::DiskFull);
     for (size_t i = 0; i < 3; ++i) EXPECT_EQ(dir.get(kExpected[i].name), kExpected[i].bytes) << kExpected[i].name;
     for (size_t i = 4; i < kExpected.size(); ++i) EXPECT_FALSE(fs::exists(dir / kExpected[i].name)) << kExpected[i].name;
     EXPECT_TRUE(fs::is_symlink(dir / "green"));

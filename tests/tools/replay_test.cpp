@@ -2,11 +2,13 @@
 // reports expectations and endings, and that a run is deterministic.
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "tests/support/rig.h"
+#include "hosts/script/script_host.h"
 #include "tools/replay.h"
 
 namespace flim {
@@ -25,29 +27,21 @@ ReplayRun runReplay(const std::string& script, std::vector<std::string> args = {
     return {status, out.str(), err.str()};
 }
 
-TEST(Replay, ArgumentAndScriptErrorsExitWith2) {
+TEST(Replay, ArgumentErrorsExitWith2) {
     test::WorkDir dir;
     dir.addLogo();
     struct Case {
         const char* name;
-        std::string script;
         std::vector<std::string> args;
     } cases[] = {
-        {"unknown option", "wait 1", {"--fast"}},
-        {"adapter size not offered", "wait 1", {"--adapter-kb", "100"}},
-        {"adapter code beyond 16 bits", "wait 1", {"--adapter-code", "0x10000"}},
-        {"adapter code missing", "wait 1", {"--adapter-code"}},
-        {"unknown command", "jump 3\n", {}},
-        {"wait backwards", "wait -5\n", {}},
-        {"no such button", "down thumb\n", {}},
-        {"no such key", "key Hyper\n", {}},
-        {"pixel without colour", "expect pixel 1 2\n", {}},
-        {"not a number", "move 10 ten\n", {}},
-        {"nothing to type", "type\n", {}},
+        {"unknown option", {"--fast"}},
+        {"adapter size not offered", {"--adapter-kb", "100"}},
+        {"adapter code beyond 16 bits", {"--adapter-code", "0x10000"}},
+        {"adapter code missing", {"--adapter-code"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        ReplayRun r = runReplay(c.script, c.args);
+        ReplayRun r = runReplay("wait 1\n", c.args);
         EXPECT_EQ(r.status, 2);
         EXPECT_FALSE(r.err.empty());
         EXPECT_EQ(r.out.find("program"), std::string::npos) << "the program must not run: " << r.out;
@@ -57,24 +51,166 @@ TEST(Replay, ArgumentAndScriptErrorsExitWith2) {
     EXPECT_EQ(replayMain({}, out, err), 2);
 }
 
-TEST(Replay, ScriptErrorNamesItsLine) {
+// Each of these lines is wrong: the runner refuses the script before the
+// program starts and names the line (line 2, after a good first one).
+TEST(Replay, ScriptErrorsExitWith2AndNameTheLine) {
+    test::WorkDir dir;
+    dir.addLogo();
+    struct Case {
+        const char* line;
+        const char* says;
+    } cases[] = {
+        {"jump 3", "unknown command 'jump'"},
+        {"wait -5", "a wait cannot go back in time"},
+        {"wait", "'wait' takes 1 argument"},
+        {"wait 10 20", "'wait' takes 1 argument"},
+        {"wait 1.5", "not a whole number: 1.5"},
+        {"move 10 ten", "not a whole number: ten"},
+        {"move 10 0x10", "not a whole number: 0x10"},
+        {"move 10 +5", "not a whole number: +5"},
+        {"move 10", "'move' takes 2 arguments"},
+        {"move 1 2 3", "'move' takes 2 arguments"},
+        {"move 99999999999 0", "out of range: 99999999999"},
+        {"down thumb", "no such button: thumb"},
+        {"up", "'up' takes 1 argument"},
+        {"up left right", "'up' takes 1 argument"},
+        {"click thumb 1 2", "no such button: thumb"},
+        {"click left 5", "'click' takes 3 arguments"},
+        {"key Hyper", "no such key: Hyper"},
+        {"key Ctrl-a", "no such key: Ctrl-a"},
+        {"key F13", "no such key: F13"},
+        {"key F01", "no such key: F01"},
+        {"key", "'key' takes 1 argument"},
+        {"key a b", "'key' takes 1 argument"},
+        {"type", "'type' needs a text"},
+        {"shot", "'shot' takes 1 argument"},
+        {"state a.json b.json", "'state' takes 1 argument"},
+        {"expect", "'expect' needs what to expect"},
+        {"expect colour 3", "cannot expect 'colour'"},
+        {"expect pixel 1 2", "'expect pixel' takes 3 arguments"},
+        {"expect pixel 1 2 3 4", "'expect pixel' takes 3 arguments"},
+        {"expect pixel 1 2 16", "no such colour: 16"},
+        {"expect pixel 1 2 blue", "not a whole number: blue"},
+        {"expect var stripOffset zero", "not a number: zero"},
+        {"expect var stripOffset 0junk", "not a number: 0junk"},
+        {"expect var stripOffset 1e", "not a number: 1e"},
+        {"expect var stripOffset +1", "not a number: +1"},
+        {"expect var stripOffset nan", "not a number: nan"},
+        {"expect var stripOffset 1e999", "not a number: 1e999"},
+        {"expect var stripOffset", "'expect var' takes 2 arguments"},
+        {"expect var stripOffset 0 1", "'expect var' takes 2 arguments"},
+        {"expect var noSuchThing 1", "no such variable: noSuchThing"},
+        {"expect var stripoffset 0", "no such variable: stripoffset"},
+        {"expect running now", "'expect running' takes 0 arguments"},
+        {"expect ended", "'expect ended' takes 1 argument"},
+        {"expect ended 0x0", "not a whole number: 0x0"},
+        {"expect ended 256", "no such exit status: 256"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        ReplayRun r = runReplay("wait 10\n" + std::string(c.line) + "\nwait 10\n");
+        EXPECT_EQ(r.status, 2);
+        EXPECT_EQ(r.err, "line 2: " + std::string(c.says) + "\n");
+        EXPECT_EQ(r.out.find("program"), std::string::npos) << "the program must not run: " << r.out;
+    }
+}
+
+TEST(Replay, ScriptErrorNamesItsLineBehindCommentsAndBlankLines) {
     test::WorkDir dir;
     ReplayRun r = runReplay("wait 10\n# a comment\n\nclick left 5\n");
     EXPECT_EQ(r.status, 2);
-    EXPECT_NE(r.err.find("line 4"), std::string::npos) << r.err;
+    EXPECT_EQ(r.err, "line 4: 'click' takes 3 arguments\n");
+}
+
+// '#' starts a comment except in the text of `type`, which is the rest of
+// its line after the blank that follows the word, exactly as written.
+TEST(Replay, TypeTakesTheRestOfItsLineAsWritten) {
+    struct Case {
+        const char* line;
+        const char* typed;
+    } cases[] = {
+        {"type #1", "#1"},
+        {"  type a # b ", "a # b "},
+        {"type  two", " two"},
+        {"type\t#", "#"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        Script s = parseScript(c.line);
+        ASSERT_EQ(s.lines.size(), 1u);
+        const TypeText* t = std::get_if<TypeText>(&s.lines[0].command);
+        ASSERT_NE(t, nullptr);
+        EXPECT_EQ(t->text, c.typed);
+    }
+    Script s = parseScript("key a # the key a\n  # type b\n");
+    ASSERT_EQ(s.lines.size(), 1u);
+    EXPECT_TRUE(std::holds_alternative<PressKey>(s.lines[0].command));
+    EXPECT_THROW(parseScript("typed c"), ScriptError);
+}
+
+// Undo and redo are the host's keys: they go to the machine's history, not
+// into the keyboard buffer.
+TEST(Replay, UndoAndRedoKeysAreTheHostsKeys) {
+    struct Case {
+        const char* key;
+        std::optional<HistoryStep> step;
+        uint8_t code;
+    } cases[] = {
+        {"Ctrl-Z", HistoryStep::Undo, 0},
+        {"Ctrl-Y", HistoryStep::Redo, 0},
+        {"Ctrl-Shift-Z", HistoryStep::Redo, 0},
+        {"Ctrl-X", std::nullopt, 24},
+        {"Ctrl-Q", std::nullopt, 17},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.key);
+        Script s = parseScript("key " + std::string(c.key));
+        ASSERT_EQ(s.lines.size(), 1u);
+        if (c.step) {
+            const PressHistoryKey* h = std::get_if<PressHistoryKey>(&s.lines[0].command);
+            ASSERT_NE(h, nullptr);
+            EXPECT_EQ(h->step, *c.step);
+        } else {
+            const PressKey* k = std::get_if<PressKey>(&s.lines[0].command);
+            ASSERT_NE(k, nullptr);
+            EXPECT_EQ(k->key.code, c.code);
+        }
+    }
+    EXPECT_THROW(parseScript("key Ctrl-Shift-A"), ScriptError);
+    EXPECT_THROW(parseScript("key Ctrl-Shift-Y"), ScriptError);
+}
+
+// Over Exit to DOS any key the program sees would end it; the host's keys
+// never reach it.
+TEST(Replay, UndoAndRedoKeysNeverReachTheProgram) {
+    test::WorkDir dir;
+    dir.addLogo();
+    ReplayRun r = runReplay("key Shift\nwait 100\nmove 450 340\nwait 20\nkey Ctrl-Z\nwait 20\nkey Ctrl-Y\nwait 20\n"
+                            "key Ctrl-Shift-Z\nwait 100\nexpect running\nkey Esc\nwait 100\nexpect ended 0\n");
+    EXPECT_EQ(r.status, 0) << r.err;
+}
+
+// A variable's value is a real number, however it is written.
+TEST(Replay, ExpectedValuesAreRealNumbers) {
+    test::WorkDir dir;
+    dir.addLogo();
+    ReplayRun r = runReplay("key Shift\nwait 100\nexpect var frameDelay 100\nexpect var frameDelay 1e2\n"
+                            "expect var frameDelay 100.0\nexpect var frameDelay 1E+2\nexpect var stripOffset -0\n"
+                            "expect var stripOffset .0\nexpect var pointerLevel 0\nexpect var frameDelay 100.5\n");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "line 10: expected var frameDelay 100.5, saw 100\n");
 }
 
 TEST(Replay, FailedExpectationsExitWith1AndSayWhatWasSeen) {
     test::WorkDir dir;
     dir.addLogo();
     ReplayRun r = runReplay("key Shift\nwait 100\nexpect pixel 9 27 0\nexpect pixel 9 27 5\nexpect var frameDelay 7\n"
-                      "expect ended 0\nexpect var noSuchThing 1\n");
+                      "expect ended 0\n");
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.err.find("line 3"), std::string::npos) << "a held expectation is not reported";
     EXPECT_NE(r.err.find("line 4: expected pixel 9 27 5, saw colour 0"), std::string::npos) << r.err;
     EXPECT_NE(r.err.find("line 5: expected var frameDelay 7, saw 100"), std::string::npos) << r.err;
     EXPECT_NE(r.err.find("line 6"), std::string::npos) << r.err;
-    EXPECT_NE(r.err.find("line 7"), std::string::npos) << r.err;
     EXPECT_EQ(r.out, "program still running\n");
 }
 

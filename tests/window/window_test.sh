@@ -4,8 +4,9 @@
 # window of another shape), typed keys, screenshots with Print Screen and
 # Ctrl+F5, host keys that never reach the program, a click on a strip arrow,
 # full screen and back, a burst of moves and strokes, Ctrl-Q, and closing the
-# window. Each picture is compared with what flimmerk-replay's scripted
-# machine shows for the same input, or with the page the window saved.
+# window after a store, which keeps RECOVERY.CLI. Each picture is compared with
+# what flimmerk-replay's scripted machine shows for the same input, or with the
+# page the window saved.
 #
 #   window_test.sh FLIMMERK flimmerk-replay window_compare window_close WORKDIR
 #
@@ -242,12 +243,24 @@ ended_with() {
   [ "$status" -eq 0 ] || fail "FLIMMERK ended with status $status after $why: $(cat "$tmp/run/stderr.txt")"
 }
 ended_with "Ctrl-Q"
+# Nothing of the clip changed: no recovery copy.
+[ ! -e "$tmp/run/RECOVERY.CLI" ] || fail "Ctrl-Q with the clip as it started kept a RECOVERY.CLI"
 
-# Closing the window ends the program like Exit to DOS.
+# Closing the window ends the program like Exit to DOS; a frame stored
+# just before is kept in RECOVERY.CLI, and the terminal says so.
 (cd "$tmp/run" && exec "$flimmerk" > stdout.txt 2> stderr.txt) &
 program=$!
 window=$(timeout 10 xdotool search --sync --onlyvisible --name '^Flimmerkin$' | head -n1) ||
   fail "no window appeared the second time"
+point_at $pointer_x $pointer_y
+xdotool key shift
+expect_picture "editor screen the second time" 3 "$tmp/expected/editor.ppm" --pointer $pointer_x $pointer_y
+point_at 600 40
+xdotool click 3
+sleep 1
 "$close" "$window" || fail "could not ask the window to close"
 ended_with "its window was closed"
+[ -f "$tmp/run/RECOVERY.CLI" ] || fail "closing the window after a store kept no RECOVERY.CLI"
+[ "$(stat -c %s "$tmp/run/RECOVERY.CLI")" -eq 22007 ] || fail "RECOVERY.CLI is not a whole clip"
+grep -q "kept as RECOVERY.CLI" "$tmp/run/stdout.txt" || fail "the terminal does not say that RECOVERY.CLI was kept"
 echo "window test passed on display $DISPLAY"

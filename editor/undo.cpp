@@ -1,0 +1,154 @@
+#include "editor/undo.h"
+
+#include <array>
+#include <cstring>
+#include <span>
+
+#include "devices/mouse.h"
+#include "screen/geometry.h"
+
+namespace flim {
+namespace {
+
+// The shared variables undo puts back, in the order they are watched.
+// Left out with the pointer and the buttons: entryCancelled and
+// stopPlayback, which tell how the last entry or playback ended (a
+// cancelled command is no step).
+constexpr float SharedVars::*kWatchedVars[] = {
+    &SharedVars::leftColor,   &SharedVars::rightColor, &SharedVars::linkCount,  &SharedVars::frameDelay,
+    &SharedVars::stripOffset, &SharedVars::activePage, &SharedVars::visiblePage,
+};
+constexpr size_t kVarBytes = sizeof kWatchedVars / sizeof kWatchedVars[0] * sizeof(float);
+constexpr size_t kRegionCount = 2 + 1 + kClipSlots + 1;
+
+// The watched bytes of the editor as the history sees them, in one order:
+// page 0, page 1, the copy buffer, slots 0 to 5, the variables.
+class Watched {
+public:
+    explicit Watched(Editor& e) {
+        size_t n = 0;
+        for (int page = 0; page < 2; ++page) regions_[n++] = {e.pc.pagePixels(page), static_cast<size_t>(kPagePixels)};
+        regions_[n++] = e.store.copyBuffer.bytes;
+        for (auto& slot : e.store.slots) regions_[n++] = slot.bytes;
+        uint8_t* at = vars_.data();
+        for (auto var : kWatchedVars) {
+            std::memcpy(at, &(e.v.*var), sizeof(float));
+            at += sizeof(float);
+        }
+        regions_[n] = vars_;
+    }
+    Watched(const Watched&) = delete;
+    Watched& operator=(const Watched&) = delete;
+    operator Regions() const { return regions_; }
+
+private:
+    std::array<uint8_t, kVarBytes> vars_{};
+    std::array<std::span<const uint8_t>, kRegionCount> regions_;
+};
+
+// The coordinate readout under the grid ("X: 47 Y: 46 ", six columns from
+// each label) shows the pointer, not the picture: it is left out of the
+// history, on both pages, so an undo never shows an old position.
+constexpr int kReadoutX = 8 * (kReadoutXColumn - 1), kReadoutWidth = 8 * (kReadoutYColumn + 6 - kReadoutXColumn);
+constexpr int kReadoutY = 8 * (kReadoutRow - 1), kReadoutHeight = 8;
+
+void readoutIntoCheckpoint(Editor& e) {
+    for (int page = 0; page < 2; ++page)
+        for (int y = kReadoutY; y < kReadoutY + kReadoutHeight; ++y) {
+            const size_t inPage = static_cast<size_t>(y) * kScreenWidth + kReadoutX;
+            std::memcpy(e.history.checkpoint.data() + static_cast<size_t>(page) * kPagePixels + inPage,
+                        e.pc.pagePixels(page) + inPage, kReadoutWidth);
+        }
+}
+
+// The editor takes the history's checkpoint as its state; a page is written
+// only where it differs, so an unchanged picture is not shown again.
+void putCheckpointBack(Editor& e) {
+    readoutIntoCheckpoint(e);
+    const uint8_t* at = e.history.checkpoint.data();
+    for (int page = 0; page < 2; ++page) {
+        if (std::memcmp(e.pc.pagePixels(page), at, kPagePixels) != 0)
+            std::memcpy(e.pc.restorePixels(page), at, kPagePixels);
+        at += kPagePixels;
+    }
+    auto takeBack = [&at](std::vector<uint8_t>& bytes) {
+        std::memcpy(bytes.data(), at, bytes.size());
+        at += bytes.size();
+    };
+    takeBack(e.store.copyBuffer.bytes);
+    for (auto& slot : e.store.slots) takeBack(slot.bytes);
+    for (auto var : kWatchedVars) {
+        std::memcpy(&(e.v.*var), at, sizeof(float));
+        at += sizeof(float);
+    }
+}
+
+void startIfNew(Editor& e) {
+    if (historyStarted(e.history)) return;
+    startHistory(e.history, Watched(e));
+    // Page 1 is never shown between commands: a command that only drew
+    // there (a message box) is no step.
+    e.history.quietBegin = kPagePixels;
+    e.history.quietEnd = 2 * kPagePixels;
+}
+
+void beginWatchedStep(Editor& e) {
+    readoutIntoCheckpoint(e);
+    beginStep(e.history, Watched(e));
+}
+
+void endWatchedStep(Editor& e, StepEnd end) {
+    readoutIntoCheckpoint(e);
+    endStep(e.history, Watched(e), end);
+}
+
+void endPress(Editor& e) {
+    endWatchedStep(e, e.pressActed ? StepEnd::Record : StepEnd::Discard);
+    e.pressActed = false;
+}
+
+}  // namespace
+
+bool handlersAct(float x, float y, bool leftDown, bool rightDown) {
+    if (!leftDown && !rightDown) return false;
+    return inGrid(x, y) || inPalette(x, y) || (rightDown && inStoreArea(x, y));
+}
+
+void pollBetweenCommands(Editor& e) {
+    e.pc.allowHistory(true);
+    pollMouse(e);
+    e.pc.allowHistory(false);
+    startIfNew(e);
+
+    std::vector<HistoryStep> keys = e.pc.takeHistoryKeys();
+    if (!keys.empty()) {
+        // A press still going on ends here and is undone first.
+        if (e.history.stepOpen) endPress(e);
+        bool moved = false;
+        for (HistoryStep key : keys) moved = (key == HistoryStep::Undo ? undoStep(e.history) : redoStep(e.history)) || moved;
+        if (moved) putCheckpointBack(e);
+    }
+
+    const bool left = e.v.leftDown == 1, right = e.v.rightDown == 1;
+    if (left || right) {
+        if (!e.history.stepOpen) {
+            beginWatchedStep(e);
+            e.pressActed = false;
+        }
+        if (handlersAct(e.v.pointerX, e.v.pointerY, left, right)) e.pressActed = true;
+    } else if (e.history.stepOpen) {
+        endPress(e);
+    }
+}
+
+void beginCommand(Editor& e) {
+    startIfNew(e);
+    if (e.history.stepOpen) endPress(e);
+    beginWatchedStep(e);
+}
+
+void endCommand(Editor& e, CommandChange change) {
+    endWatchedStep(e, change == CommandChange::Undoable ? StepEnd::Record : StepEnd::Discard);
+}
+
+}  // namespace flim

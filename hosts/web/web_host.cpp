@@ -1,0 +1,324 @@
+// The browser page. One thread: every call into the page happens inside the
+// Machine's calls into the host; between them the page's own script gathers
+// events for the next look.
+#include "hosts/web/web_host.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "hosts/common/changes.h"
+#include "hosts/common/cp437.h"
+#include "hosts/common/keys.h"
+#include "hosts/common/palette.h"
+#include "hosts/common/placement.h"
+#include "hosts/web/page_keys.h"
+
+// The page's side, in page.js.
+extern "C" {
+double flim_page_now();
+// Hands the browser its turn until ms have passed (0: until it has looked
+// at its queue of tasks once) or an event of the page arrived.
+void flim_page_sleep(double ms);
+// The next event of the page into nums and text; its kind, 0 when none.
+int flim_page_next_event(double* nums, char* text, int capacity);
+void flim_page_place(int x, int y, int w, int h);
+// Puts the part x, y, w, h of the 640x350 picture (canvas bytes: red, green,
+// blue, alpha) onto the canvas.
+void flim_page_present(const uint8_t* rgba, int x, int y, int w, int h);
+void flim_page_graphics(int shown);
+void flim_page_console(const char* utf8, int clearFirst);
+void flim_page_tone(int hz, double ms);
+void flim_page_fullscreen();
+// Offers the 640x350 picture as a PNG file of that name.
+void flim_page_screenshot(const uint8_t* rgba, const char* name);
+}
+
+namespace flim {
+namespace {
+
+// What flim_page_next_event reports, numbered as in app.js.
+enum class PageEvent : int { None = 0, Resize = 1, Move = 2, ButtonDown = 3, ButtonUp = 4, Key = 5, Blur = 6 };
+
+constexpr double kNever = HUGE_VAL;
+
+}  // namespace
+
+struct WebHost::State {
+    double start = flim_page_now();
+    int stageWidth = kScreenWidth, stageHeight = kScreenHeight;
+    PictureRect rect = pictureRect(kScreenWidth, kScreenHeight);
+
+    double lastActivityMs = 0;   // the last event, picture change or free poll
+    uint64_t versionAtPoll = 0;  // the picture's version at the last poll
+    uint8_t pressedThisLook = 0;  // buttons gone down in the batch being handled
+    uint8_t releaseLater = 0;     // their releases, held back for one poll
+
+    bool graphics = false;
+    double nextLookMs = 0;
+    bool forced = true;
+    uint64_t seenVersion = ~uint64_t{0};
+    // Colour numbers with the pointer over them: what the canvas shows, and
+    // what it is to show next.
+    std::vector<uint8_t> shown = std::vector<uint8_t>(kPagePixels), next = std::vector<uint8_t>(kPagePixels);
+    std::array<uint32_t, 16> palette{};  // canvas byte order: R, G, B, A
+    std::vector<uint32_t> rgba = std::vector<uint32_t>(kPagePixels);
+    int screenshots = 0;
+};
+
+namespace {
+
+// Browsers run a timer no sooner than asked and often a millisecond or two
+// later, so a wait that must end on time sleeps through a timer only up to
+// this much before its end and covers the rest with single turns.
+constexpr double kTimerSlackMs = 2.5;
+// The browser draws a frame 60 times a second; a picture is shown at most
+// that often, so every one shown gets its frame.
+constexpr double kFrameMs = 1000.0 / 60;
+
+double elapsed(const WebHost::State& s) { return flim_page_now() - s.start; }
+
+// Shows what changed of the picture, pointer included; false when nothing did.
+bool present(WebHost::State& s, const Machine& pc) {
+    composePicture(pc.pagePixels(pc.visiblePage()), pc.pointerVisible(), pc.mouseX(), pc.mouseY(), s.next.data());
+    std::vector<ScreenArea> areas;
+    if (s.forced)
+        areas.push_back({0, 0, kScreenWidth - 1, kScreenHeight - 1});
+    else
+        areas = changedAreas(s.shown.data(), s.next.data());
+    for (const ScreenArea& a : areas) {
+        for (int y = a.y1; y <= a.y2; ++y)
+            for (int x = a.x1; x <= a.x2; ++x) s.rgba[y * kScreenWidth + x] = s.palette[s.next[y * kScreenWidth + x] & 15];
+        flim_page_present(reinterpret_cast<const uint8_t*>(s.rgba.data()), a.x1, a.y1, a.x2 - a.x1 + 1, a.y2 - a.y1 + 1);
+    }
+    s.shown.swap(s.next);
+    return !areas.empty();
+}
+
+// Shows the picture when it changed, looking at most once a frame. Returns
+// when a picture may still wait to be shown (kNever: none waits).
+double presentIfDue(WebHost::State& s, const Machine& pc) {
+    if (!s.graphics) return kNever;
+    uint64_t version = pc.pictureVersion();
+    if (!s.forced && version == s.seenVersion) return kNever;
+    double now = elapsed(s);
+    if (now < s.nextLookMs) return s.nextLookMs;
+    s.seenVersion = version;
+    s.nextLookMs = now + kFrameMs;
+    present(s, pc);
+    s.forced = false;
+    return kNever;
+}
+
+void mouseAt(WebHost::State& s, Machine& pc, double x, double y) {
+    int sx, sy;
+    windowToScreen(s.rect, x, y, sx, sy);
+    pc.mouseMoved(sx, sy);
+}
+
+MouseButtonBit buttonOf(double button) {
+    // MouseEvent.button: 0 main, 1 middle (the wheel), 2 secondary.
+    if (button == 0) return MouseButtonBit::Left;
+    if (button == 2) return MouseButtonBit::Right;
+    return MouseButtonBit::Middle;
+}
+
+// The visible page, without the pointer, as the next flimNNNN.png.
+void saveScreenshot(WebHost::State& s, const Machine& pc) {
+    std::vector<uint32_t> rgba(kPagePixels);
+    const uint8_t* page = pc.pagePixels(pc.visiblePage());
+    for (int i = 0; i < kPagePixels; ++i) rgba[i] = s.palette[page[i] & 15];
+    char name[16];
+    std::snprintf(name, sizeof name, "flim%04d.png", ++s.screenshots % 10000);
+    flim_page_screenshot(reinterpret_cast<const uint8_t*>(rgba.data()), name);
+}
+
+// A key of the page: code is KeyboardEvent.code, text what it types (one
+// character, or nothing). True when it is input that ends a wait.
+bool handleKey(WebHost::State& s, Machine& pc, int bits, bool repeat, std::string_view code,
+               std::string_view text) {
+    KeyName name = pageKeyName(code);
+    KeyMods mods = pageKeyMods(bits);
+    switch (hostKey(name, mods)) {
+    case HostKey::ForProgram: break;
+    case HostKey::FullScreen:
+        if (!repeat) flim_page_fullscreen();
+        return false;
+    case HostKey::Screenshot:
+        if (!repeat) saveScreenshot(s, pc);
+        return false;
+    case HostKey::Undo:
+        pc.historyKey(HistoryStep::Undo);
+        return true;
+    case HostKey::Redo:
+        pc.historyKey(HistoryStep::Redo);
+        return true;
+    }
+    if (isShiftLike(name)) {
+        if (repeat) return false;
+        pc.keyWentDown();
+        return true;
+    }
+    if (auto key = biosKey(name, mods)) {
+        pc.keyPressed(*key);
+        return true;
+    }
+    // Ctrl or Alt with a key that has no BIOS code types nothing; AltGr types
+    // the key's third symbol.
+    bool altGr = has(mods, KeyMods::AltGr);
+    if (!altGr && (has(mods, KeyMods::Ctrl) || has(mods, KeyMods::LeftAlt))) return false;
+    std::string codes = utf8ToCp437(text);
+    for (char c : codes) pc.keyPressed(Key{static_cast<uint8_t>(c), 0});
+    return !codes.empty();
+}
+
+// Every event that has arrived, into the machine. True when one was a key
+// or a button.
+bool takeEvents(WebHost::State& s, Machine& pc) {
+    for (MouseButtonBit b : kMouseButtons)
+        if (s.releaseLater & bitOf(b)) pc.buttonUp(b);
+    s.releaseLater = 0;
+    s.pressedThisLook = 0;
+    bool delivered = false;
+    double n[4];
+    char text[64];
+    for (;;) {
+        auto kind = static_cast<PageEvent>(flim_page_next_event(n, text, sizeof text));
+        if (kind == PageEvent::None) break;
+        s.lastActivityMs = elapsed(s);
+        switch (kind) {
+        case PageEvent::None: break;
+        case PageEvent::Resize: {
+            s.stageWidth = static_cast<int>(n[0]);
+            s.stageHeight = static_cast<int>(n[1]);
+            s.rect = pictureRect(s.stageWidth, s.stageHeight);
+            flim_page_place(s.rect.x, s.rect.y, s.rect.w, s.rect.h);
+            break;
+        }
+        case PageEvent::Move:
+            mouseAt(s, pc, n[0], n[1]);
+            break;
+        case PageEvent::ButtonDown:
+        case PageEvent::ButtonUp: {
+            MouseButtonBit b = buttonOf(n[2]);
+            auto bit = bitOf(b);
+            mouseAt(s, pc, n[0], n[1]);
+            if (kind == PageEvent::ButtonDown) {
+                if (pc.buttonHeld(b)) break;
+                pc.buttonDown(b);
+                s.pressedThisLook = static_cast<uint8_t>(s.pressedThisLook | bit);
+                s.releaseLater = static_cast<uint8_t>(s.releaseLater & ~bit);
+            } else if (s.pressedThisLook & bit) {
+                // Down and up in one batch: the program's next poll still
+                // sees the click, as it would have on the PC.
+                s.releaseLater = static_cast<uint8_t>(s.releaseLater | bit);
+            } else if (pc.buttonHeld(b)) {
+                pc.buttonUp(b);
+            }
+            delivered = true;
+            break;
+        }
+        case PageEvent::Key: {
+            std::string_view all(text);
+            auto cut = all.find('\n');
+            std::string_view code = all.substr(0, cut);
+            std::string_view typed = cut == std::string_view::npos ? std::string_view{} : all.substr(cut + 1);
+            delivered |= handleKey(s, pc, static_cast<int>(n[0]), n[1] != 0, code, typed);
+            break;
+        }
+        case PageEvent::Blur:
+            // A button let go outside the page would otherwise stay down.
+            for (MouseButtonBit b : kMouseButtons)
+                if (pc.buttonHeld(b)) pc.buttonUp(b);
+            s.releaseLater = 0;
+            break;
+        }
+    }
+    return delivered;
+}
+
+// The browser's turn, for up to ms. A timer where the wait is long enough
+// for one, single turns (each a few microseconds) for the rest of a wait
+// that must end on time.
+void giveTurn(double ms, bool onTime) {
+    double slack = onTime ? kTimerSlackMs : 0;
+    flim_page_sleep(ms > slack + 1 ? ms - slack : 0);
+}
+
+}  // namespace
+
+WebHost::WebHost() : s_(std::make_unique<State>()) {
+    for (size_t c = 0; c < kPaletteRGB.size(); ++c) {
+        const auto& rgb = kPaletteRGB[c];
+        s_->palette[c] = 0xFF000000u | uint32_t{rgb[2]} << 16 | uint32_t{rgb[1]} << 8 | rgb[0];
+    }
+}
+
+WebHost::~WebHost() = default;
+
+double WebHost::nowMs() { return elapsed(*s_); }
+
+void WebHost::waitUntil(Machine& pc, double deadlineMs) {
+    State& s = *s_;
+    // A single wait stays short enough for housekeeping; callers loop.
+    constexpr double kLongestWaitMs = 250;
+    for (;;) {
+        bool delivered = takeEvents(s, pc);
+        double pictureDue = presentIfDue(s, pc);
+        if (delivered) return;
+        double now = elapsed(s);
+        if (now >= deadlineMs) return;
+        double until = std::min({deadlineMs, pictureDue, now + kLongestWaitMs});
+        giveTurn(until - now, until == deadlineMs);
+    }
+}
+
+void WebHost::pollWait(Machine& pc, double dueMs) {
+    constexpr double kQuietAfterMs = 250, kRestMs = 1000;
+    State& s = *s_;
+    double now = elapsed(s);
+    // A poll that is due at once comes after a longer wait (a frame of
+    // playback) and one after a change of the picture belongs to something
+    // running: neither is a quiet loop of polls.
+    if (dueMs <= now || pc.pictureVersion() != s.versionAtPoll) s.lastActivityMs = now;
+    s.versionAtPoll = pc.pictureVersion();
+    bool quiet = now - s.lastActivityMs > kQuietAfterMs;
+    // Nothing but input changes what the next poll finds: a poll never needs
+    // to be on time, so it waits through one timer, and any event of the page
+    // (a move too) ends the wait.
+    bool delivered = takeEvents(s, pc);
+    double pictureDue = presentIfDue(s, pc);
+    if (delivered || s.lastActivityMs > now) return;
+    double until = std::min(quiet ? now + kRestMs : dueMs, pictureDue);
+    if (until <= now) return;
+    flim_page_sleep(std::max(until - now, 1.0));
+    takeEvents(s, pc);
+    presentIfDue(s, pc);
+}
+
+void WebHost::enterGraphics() {
+    s_->graphics = true;
+    s_->forced = true;
+    flim_page_graphics(1);
+}
+
+void WebHost::leaveGraphics() {
+    s_->graphics = false;
+    flim_page_graphics(0);
+}
+
+void WebHost::consoleWrite(std::string_view text) { flim_page_console(cp437ToUtf8(text).c_str(), 0); }
+
+void WebHost::consoleClear() { flim_page_console("", 1); }
+
+void WebHost::tone(int hz, double ms) {
+    if (ms > 0) flim_page_tone(hz, ms);
+}
+
+void WebHost::bell() { tone(800, 125); }
+
+}  // namespace flim

@@ -1,0 +1,49 @@
+// The browser page: the emulated PC shown on the page's canvas, with the
+// mouse, the keyboard, performance.now() as the clock, Web Audio as the
+// speaker and a text panel of the page as the console. The page itself
+// (site/app.js) is reached through the few functions of page.js. Created by
+// the web program's entry (editor/web_main.cpp); the Machine is its only
+// caller.
+//
+// Waits give the browser its turn: the program's own loop stays as it is,
+// and every wait of the host unwinds to the browser's event loop (ASYNCIFY)
+// until a timer, an event of the page or one message-channel tick brings it
+// back.
+#pragma once
+#include <memory>
+#include <string_view>
+
+#include "platform/host.h"
+#include "platform/machine.h"
+
+namespace flim {
+
+class WebHost : public Host {
+public:
+    WebHost();
+    ~WebHost() override;
+    WebHost(const WebHost&) = delete;
+    WebHost& operator=(const WebHost&) = delete;
+
+    bool graphicsAvailable() override { return true; }
+    bool mousePresent() override { return true; }
+    double nowMs() override;
+    void waitUntil(Machine& pc, double deadlineMs) override;
+    // A poll waits for its millisecond through a timer (the browser makes
+    // that four), and after a quarter of a second without input or a new
+    // picture it rests until input comes: an idle editor costs nothing.
+    void pollWait(Machine& pc, double dueMs) override;
+    void enterGraphics() override;
+    void leaveGraphics() override;
+    void consoleWrite(std::string_view text) override;
+    void consoleClear() override;
+    void tone(int hz, double ms) override;
+    void bell() override;
+
+    struct State;
+
+private:
+    std::unique_ptr<State> s_;
+};
+
+}  // namespace flim

@@ -1,0 +1,38 @@
+// Independent readings of what the project writes: PNGs through libpng's
+// own reading calls, GIFs through giflib's decoder, kept apart from the
+// converter's code so that a fault in it cannot hide in both; and RGBA PNGs
+// written through libpng's simplified calls, as art from elsewhere.
+#pragma once
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace flim::test {
+
+struct DecodedPng {
+    bool ok = false;
+    std::string error;
+    int width = 0, height = 0, bitDepth = 0, colourType = -1;
+    std::vector<std::array<uint8_t, 3>> palette;
+    std::vector<uint8_t> indices;  // one palette index a pixel
+    bool hasTime = false;
+};
+DecodedPng decodePng(const std::string& path);
+
+struct DecodedGif {
+    bool ok = false;
+    std::string error;
+    int width = 0, height = 0;
+    std::vector<std::array<uint8_t, 3>> globalColours;
+    bool anyLocalColours = false, anyTransparency = false;
+    std::vector<int> delays;                   // in 10 ms units, one a frame
+    int loopCount = -1;                        // the NETSCAPE2.0 count, -1 without the extension
+    std::vector<std::vector<uint8_t>> frames;  // each the whole canvas, one index a pixel
+};
+DecodedGif decodeGif(const std::string& path);
+
+// An 8-bit RGBA PNG; false when it cannot be written.
+bool writeRgbaPng(const std::string& path, int width, int height, const std::vector<std::array<uint8_t, 4>>& pixels);
+
+}  // namespace flim::test

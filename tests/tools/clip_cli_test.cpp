@@ -1,0 +1,101 @@
+// flimmerk-clip's command line: options mean the same wherever they stand,
+// every usage error is status 2 with nothing run, help and version.
+#include "tools/clip_cli.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "tools/clip_tool.h"
+
+namespace flim {
+namespace {
+
+using Args = std::vector<std::string>;
+
+TEST(ClipCommandLine, OptionsMeanTheSameWhereverTheyStand) {
+    const Args orders[] = {
+        {"gif", "a.CLI", "b.CLI", "-o", "out.gif", "--delay", "40", "--scale", "3", "--loop", "2"},
+        {"--loop", "2", "gif", "--scale=3", "a.CLI", "-o", "out.gif", "b.CLI", "--delay", "40"},
+        {"-o", "out.gif", "--delay=40", "--scale", "3", "--loop=2", "gif", "a.CLI", "b.CLI"},
+        {"gif", "--output", "out.gif", "--scale", "3", "--loop", "2", "--delay", "40", "--", "a.CLI", "b.CLI"},
+    };
+    for (const Args& args : orders) {
+        ClipCommand c = parseClipCommand(args);
+        ASSERT_EQ(c.kind, CommandKind::Run) << c.error;
+        EXPECT_EQ(c.options.subcommand, Subcommand::Gif);
+        EXPECT_EQ(c.options.inputs, (Args{"a.CLI", "b.CLI"}));
+        EXPECT_EQ(c.options.output, "out.gif");
+        EXPECT_EQ(c.options.delayMs, 40);
+        EXPECT_EQ(c.options.scale, 3);
+        EXPECT_EQ(c.options.loop, 2);
+    }
+    ClipCommand sheet =
+        parseClipCommand({"--format", "json-array", "sheet", "x.CLI", "--data", "x.json", "-o", "x.png"});
+    ASSERT_EQ(sheet.kind, CommandKind::Run) << sheet.error;
+    EXPECT_EQ(sheet.options.format, SheetData::JsonArray);
+    EXPECT_EQ(sheet.options.data, "x.json");
+    ClipCommand dashName = parseClipCommand({"info", "--", "-odd.CLI"});
+    ASSERT_EQ(dashName.kind, CommandKind::Run);
+    EXPECT_EQ(dashName.options.inputs, Args{"-odd.CLI"});
+}
+
+TEST(ClipCommandLine, UsageErrorsAreStatus2AndSayWhat) {
+    struct Case {
+        Args args;
+        const char* says;
+    } cases[] = {
+        {{}, "no subcommand"},
+        {{"convert", "a.CLI"}, "unknown subcommand 'convert'"},
+        {{"gif", "a.CLI"}, "needs -o"},
+        {{"gif", "-o", "a.gif"}, "needs an input"},
+        {{"gif", "a.CLI", "-o"}, "-o needs a value"},
+        {{"gif", "a.CLI", "-o", "a.gif", "--fast"}, "unknown option --fast"},
+        {{"gif", "a.CLI", "-o", "a.gif", "--json"}, "--json does not apply to gif"},
+        {{"info", "a.CLI", "--nearest"}, "--nearest does not apply to info"},
+        {{"gif", "a.CLI", "-o", "a.gif", "--scale", "0"}, "--scale wants"},
+        {{"gif", "a.CLI", "-o", "a.gif", "--scale", "17"}, "--scale wants"},
+        {{"gif", "a.CLI", "-o", "a.gif", "--scale", "2x"}, "--scale wants"},
+        {{"gif", "a.CLI", "-o", "a.gif", "--delay", "-1"}, "--delay wants"},
+        {{"gif", "a.CLI", "-o", "a.gif", "--loop", "65537"}, "--loop wants"},
+        {{"gif", "a.CLI", "-o", "a.gif", "--delay", "10", "--delay", "20"}, "--delay given twice"},
+        {{"gif", "a.CLI", "-o", "a.gif", "--json=yes"}, "--json takes no value"},
+        {{"sheet", "a.CLI", "-o", "a.png", "--format", "json-array"}, "--format applies to --data"},
+        {{"sheet", "a.CLI", "-o", "a.png", "--data", "a.json", "--format", "xml"},
+         "--format is json-hash or json-array"},
+        {{"frames", "a.CLI", "-o", "a.png"}, "{frame}"},
+        {{"frames", "a.CLI", "b.CLI", "-o", "a{frame}.png"}, "takes one clip"},
+        {{"info", "a.CLI", "b.CLI"}, "takes one clip"},
+    };
+    for (const Case& c : cases) {
+        std::string line;
+        for (const auto& a : c.args) line += a + " ";
+        SCOPED_TRACE(line);
+        std::ostringstream out, err;
+        EXPECT_EQ(clipMain(c.args, out, err), 2);
+        EXPECT_NE(err.str().find(c.says), std::string::npos) << err.str();
+        EXPECT_EQ(out.str(), "");
+    }
+}
+
+TEST(ClipCommandLine, HelpForTheToolAndEachSubcommandAndTheVersion) {
+    for (const char* sub : {"info", "gif", "sheet", "frames", "import"}) {
+        for (const Args& args : {Args{sub, "--help"}, Args{"-h", sub, "a.CLI", "--scale", "99"}}) {
+            std::ostringstream out, err;
+            EXPECT_EQ(clipMain(args, out, err), 0);
+            EXPECT_EQ(out.str().rfind(std::string("usage: flimmerk-clip ") + sub + " ", 0), 0u) << out.str();
+            EXPECT_EQ(err.str(), "");
+        }
+    }
+    std::ostringstream out, err, vout, verr;
+    EXPECT_EQ(clipMain({"--help"}, out, err), 0);
+    for (const char* sub : {"info", "gif", "sheet", "frames", "import"})
+        EXPECT_NE(out.str().find(std::string("  ") + sub + " "), std::string::npos) << sub;
+    EXPECT_EQ(clipMain({"--version"}, vout, verr), 0);
+    EXPECT_EQ(vout.str(), std::string("flimmerk-clip ") + kClipVersion + "\n");
+}
+
+}  // namespace
+}  // namespace flim

@@ -1,0 +1,488 @@
+// flimmerk-clip on files: what it writes, read back by independent decoders
+// (giflib, libpng, nlohmann-json) and compared pixel for pixel with the
+// clip's colour numbers; round trips through the editor itself; and every
+// bad input refused with status 1, a message naming the file and nothing
+// left behind.
+#include "formats/clip.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <nlohmann/json.hpp>
+#include <random>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "hosts/common/picture.h"
+#include "tests/support/decoders.h"
+#include "tests/support/pictures.h"
+#include "tests/support/rig.h"
+#include "tools/clip_images.h"
+#include "tools/clip_tool.h"
+#include "tools/replay.h"
+
+namespace flim {
+namespace {
+
+namespace fs = std::filesystem;
+using Args = std::vector<std::string>;
+using Bytes = std::vector<uint8_t>;
+using Rgba = std::array<uint8_t, 4>;
+
+struct ClipRun {
+    int status;
+    std::string out, err;
+};
+
+ClipRun clip(const Args& args) {
+    std::ostringstream out, err;
+    int status = clipMain(args, out, err);
+    return {status, out.str(), err.str()};
+}
+
+std::string bytesOf(const std::string& path) { return test::readFile(path); }
+
+std::set<std::string> folder() {
+    std::set<std::string> names;
+    for (const auto& entry : fs::directory_iterator(".")) names.insert(entry.path().filename().string());
+    return names;
+}
+
+// The editor saves all.CLI: eight different 48x47 frames (tests/fixtures).
+void saveWithTheEditor() {
+    std::ostringstream out, err;
+    ASSERT_EQ(replayMain({std::string(FLIM_FIXTURES) + "/all_frames.replay"}, out, err), 0) << err.str();
+    ASSERT_EQ(fs::file_size("all.CLI"), kClipFileBytes);
+}
+
+// A clip file made bit by bit: frame j is colour(j, x, y) in a block of the
+// given size (the untouched 50x47 of a fresh clip for some).
+std::string clipFile(const std::function<int(int, int, int)>& colour, const std::function<int(int)>& width) {
+    Bytes slot(kSlotBytes, 0);
+    for (int j = 0; j < kFramesPerClip; ++j) {
+        Bytes b = test::encodeBlock(width(j), 47, [&](int x, int y) { return colour(j, x, y); });
+        std::copy(b.begin(), b.end(), slot.begin() + static_cast<long>(frameOffset(j)));
+    }
+    return test::memoryImageHeader(0xFD, 0x1234, 0, 22000) + std::string(slot.begin(), slot.begin() + 22000);
+}
+
+int noisy(int j, int x, int y) { return static_cast<int>((x * 7 + y * 13 + j * 5 + (x * y) % 11) % 16); }
+
+struct ClipConverter : ::testing::Test {
+    test::WorkDir dir;
+    void SetUp() override {
+        dir.addLogo();
+        // Frame 4 untouched: 50x47 of colour 8; every other frame 48x47 of all colours.
+        test::writeFile("mixed.CLI", clipFile([](int j, int x, int y) { return j == 3 ? 8 : noisy(j, x, y); },
+                                              [](int j) { return j == 3 ? 50 : 48; }));
+        test::writeFile("second.CLI",
+                        clipFile([](int j, int x, int y) { return (x + y + j) % 16; }, [](int) { return 48; }));
+    }
+    // The colour number the converter must show at (x, y) of frame k of the
+    // chain mixed, second, on a canvas 50 wide: smaller frames padded with 0.
+    static int expected(int k, int x, int y) {
+        int clipIndex = k / 8, j = k % 8;
+        if (clipIndex == 0) return j == 3 ? 8 : (x < 48 ? noisy(j, x, y) : 0);
+        return x < 48 ? (x + y + j) % 16 : 0;
+    }
+};
+
+TEST_F(ClipConverter, GifHasThePaletteAsItsOneTableAndEveryFramesColourNumbers) {
+    ClipRun r = clip({"gif", "mixed.CLI", "second.CLI", "-o", "out.gif", "--scale", "2"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err, "");
+    test::DecodedGif gif = test::decodeGif("out.gif");
+    ASSERT_TRUE(gif.ok) << gif.error;
+    EXPECT_EQ(gif.width, 100);
+    EXPECT_EQ(gif.height, 94);
+    ASSERT_EQ(gif.globalColours.size(), 16u);
+    for (size_t c = 0; c < 16; ++c) EXPECT_EQ(gif.globalColours[c], kPaletteRGB[c]) << c;
+    EXPECT_FALSE(gif.anyLocalColours);
+    EXPECT_FALSE(gif.anyTransparency);
+    ASSERT_EQ(gif.frames.size(), 16u);
+    for (int k = 0; k < 16; ++k)
+        for (int y = 0; y < 94; ++y)
+            for (int x = 0; x < 100; ++x)
+                ASSERT_EQ(gif.frames[k][static_cast<size_t>(y * 100 + x)], expected(k, x / 2, y / 2))
+                    << "frame " << k + 1 << " (" << x << "," << y << ")";
+}
+
+TEST_F(ClipConverter, GifDelayIsRoundedTo10msAndLoopCountsPlays) {
+    struct Case {
+        Args options;
+        int delayCs, loopCount;
+        bool warns;
+    } cases[] = {
+        {{}, 10, 0, false},  // 100 ms, forever
+        {{"--delay", "104"}, 10, 0, false},
+        {{"--delay", "105"}, 11, 0, false},
+        {{"--delay", "20", "--loop", "1"}, 2, -1, false},  // once: no loop extension
+        {{"--delay", "19", "--loop", "2"}, 2, 1, true},
+        {{"--delay", "0", "--loop", "65536"}, 0, 65535, true},
+        {{"--loop", "0"}, 10, 0, false},
+    };
+    for (const Case& c : cases) {
+        std::string line;
+        for (const auto& a : c.options) line += a + " ";
+        SCOPED_TRACE(line);
+        Args args = {"gif", "second.CLI", "-o", "out.gif"};
+        args.insert(args.end(), c.options.begin(), c.options.end());
+        ClipRun r = clip(args);
+        ASSERT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(r.err.find("warning") != std::string::npos, c.warns) << r.err;
+        test::DecodedGif gif = test::decodeGif("out.gif");
+        ASSERT_TRUE(gif.ok) << gif.error;
+        EXPECT_EQ(gif.delays, std::vector<int>(8, c.delayCs));
+        EXPECT_EQ(gif.loopCount, c.loopCount);
+    }
+}
+
+TEST_F(ClipConverter, SheetIsAnIndexedPngOfEveryFrameInItsCell) {
+    for (int columns : {0, 3, 16, 5}) {
+        SCOPED_TRACE("columns " + std::to_string(columns));
+        Args args = {"sheet", "mixed.CLI", "second.CLI", "-o", "sheet.png", "--scale", "3"};
+        if (columns) args.insert(args.end(), {"--columns", std::to_string(columns)});
+        ClipRun r = clip(args);
+        ASSERT_EQ(r.status, 0) << r.err;
+        const int cols = columns ? columns : 16, rows = (16 + cols - 1) / cols;
+        test::DecodedPng png = test::decodePng("sheet.png");
+        ASSERT_TRUE(png.ok) << png.error;
+        EXPECT_EQ(png.bitDepth, 4);
+        EXPECT_EQ(png.colourType, 3);
+        EXPECT_FALSE(png.hasTime);
+        ASSERT_EQ(png.palette.size(), 16u);
+        for (size_t c = 0; c < 16; ++c) EXPECT_EQ(png.palette[c], kPaletteRGB[c]);
+        ASSERT_EQ(png.width, 150 * cols);
+        ASSERT_EQ(png.height, 141 * rows);
+        for (int y = 0; y < png.height; ++y)
+            for (int x = 0; x < png.width; ++x) {
+                int k = (y / 141) * cols + x / 150;
+                int want = k < 16 ? expected(k, x % 150 / 3, y % 141 / 3) : 0;
+                ASSERT_EQ(png.indices[static_cast<size_t>(y * png.width + x)], want) << x << "," << y;
+            }
+    }
+}
+
+TEST_F(ClipConverter, SheetDataDescribesEveryFrameAndATagAClip) {
+    for (const char* format : {"json-hash", "json-array"}) {
+        SCOPED_TRACE(format);
+        ClipRun r = clip({"sheet", "mixed.CLI", "second.CLI", "-o", "art/sheet.png", "--data", "sheet.json", "--format",
+                          format, "--columns", "4", "--scale", "2", "--delay", "80"});
+        ASSERT_EQ(r.status, 1) << "the folder art/ does not exist yet";
+        fs::create_directory("art");
+        r = clip({"sheet", "mixed.CLI", "second.CLI", "-o", "art/sheet.png", "--data", "sheet.json", "--format", format,
+                  "--columns", "4", "--scale", "2", "--delay", "80"});
+        ASSERT_EQ(r.status, 0) << r.err;
+        auto json = nlohmann::json::parse(bytesOf("sheet.json"));
+        const bool hash = std::string(format) == "json-hash";
+        ASSERT_EQ(json["frames"].size(), 16u);
+        for (int k = 0; k < 16; ++k) {
+            std::string name = (k < 8 ? "mixed " : "second ") + std::to_string(k + 1);
+            const auto& f = hash ? json["frames"][name] : json["frames"][static_cast<size_t>(k)];
+            if (!hash) {
+                EXPECT_EQ(f["filename"], name);
+            }
+            EXPECT_EQ(f["frame"], (nlohmann::json{{"x", k % 4 * 100}, {"y", k / 4 * 94}, {"w", 100}, {"h", 94}}));
+            EXPECT_EQ(f["rotated"], false);
+            EXPECT_EQ(f["trimmed"], false);
+            EXPECT_EQ(f["spriteSourceSize"], (nlohmann::json{{"x", 0}, {"y", 0}, {"w", 100}, {"h", 94}}));
+            EXPECT_EQ(f["sourceSize"], (nlohmann::json{{"w", 100}, {"h", 94}}));
+            EXPECT_EQ(f["duration"], 80);
+        }
+        if (hash) {
+            // In playing order, as engines take a hash's frames.
+            auto it = json["frames"].begin();
+            EXPECT_EQ(it.key(), "mixed 1");
+        }
+        const auto& meta = json["meta"];
+        EXPECT_EQ(meta["app"], "flimmerk-clip");
+        EXPECT_EQ(meta["image"], "sheet.png");
+        EXPECT_EQ(meta["size"], (nlohmann::json{{"w", 400}, {"h", 376}}));
+        EXPECT_EQ(meta["scale"], "2");
+        EXPECT_EQ(meta["frameTags"], (nlohmann::json::parse(R"([{"name":"mixed","from":0,"to":7,"direction":"forward"},
+                                             {"name":"second","from":8,"to":15,"direction":"forward"}])")));
+        fs::remove_all("art");
+    }
+}
+
+TEST_F(ClipConverter, FramesAreOnePngEachNumbered1To8) {
+    ClipRun r = clip({"frames", "second.CLI", "-o", "walk_{frame}.png", "--scale", "2"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    for (int j = 0; j < 8; ++j) {
+        test::DecodedPng png = test::decodePng("walk_" + std::to_string(j + 1) + ".png");
+        ASSERT_TRUE(png.ok) << png.error;
+        EXPECT_EQ(png.bitDepth, 4);
+        ASSERT_EQ(png.width, 96);
+        ASSERT_EQ(png.height, 94);
+        for (int y = 0; y < 94; ++y)
+            for (int x = 0; x < 96; ++x)
+                ASSERT_EQ(png.indices[static_cast<size_t>(y * 96 + x)], expected(8 + j, x / 2, y / 2));
+    }
+    EXPECT_FALSE(fs::exists("walk_9.png"));
+}
+
+TEST_F(ClipConverter, InfoGivesTheHeaderAndEachFramesSizeAndColours) {
+    ClipRun r = clip({"info", "mixed.CLI"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.out.find("header: signature FD, segment 1234, offset 0000, length 22000\n"), std::string::npos)
+        << r.out;
+    EXPECT_NE(r.out.find("frame 1: 48x47, 1132 bytes, colours 0 1 2 3 4 5 6 7 8 9 10 11 12 13 14 15\n"),
+              std::string::npos);
+    EXPECT_NE(r.out.find("frame 4: 50x47, 1320 bytes, colours 8\n"), std::string::npos) << r.out;
+    ClipRun j = clip({"--json", "info", "mixed.CLI"});
+    ASSERT_EQ(j.status, 0) << j.err;
+    auto info = nlohmann::json::parse(j.out);
+    EXPECT_EQ(info["bytes"], 22007);
+    EXPECT_EQ(info["header"],
+              (nlohmann::json{{"signature", 253}, {"segment", 0x1234}, {"offset", 0}, {"length", 22000}}));
+    ASSERT_EQ(info["frames"].size(), 8u);
+    EXPECT_EQ(info["frames"][3],
+              nlohmann::json::parse(R"({"frame":4,"width":50,"height":47,"bytes":1320,"colours":[8]})"));
+    EXPECT_TRUE(info["refused"].is_null());
+
+    fs::copy_file(std::string(FLIM_FIXTURES) + "/garbage.CLI", "garbage.CLI");
+    ClipRun bad = clip({"info", "garbage.CLI", "--json"});
+    EXPECT_EQ(bad.status, 1);
+    auto refused = nlohmann::json::parse(bad.out);
+    EXPECT_EQ(refused["refused"]["message"], "Bad file mode");
+    EXPECT_EQ(refused["refused"]["frame"], 3);
+    EXPECT_NE(bad.err.find("garbage.CLI: Bad file mode: a frame's block is larger than its 2752-byte frame area "
+                           "(frame 3: 65535x65535)"),
+              std::string::npos)
+        << bad.err;
+}
+
+TEST_F(ClipConverter, OutputIsTheSameByteForByteFromRunToRun) {
+    const Args runs[] = {{"gif", "mixed.CLI", "second.CLI", "-o", "out.gif"},
+                         {"sheet", "mixed.CLI", "-o", "out.png", "--data", "out.json"}};
+    for (const Args& args : runs) {
+        ASSERT_EQ(clip(args).status, 0);
+        std::string first = bytesOf(args[args.size() - 1]), firstImage = bytesOf(args[4]);
+        ASSERT_EQ(clip(args).status, 0);
+        EXPECT_EQ(bytesOf(args[args.size() - 1]), first);
+        EXPECT_EQ(bytesOf(args[4]), firstImage);
+    }
+}
+
+// --- round trips through the editor -----------------------------------------------------
+
+TEST_F(ClipConverter, ImportWritesWhatSaveClipWritesFromAFreshEditor) {
+    saveWithTheEditor();
+    const std::string file = bytesOf("all.CLI");
+    ClipFile saved = readClipFile(Bytes(file.begin(), file.end()));
+    ASSERT_EQ(saved.verdict.refusal, ClipRefusal::None);
+    std::array<Bytes, kFramesPerClip> frames;
+    for (int j = 0; j < kFramesPerClip; ++j) frames[static_cast<size_t>(j)] = frameOf(saved.slot, j).pixels;
+    Bytes made = clipFileOf(frames);
+    EXPECT_EQ(std::string(made.begin(), made.end()), file);
+}
+
+TEST_F(ClipConverter, EveryPictureOfAnEditorsClipImportsBackToItsFile) {
+    saveWithTheEditor();
+    const std::string original = bytesOf("all.CLI");
+    struct Case {
+        const char* name;
+        Args make, import;
+    } cases[] = {
+        {"sheet in a row", {"sheet", "all.CLI", "-o", "row.png"}, {"import", "row.png", "-o", "back.CLI"}},
+        {"sheet in a grid",
+         {"sheet", "all.CLI", "-o", "grid.png", "--columns", "3"},
+         {"import", "--columns", "3", "grid.png", "-o", "back.CLI"}},
+        {"grid without --columns",
+         {"sheet", "all.CLI", "-o", "g2.png", "--columns", "2"},
+         {"import", "g2.png", "-o", "back.CLI"}},
+        {"frame PNGs",
+         {"frames", "all.CLI", "-o", "f{frame}.png"},
+         {"import", "f1.png", "f2.png", "f3.png", "f4.png", "f5.png", "f6.png", "f7.png", "f8.png", "-o", "back.CLI"}},
+        {"GIF", {"gif", "all.CLI", "-o", "all.gif"}, {"import", "all.gif", "-o", "back.CLI"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ClipRun made = clip(c.make);
+        ASSERT_EQ(made.status, 0) << made.err;
+        ClipRun back = clip(c.import);
+        ASSERT_EQ(back.status, 0) << back.err;
+        EXPECT_EQ(bytesOf("back.CLI"), original);
+        fs::remove("back.CLI");
+    }
+    // And the other way: import, then sheet, gives the same picture.
+    ASSERT_EQ(clip({"import", "row.png", "-o", "again.CLI"}).status, 0);
+    ASSERT_EQ(clip({"sheet", "again.CLI", "-o", "again.png"}).status, 0);
+    EXPECT_EQ(bytesOf("again.png"), bytesOf("row.png"));
+}
+
+TEST_F(ClipConverter, TheEditorLoadsAndPlaysAnImportedClip) {
+    // Art from elsewhere: frame j is a solid block of colour j+1 with a white
+    // pixel at (j, 0), as RGBA.
+    std::vector<Rgba> sheet(384 * 47);
+    for (int y = 0; y < 47; ++y)
+        for (int x = 0; x < 384; ++x) {
+            int j = x / 48, c = (x % 48 == j && y == 0) ? 15 : j + 1;
+            sheet[static_cast<size_t>(y * 384 + x)] = {kPaletteRGB[c][0], kPaletteRGB[c][1], kPaletteRGB[c][2], 255};
+        }
+    ASSERT_TRUE(test::writeRgbaPng("art.png", 384, 47, sheet));
+    ASSERT_EQ(clip({"import", "art.png", "-o", "ART.CLI"}).status, 0);
+    std::string script = "key Shift\nwait 100\nkey L\nwait 50\ntype ART\nkey Enter\nwait 50\n";
+    for (int k = 0; k < 5; ++k) {
+        int y = 23 + 53 * k;
+        script += "expect pixel " + std::to_string(580 + k) + " " + std::to_string(y) + " 15\n";
+        script += "expect pixel 600 " + std::to_string(y + 30) + " " + std::to_string(k + 1) + "\n";
+    }
+    // Play: frame 1 in the viewer first, frame 2 a step of 100 ms later.
+    script +=
+        "key A\nwait 50\nexpect pixel 490 200 1\nexpect pixel 480 182 15\nwait 100\nexpect pixel 490 200 2\n"
+        "expect pixel 481 182 15\nkey x\nwait 1000\nexpect running\n";
+    test::writeFile("load.replay", script);
+    std::ostringstream out, err;
+    EXPECT_EQ(replayMain({"load.replay"}, out, err), 0) << err.str();
+}
+
+// --- bad inputs ---------------------------------------------------------------------------
+
+std::vector<Rgba> solidFrame(int colour) {
+    return std::vector<Rgba>(48 * 47,
+                             Rgba{kPaletteRGB[colour][0], kPaletteRGB[colour][1], kPaletteRGB[colour][2], 255});
+}
+
+TEST_F(ClipConverter, BadInputsAreStatus1WithAMessageAndNothingWritten) {
+    for (const char* f : {"cut.CLI", "stub.CLI", "toolong.CLI", "garbage.CLI"})
+        fs::copy_file(std::string(FLIM_FIXTURES) + "/" + f, f);
+    std::vector<Rgba> row(384 * 47);
+    for (int j = 0; j < 8; ++j)
+        for (int y = 0; y < 47; ++y)
+            for (int x = 0; x < 48; ++x) row[static_cast<size_t>(y * 384 + j * 48 + x)] = solidFrame(j)[0];
+    auto offPalette = row;
+    offPalette[static_cast<size_t>(30 * 384 + 2 * 48 + 12)] = {0x12, 0x34, 0x56, 255};
+    auto seeThrough = row;
+    seeThrough[static_cast<size_t>(5 * 384 + 7 * 48 + 1)][3] = 0;
+    ASSERT_TRUE(test::writeRgbaPng("off.png", 384, 47, offPalette));
+    ASSERT_TRUE(test::writeRgbaPng("alpha.png", 384, 47, seeThrough));
+    ASSERT_TRUE(test::writeRgbaPng("wide.png", 400, 47, std::vector<Rgba>(400 * 47, Rgba{0, 0, 0, 255})));
+    ASSERT_TRUE(test::writeRgbaPng("row.png", 384, 47, row));
+    for (int j = 0; j < 3; ++j)
+        ASSERT_TRUE(test::writeRgbaPng("f" + std::to_string(j) + ".png", 48, 47, solidFrame(j)));
+    ASSERT_TRUE(test::writeRgbaPng("f47.png", 47, 47, std::vector<Rgba>(47 * 47, Rgba{0, 0, 0, 255})));
+    std::vector<Picture> seven(7, Picture{48, 47, Bytes(48 * 47, 3)});
+    Bytes sevenGif = encodeGif(seven, 10, 0);
+    test::writeFile("seven.gif", std::string(sevenGif.begin(), sevenGif.end()));
+    Bytes wideGif = encodeGif(std::vector<Picture>(8, Picture{50, 47, Bytes(50 * 47, 3)}), 10, 0);
+    test::writeFile("wide.gif", std::string(wideGif.begin(), wideGif.end()));
+    test::writeFile("giant.gif", std::string("GIF89a\xff\xff\xff\xff\x00\x00\x00;", 14));
+    test::writeFile("notes.txt", "not a picture");
+    test::writeFile("half.png", bytesOf("row.png").substr(0, 60));
+    test::writeFile("keep.gif", "an older file of the output's name");
+    test::writeFile("empty.CLI", clipFile([](int, int, int) { return 0; }, [](int) { return 0; }));
+
+    struct Case {
+        const char* name;
+        Args args;
+        const char* says;
+    } cases[] = {
+        {"missing clip", {"gif", "nothere.CLI", "-o", "out.gif"}, "nothere.CLI: cannot read: No such file"},
+        {"a folder as input", {"gif", ".", "-o", "out.gif"}, ".: cannot read"},
+        {"damaged: cut",
+         {"gif", "cut.CLI", "-o", "out.gif"},
+         "cut.CLI: Bad file mode: the file ends before the length its header gives (1000 of 22000 data bytes)"},
+        {"damaged: stub",
+         {"sheet", "stub.CLI", "-o", "out.png"},
+         "stub.CLI: Bad file mode: the file is shorter than its 7-byte header (3 bytes)"},
+        {"damaged: too long",
+         {"frames", "toolong.CLI", "-o", "out{frame}.png"},
+         "toolong.CLI: Bad file mode: the length field is above the 22016 bytes of a clip slot (length 22017)"},
+        {"damaged linked clip", {"gif", "second.CLI", "garbage.CLI", "-o", "out.gif"}, "garbage.CLI: Bad file mode"},
+        {"damaged: info", {"info", "cut.CLI"}, "cut.CLI: Bad file mode"},
+        {"older output kept", {"gif", "cut.CLI", "-o", "keep.gif"}, "cut.CLI: Bad file mode"},
+        {"no such folder",
+         {"gif", "second.CLI", "-o", "nofolder/out.gif"},
+         "nofolder/out.gif: cannot write: No such file"},
+        {"only empty frames: gif", {"gif", "empty.CLI", "-o", "out.gif"}, "empty.CLI: every frame is empty"},
+        {"only empty frames: sheet", {"sheet", "empty.CLI", "-o", "out.png"}, "empty.CLI: every frame is empty"},
+        {"only empty frames: frames", {"frames", "empty.CLI", "-o", "out{frame}.png"}, "empty.CLI: every frame is empty"},
+        {"output is the input", {"sheet", "second.CLI", "-o", "second.CLI"}, "second.CLI: is an input"},
+        {"output is the input by another name", {"import", "row.png", "-o", "./row.png"}, "./row.png: is an input"},
+        {"data is the image",
+         {"sheet", "second.CLI", "-o", "out.png", "--data", "out.png"},
+         "out.png: named for two outputs"},
+        {"off-palette pixel",
+         {"import", "off.png", "-o", "out.CLI"},
+         "off.png: frame 3, pixel (12, 30) (108, 30 in the sheet): colour #123456 is not one of the 16 EGA colours"},
+        {"transparent pixel",
+         {"import", "alpha.png", "-o", "out.CLI", "--nearest"},
+         "alpha.png: frame 8, pixel (1, 5) (337, 5 in the sheet): not opaque (alpha 0)"},
+        {"sheet of the wrong size",
+         {"import", "wide.png", "-o", "out.CLI"},
+         "wide.png: the sheet is 400x47; 8 frames of 48x47 make 384x47"},
+        {"sheet not of the columns given",
+         {"import", "row.png", "--columns", "3", "-o", "out.CLI"},
+         "row.png: the sheet is 384x47; 8 frames of 48x47 make 144x141 for --columns 3"},
+        {"three frames",
+         {"import", "f0.png", "f1.png", "f2.png", "-o", "out.CLI"},
+         "f0.png: import takes one sheet PNG or 8 frame PNGs, not 3 files"},
+        {"a frame of the wrong size",
+         {"import", "f0.png", "f1.png", "f2.png", "f47.png", "f0.png", "f1.png", "f2.png", "f0.png", "-o", "out.CLI"},
+         "f47.png: the frame is 47x47, not 48x47"},
+        {"GIF of seven frames", {"import", "seven.gif", "-o", "out.CLI"}, "seven.gif: the GIF has 7 frames, not 8"},
+        {"GIF of the wrong size", {"import", "wide.gif", "-o", "out.CLI"}, "wide.gif: the GIF is 50x47, not 48x47"},
+        {"GIF with more", {"import", "wide.gif", "f0.png", "-o", "out.CLI"}, "wide.gif: a GIF brings all 8 frames"},
+        {"GIF claiming 65535x65535",
+         {"import", "giant.gif", "-o", "out.CLI"},
+         "giant.gif: not a readable GIF: the picture is 65535x65535 pixels, too large for frames"},
+        {"not a picture", {"import", "notes.txt", "-o", "out.CLI"}, "notes.txt: neither a PNG nor a GIF"},
+        {"cut PNG", {"import", "half.png", "-o", "out.CLI"}, "half.png: not a readable PNG"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::set<std::string> before = folder();
+        const std::string kept = bytesOf("keep.gif"), input = bytesOf("second.CLI"), rowPng = bytesOf("row.png");
+        ClipRun r = clip(c.args);
+        EXPECT_EQ(r.status, 1);
+        EXPECT_NE(r.err.find(std::string("flimmerk-clip: ") + c.says), std::string::npos) << r.err;
+        EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << "one message: " << r.err;
+        EXPECT_EQ(folder(), before) << "nothing written, no temporary file left";
+        EXPECT_EQ(bytesOf("keep.gif"), kept);
+        EXPECT_EQ(bytesOf("second.CLI"), input);
+        EXPECT_EQ(bytesOf("row.png"), rowPng);
+    }
+}
+
+TEST_F(ClipConverter, NearestMapsEveryColourToTheClosestPaletteColour) {
+    std::vector<Rgba> row(384 * 47, Rgba{0xAB, 0x02, 0xA9, 255});  // nearly magenta, 5
+    row[0] = {0x56, 0x56, 0x50, 255};                              // nearly dark grey, 8
+    row[1] = {0xFE, 0xFE, 0xFF, 255};                              // nearly white, 15
+    ASSERT_TRUE(test::writeRgbaPng("near.png", 384, 47, row));
+    ASSERT_EQ(clip({"import", "near.png", "-o", "out.CLI"}).status, 1);
+    ClipRun r = clip({"import", "near.png", "--nearest", "-o", "out.CLI"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    std::string file = bytesOf("out.CLI");
+    ClipFile c = readClipFile(Bytes(file.begin(), file.end()));
+    ASSERT_EQ(c.verdict.refusal, ClipRefusal::None);
+    Bytes first = frameOf(c.slot, 0).pixels;
+    EXPECT_EQ(first[0], 8);
+    EXPECT_EQ(first[1], 15);
+    EXPECT_EQ(first[2], 5);
+    EXPECT_EQ(frameOf(c.slot, 7).pixels, Bytes(48 * 47, 5));
+}
+
+// The program itself, as a script starts it: other tools accept what it writes.
+TEST_F(ClipConverter, GifsicleAndPngcheckAcceptTheOutputs) {
+    const std::string program = FLIM_CLIP_PROGRAM;
+    ASSERT_EQ(std::system((program + " gif mixed.CLI second.CLI -o out.gif --scale 3 >/dev/null").c_str()), 0);
+    ASSERT_EQ(std::system((program + " sheet mixed.CLI -o out.png --columns 4 >/dev/null").c_str()), 0);
+    ASSERT_EQ(std::system((program + " frames mixed.CLI -o 'f_{frame}.png' >/dev/null").c_str()), 0);
+    EXPECT_EQ(std::system("gifsicle --info out.gif > gifsicle.txt 2>&1"), 0) << bytesOf("gifsicle.txt");
+    std::string info = bytesOf("gifsicle.txt");
+    EXPECT_NE(info.find("16 images"), std::string::npos) << info;
+    EXPECT_NE(info.find("global color table [16]"), std::string::npos) << info;
+    EXPECT_EQ(info.find("local color table"), std::string::npos) << info;
+    EXPECT_EQ(std::system("pngcheck -q out.png f_1.png f_8.png > pngcheck.txt 2>&1"), 0) << bytesOf("pngcheck.txt");
+    EXPECT_EQ(std::system((program + " info mixed.CLI >/dev/null").c_str()), 0);
+    EXPECT_EQ(WEXITSTATUS(std::system((program + " info nothere.CLI 2>/dev/null").c_str())), 1);
+    EXPECT_EQ(WEXITSTATUS(std::system((program + " gif 2>/dev/null").c_str())), 2);
+}
+
+}  // namespace
+}  // namespace flim

@@ -1,0 +1,225 @@
+// The editor's web page in headless Chromium, driven as a user would: the
+// title, a key, cells painted with both buttons and a frame stored, each
+// picture compared with flimmerk-replay's page after the same input (sampled
+// at pixel centres through the letterbox); a clip saved, the page reloaded and
+// the clip loaded back; a clip downloaded and compared with the replay's
+// file; a clip brought in over one of the same name and loaded; Exit to DOS
+// and a new start without a reload.
+//
+//   node browser_test.js URL EXPECTED_DIR
+//
+// EXPECTED_DIR holds the replay's pictures (title.ppm ...) and clips.
+'use strict';
+const fs = require('fs');
+const path = require('path');
+const { execFileSync } = require('child_process');
+const { chromium } = require('playwright-core');
+
+const [url, expectedDir] = process.argv.slice(2);
+const W = 640, H = 350;
+
+function fail(why) {
+  console.error('FAILED: ' + why);
+  process.exit(1);
+}
+
+const started = Date.now();
+function step(what) {
+  console.log(`${((Date.now() - started) / 1000).toFixed(2)} s: ${what}`);
+}
+
+function readPpm(file) {
+  const bytes = fs.readFileSync(file);
+  const head = bytes.toString('latin1', 0, 20).match(/^P6\s+(\d+)\s+(\d+)\s+255\s/);
+  if (!head || +head[1] !== W || +head[2] !== H) fail(`${file} is no ${W}x${H} PPM`);
+  return bytes.subarray(head[0].length);
+}
+
+// Where the picture must be: the largest centred 4:3 rectangle of the stage,
+// worked out here on its own so that the page's placement is tested too.
+async function pictureBox(page) {
+  const s = await page.evaluate(() => {
+    const r = document.getElementById('stage').getBoundingClientRect();
+    return { x: r.left, y: r.top, w: Math.floor(r.width), h: Math.floor(r.height) };
+  });
+  const w = Math.min(s.w, Math.floor((s.h * 4) / 3)), h = Math.floor((w * 3) / 4);
+  return { x: s.x + Math.floor((s.w - w) / 2), y: s.y + Math.floor((s.h - h) / 2), w, h };
+}
+
+// The page's point over the centre of screen pixel (x, y).
+function pointOf(box, x, y) {
+  return [box.x + ((x + 0.5) * box.w) / W, box.y + ((y + 0.5) * box.h) / H];
+}
+
+// The picture as shown: a screenshot of the page, each screen pixel read at
+// its centre. Decoded by the browser itself, which knows PNG.
+async function shownPicture(page, box) {
+  const png = (await page.screenshot()).toString('base64');
+  const rgb = await page.evaluate(async ({ png, box, W, H }) => {
+    const img = new Image();
+    img.src = 'data:image/png;base64,' + png;
+    await img.decode();
+    const c = new OffscreenCanvas(img.width, img.height);
+    const g = c.getContext('2d');
+    g.drawImage(img, 0, 0);
+    const all = g.getImageData(0, 0, img.width, img.height).data;
+    const out = [];
+    for (let y = 0; y < H; y++) {
+      const py = Math.floor(box.y + ((y + 0.5) * box.h) / H);
+      for (let x = 0; x < W; x++) {
+        const px = Math.floor(box.x + ((x + 0.5) * box.w) / W);
+        const i = (py * img.width + px) * 4;
+        out.push(String.fromCharCode(all[i], all[i + 1], all[i + 2]));
+      }
+    }
+    return btoa(out.join(''));
+  }, { png, box, W, H });
+  return Buffer.from(rgb, 'base64');
+}
+
+let mouse = [W / 2, H / 2];
+// The differences between the picture shown and the expected page, leaving
+// out the box our own pointer covers.
+function differences(shown, expected) {
+  const out = [];
+  for (let y = 0; y < H; y++) {
+    for (let x = 0; x < W; x++) {
+      if (x >= mouse[0] && x < mouse[0] + 10 && y >= mouse[1] && y < mouse[1] + 16) continue;
+      const i = (y * W + x) * 3;
+      if (shown[i] !== expected[i] || shown[i + 1] !== expected[i + 1] || shown[i + 2] !== expected[i + 2])
+        out.push(`(${x},${y}) shows ${[...shown.subarray(i, i + 3)]}, expected ${[...expected.subarray(i, i + 3)]}`);
+    }
+  }
+  return out;
+}
+
+async function expectPicture(page, what, file) {
+  step(what);
+  const expected = readPpm(path.join(expectedDir, file));
+  const box = await pictureBox(page);
+  const until = Date.now() + 3000;
+  for (;;) {
+    const diff = differences(await shownPicture(page, box), expected);
+    if (diff.length === 0) return;
+    if (Date.now() > until) await page.screenshot({ path: '/tmp/pw/fail.png' });
+    if (Date.now() > until) fail(`the page does not show the ${what}: ${diff.length} pixels differ, ` +
+                                 diff.slice(0, 5).join('; '));
+    await page.waitForTimeout(50);
+  }
+}
+
+// The palette colour of screen pixel (x, y) as shown.
+const palette = ['0,0,0', '0,0,170', '0,170,0', '0,170,170', '170,0,0', '170,0,170', '170,85,0', '170,170,170',
+                 '85,85,85', '85,85,255', '85,255,85', '85,255,255', '255,85,85', '255,85,255', '255,255,85',
+                 '255,255,255'];
+async function expectPixels(page, what, pixels) {
+  step(what);
+  const until = Date.now() + 3000;
+  for (;;) {
+    const shown = await shownPicture(page, await pictureBox(page));
+    const wrong = pixels.filter(([x, y, c]) => [...shown.subarray((y * W + x) * 3, (y * W + x) * 3 + 3)].join() !== palette[c]);
+    if (wrong.length === 0) return;
+    if (Date.now() > until) fail(`${what}: pixels ${JSON.stringify(wrong)} do not show their colours`);
+    await page.waitForTimeout(50);
+  }
+}
+
+async function move(page, x, y) {
+  mouse = [x, y];
+  const [px, py] = pointOf(await pictureBox(page), x, y);
+  await page.mouse.move(px, py);
+}
+
+async function click(page, button, x, y) {
+  await move(page, x, y);
+  await page.mouse.down({ button });
+  await page.waitForTimeout(30);
+  await page.mouse.up({ button });
+  await page.waitForTimeout(30);
+}
+
+async function typeName(page, command, name) {
+  await page.keyboard.press(command);
+  await page.waitForTimeout(50);
+  await page.keyboard.type(name);
+  await page.keyboard.press('Enter');
+  await page.waitForTimeout(100);
+}
+
+async function leaveTitle(page) {
+  await page.waitForFunction(() => window.flimmerkin && window.flimmerkin.presents > 0, null, { timeout: 10000 });
+  await move(page, 201, 151);
+  await page.keyboard.press('Shift');
+}
+
+(async () => {
+  const chrome = execFileSync('sh', ['-c', 'command -v chromium'], { encoding: 'utf8' }).trim();
+  const browser = await chromium.launch({
+    executablePath: chrome,
+    args: ['--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
+           '--disable-component-update', '--disable-sync'],
+  });
+  const context = await browser.newContext({ viewport: { width: 1100, height: 700 }, acceptDownloads: true });
+  const page = await context.newPage();
+  const problems = [];
+  page.on('pageerror', (e) => problems.push(e.message));
+  page.on('console', (m) => { if (m.type() === 'error') problems.push(m.text()); });
+
+  await page.goto(url);
+  if ((await page.title()) !== 'Flimmerkin') fail('the page has another title');
+  await page.waitForFunction(() => window.flimmerkin && window.flimmerkin.presents > 0, null, { timeout: 10000 });
+  await expectPicture(page, 'title', 'title.ppm');
+
+  await leaveTitle(page);
+  await expectPicture(page, 'editor screen', 'editor.ppm');
+
+  await click(page, 'left', 69, 26);
+  await click(page, 'right', 77, 26);
+  await click(page, 'right', 600, 30);
+  await expectPicture(page, 'painted cells and the stored frame', 'painted.ppm');
+
+  await typeName(page, 's', 'WEB');
+  await expectPicture(page, 'editor after Save Clip', 'saved.ppm');
+  await page.evaluate(() => window.flimmerkin.saved());
+  await page.waitForSelector('a[download="WEB.CLI"]');
+
+  // The clip downloaded is the editor's file, byte for byte.
+  const [download] = await Promise.all([page.waitForEvent('download'), page.click('a[download="WEB.CLI"]')]);
+  const downloaded = fs.readFileSync(await download.path());
+  if (!downloaded.equals(fs.readFileSync(path.join(expectedDir, 'WEB.CLI'))))
+    fail(`the downloaded WEB.CLI (${downloaded.length} bytes) is not the editor's file`);
+
+  // The clip outlives the page.
+  await page.reload();
+  await leaveTitle(page);
+  await expectPixels(page, 'editor screen after the reload', [[580, 23, 8]]);
+  await typeName(page, 'l', 'web');
+  await expectPixels(page, 'WEB loaded back after the reload', [[580, 23, 1], [581, 23, 0], [582, 23, 7]]);
+
+  // A clip of another editor comes in over WEB.CLI, after a question.
+  const other = path.join(expectedDir, 'bring', 'web.cli');
+  fs.mkdirSync(path.dirname(other), { recursive: true });
+  fs.copyFileSync(path.join(expectedDir, 'OTHER.CLI'), other);
+  const asked = new Promise((resolve) => page.once('dialog', (d) => { resolve(d.message()); d.accept(); }));
+  await page.setInputFiles('#bring', other);
+  const question = await asked;
+  if (!/WEB\.CLI.*Replace/.test(question)) fail(`bringing web.cli in asked "${question}"`);
+  await page.evaluate(() => window.flimmerkin.saved());
+  await typeName(page, 'l', 'WEB');
+  await expectPixels(page, 'the clip brought in, loaded', [[580, 23, 4], [581, 23, 0]]);
+
+  // Exit to DOS ends the program; the page offers a new start.
+  await click(page, 'left', 409, 341);
+  await page.waitForFunction(() => window.flimmerkin.ended && window.flimmerkin.ended.status === 0, null,
+                             { timeout: 3000 }).catch(() => fail('Exit to DOS did not end the program'));
+  if (!(await page.isVisible('#again'))) fail('no way to start again after Exit to DOS');
+  const before = await page.evaluate(() => window.flimmerkin.presents);
+  await page.click('#again');
+  await page.waitForFunction((n) => window.flimmerkin.presents > n && !window.flimmerkin.ended, before,
+                             { timeout: 5000 }).catch(() => fail('the editor did not start again'));
+  await expectPicture(page, 'title after starting again', 'title.ppm');
+
+  if (problems.length) fail('the page reported: ' + problems.join('; '));
+  await browser.close();
+  console.log('browser test passed');
+})().catch((e) => fail(e.stack || String(e)));

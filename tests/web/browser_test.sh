@@ -1,0 +1,85 @@
+#!/usr/bin/env bash
+# The editor's web page in headless Chromium (browser_test.js), against the
+# pictures and clips flimmerk-replay makes from the same input.
+#
+#   browser_test.sh SITE flimmerk-replay WORKDIR NPMDIR
+#
+# SITE is the built page (scripts/web.sh --no-serve), WORKDIR holds flim.GFX,
+# NPMDIR is where playwright-core is installed. Exit status 77 (skipped) when
+# the page or the browser is missing.
+set -euo pipefail
+site=$1 replay=$2 workdir=$3 npmdir=$4
+here=$(cd "$(dirname "$0")" && pwd)
+
+for tool in chromium node npm python3; do
+  if ! command -v "$tool" > /dev/null; then
+    echo "skipped: $tool is not installed" >&2
+    exit 77
+  fi
+done
+if [ ! -f "$site/flimmerk.wasm" ]; then
+  echo "skipped: no page in $site (scripts/web.sh --no-serve builds it)" >&2
+  exit 77
+fi
+
+# playwright-core drives the distribution's Chromium; it downloads no browser.
+mkdir -p "$npmdir"
+if ! cmp -s "$here/package-lock.json" "$npmdir/package-lock.json" || [ ! -d "$npmdir/node_modules" ]; then
+  cp "$here/package.json" "$here/package-lock.json" "$npmdir/"
+  (cd "$npmdir" && npm ci --no-audit --no-fund --loglevel=error)
+fi
+
+tmp=$(mktemp -d)
+server=
+cleanup() {
+  [ -n "$server" ] && kill "$server" 2> /dev/null
+  rm -rf "$tmp"
+}
+trap cleanup EXIT
+
+mkdir "$tmp/expected"
+cp "$workdir/flim.GFX" "$tmp/expected/"
+cat > "$tmp/expected/web.replay" << 'SCRIPT'
+wait 500
+shot title.ppm
+move 201 151
+key Shift
+wait 300
+shot editor.ppm
+click left 69 26
+click right 77 26
+click right 600 30
+wait 100
+shot painted.ppm
+key S
+wait 50
+type WEB
+key Enter
+wait 100
+shot saved.ppm
+click left 30 114
+click left 69 26
+click right 600 30
+key S
+wait 50
+type OTHER
+key Enter
+wait 100
+SCRIPT
+(cd "$tmp/expected" && "$replay" web.replay > /dev/null) || {
+  echo "FAILED: flimmerk-replay could not make the expected pictures" >&2
+  exit 1
+}
+
+# A static server on a free port; it says which.
+python3 -u -m http.server 0 --bind 127.0.0.1 --directory "$site" > "$tmp/server.log" 2>&1 &
+server=$!
+port=
+for _ in $(seq 100); do
+  port=$(sed -n 's/.* port \([0-9]*\).*/\1/p' "$tmp/server.log" | head -n1)
+  [ -n "$port" ] && break
+  sleep 0.05
+done
+[ -n "$port" ] || { echo "FAILED: the static server did not start" >&2; exit 1; }
+
+NODE_PATH="$npmdir/node_modules" node "$here/browser_test.js" "http://127.0.0.1:$port/" "$tmp/expected"

@@ -1,0 +1,47 @@
+// Pictures in and out of flimmerk-clip: the GIF of a run of frames through
+// giflib's encoder, and GIFs and PNGs read back as RGBA frames through
+// giflib's decoder and libpng, with the match of a colour to the 16 EGA
+// colours. Used by the converter (tools/clip_tool) and its benchmarks.
+#pragma once
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace flim {
+
+// Colour numbers, one a pixel, row after row.
+struct Picture {
+    int width = 0, height = 0;
+    std::vector<uint8_t> pixels;
+};
+
+// An animated GIF of pictures of one size: one global table of the 16
+// palette colours in order, no local tables, no transparency; the first
+// frame is the whole canvas, each later one the rectangle in which it
+// differs from the one before, drawn over it. delayCs is the
+// GIF's unit of 10 ms; plays 0 loops forever, 1 plays once (no loop
+// extension), N plays N times.
+std::vector<uint8_t> encodeGif(const std::vector<Picture>& frames, int delayCs, int plays);
+
+// 8-bit RGBA, row after row.
+struct RgbaImage {
+    int width = 0, height = 0;
+    std::vector<std::array<uint8_t, 4>> pixels;
+};
+
+// A PNG of any kind, or nothing with the reason in error.
+std::optional<RgbaImage> decodePng(std::span<const uint8_t> file, std::string& error);
+// Every frame of a GIF as the canvas shows it after that frame; pixels no
+// frame has painted yet have alpha 0.
+std::optional<std::vector<RgbaImage>> decodeGif(std::span<const uint8_t> file, std::string& error);
+
+// The colour number of an exact palette colour.
+std::optional<uint8_t> paletteIndexOf(const std::array<uint8_t, 4>& rgba);
+// The palette colour nearest to it (least squared distance, the lower
+// number on a tie).
+uint8_t nearestPaletteIndex(const std::array<uint8_t, 4>& rgba);
+
+}  // namespace flim
