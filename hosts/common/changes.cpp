@@ -19,6 +19,11 @@ void pictureRows(const uint8_t* page, bool pointerVisible, int x, int y, Pointer
     for (int k = 0; k < height; ++k) rows[y + k] = scratch.data() + static_cast<size_t>(k) * kScreenWidth;
 }
 
+void composePicture(const uint8_t* page, bool pointerVisible, int x, int y, uint8_t* out) {
+    std::memcpy(out, page, kPagePixels);
+    if (pointerVisible) drawPointer(out, kScreenWidth, kScreenHeight, x, y);
+}
+
 ScreenArea pointerBox(int x, int y) {
     return {std::max(x, 0), std::max(y, 0), std::min(x + kPointerWidth - 1, kScreenWidth - 1),
             std::min(y + kPointerHeight - 1, kScreenHeight - 1)};

@@ -29,6 +29,11 @@ using PointerRows = std::array<uint8_t, kScreenWidth * kPointerHeight>;
 // over them, its tip at (x, y), when the pointer is visible.
 void pictureRows(const uint8_t* page, bool pointerVisible, int x, int y, PointerRows& scratch, PictureRows& rows);
 
+// The page (640x350 colour numbers) into `out`, with the arrow over it when
+// the pointer is visible, its tip at (x, y): the whole picture as shown, for
+// a host that keeps a copy of it.
+void composePicture(const uint8_t* page, bool pointerVisible, int x, int y, uint8_t* out);
+
 // The page pixels the arrow with its tip at (x, y) covers, cut at the edges.
 ScreenArea pointerBox(int x, int y);
 

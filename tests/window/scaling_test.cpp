@@ -202,9 +202,14 @@ TEST(PictureRows, ThePointerIsDrawnOverCopiesOfItsRows) {
         for (int row = 0; row < kScreenHeight; ++row)
             ASSERT_EQ(std::memcmp(rows[row], expected.data() + row * kScreenWidth, kScreenWidth), 0)
                 << "pointer at " << x << "," << y << ", row " << row;
+        std::vector<uint8_t> composed(kPagePixels);
+        composePicture(page.data(), true, x, y, composed.data());
+        EXPECT_TRUE(composed == expected) << "the composed copy agrees with the rows";
         pictureRows(page.data(), false, x, y, scratch, rows);
         for (int row = 0; row < kScreenHeight; ++row)
             ASSERT_EQ(rows[row], page.data() + row * kScreenWidth) << "a hidden pointer leaves the page's rows";
+        composePicture(page.data(), false, x, y, composed.data());
+        EXPECT_TRUE(composed == page) << "a hidden pointer is not drawn";
     }
     EXPECT_TRUE(page == untouched);
 }
