@@ -54,6 +54,7 @@ struct WebHost::State {
     PictureRect rect = pictureRect(kScreenWidth, kScreenHeight);
 
     uint64_t versionAtPoll = 0;  // the picture's version at the last poll
+    uint64_t events = 0;         // events of the page taken so far
     uint8_t pressedThisLook = 0;  // buttons gone down in the batch being handled
     uint8_t releaseLater = 0;     // their releases, held back for one poll
 
@@ -188,6 +189,7 @@ bool takeEvents(WebHost::State& s, Machine& pc) {
     for (;;) {
         auto kind = static_cast<PageEvent>(flim_page_next_event(n, text, sizeof text));
         if (kind == PageEvent::None) break;
+        ++s.events;
         switch (kind) {
         case PageEvent::None: break;
         case PageEvent::Resize: {
@@ -281,11 +283,12 @@ void WebHost::pollWait(Machine& pc, double dueMs) {
     double now = elapsed(s);
     bool drew = pc.pictureVersion() != s.versionAtPoll;
     s.versionAtPoll = pc.pictureVersion();
-    bool delivered = takeEvents(s, pc);
+    uint64_t eventsBefore = s.events;
+    takeEvents(s, pc);
     double pictureDue = presentIfDue(s, pc);
     // A poll due at once comes after a longer wait (a frame of playback): it
-    // only looks.
-    if (delivered || dueMs <= now) return;
+    // only looks, and so does one after an event the program has not seen.
+    if (s.events != eventsBefore || dueMs <= now) return;
     // Nothing but input changes what the next poll finds, so a poll never
     // needs to be on time: while something is drawn, held or waiting, polls
     // follow each other through one timer (which browsers make four ms);
