@@ -2,8 +2,6 @@
 
 #include <algorithm>
 
-#include "formats/blocks.h"
-
 namespace flim {
 
 std::string_view clipRefusalReason(ClipRefusal refusal) {
@@ -21,8 +19,8 @@ std::string_view clipRefusalReason(ClipRefusal refusal) {
 ClipVerdict checkSlot(std::span<const uint8_t> slot) {
     for (int j = 0; j < kFramesPerClip; ++j) {
         BlockSize s = blockSizeAt(slot, static_cast<size_t>(j) * kFrameWords);
-        if (blockBytes(s.width, s.height) > kFrameBytes) return {ClipRefusal::FrameLargerThanArea, j};
-        if (s.width > kMaxFrameWidth || s.height > kMaxFrameHeight) return {ClipRefusal::FrameTooLargeToShow, j};
+        if (blockBytes(s.width, s.height) > kFrameBytes) return {ClipRefusal::FrameLargerThanArea, j, s};
+        if (s.width > kMaxFrameWidth || s.height > kMaxFrameHeight) return {ClipRefusal::FrameTooLargeToShow, j, s};
     }
     return {};
 }

@@ -12,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "formats/blocks.h"
 #include "formats/memimage.h"
 
 namespace flim {
@@ -50,7 +51,8 @@ std::string_view clipRefusalReason(ClipRefusal refusal);
 
 struct ClipVerdict {
     ClipRefusal refusal = ClipRefusal::None;
-    int frame = -1;  // the first frame (0-7) that breaks a frame rule
+    int frame = -1;    // the first frame (0-7) that breaks a frame rule
+    BlockSize size{};  // and the size its block header gives
 };
 
 // Whether every frame of a slot fits its area and every place it is put.

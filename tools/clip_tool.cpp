@@ -9,7 +9,6 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <map>
 #include <nlohmann/json.hpp>
 #include <set>
 
@@ -32,6 +31,10 @@ struct Failure {
 
 std::string systemError(int error) { return std::strerror(error); }
 
+// Far more than any clip or frame picture; what is larger (a device that
+// never ends, say) is not read to its end.
+constexpr size_t kLargestInput = size_t{64} << 20;
+
 Bytes readInput(const std::string& path) {
     int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) fail(path + ": cannot read: " + systemError(errno));
@@ -47,6 +50,10 @@ Bytes readInput(const std::string& path) {
         }
         if (got == 0) break;
         bytes.insert(bytes.end(), chunk, chunk + got);
+        if (bytes.size() > kLargestInput) {
+            ::close(fd);
+            fail(path + ": larger than 64 MB, which no clip or frame picture is");
+        }
     }
     ::close(fd);
     return bytes;
@@ -69,7 +76,8 @@ void removeAll(const std::vector<std::string>& temps) {
     for (const std::string& t : temps) ::unlink(t.c_str());
 }
 
-// Either every output is in place or none has changed; an older file of a
+// Every output is written in full beside its target before any is renamed
+// into place, so a failed write changes no target; an older file of a
 // target's name stays until its new one is complete.
 void writeOutputs(const std::vector<Output>& outputs, const std::vector<std::string>& inputs) {
     for (size_t i = 0; i < outputs.size(); ++i) {
@@ -116,7 +124,7 @@ void writeOutputs(const std::vector<Output>& outputs, const std::vector<std::str
 
 // --- clips in -----------------------------------------------------------------------------
 
-std::string refusalDetail(const ClipFile& clip, std::span<const uint8_t> file) {
+std::string refusalDetail(const ClipFile& clip) {
     std::string detail(clipRefusalReason(clip.verdict.refusal));
     switch (clip.verdict.refusal) {
     case ClipRefusal::None: break;
@@ -127,13 +135,10 @@ std::string refusalDetail(const ClipFile& clip, std::span<const uint8_t> file) {
                   std::to_string(clip.header.length) + " data bytes)";
         break;
     case ClipRefusal::FrameLargerThanArea:
-    case ClipRefusal::FrameTooLargeToShow: {
-        BlockSize s =
-            blockSizeAt(file.subspan(kMemoryImageHeader), static_cast<size_t>(clip.verdict.frame) * kFrameWords);
-        detail += " (frame " + std::to_string(clip.verdict.frame + 1) + ": " + std::to_string(s.width) + "x" +
-                  std::to_string(s.height) + ")";
+    case ClipRefusal::FrameTooLargeToShow:
+        detail += " (frame " + std::to_string(clip.verdict.frame + 1) + ": " + std::to_string(clip.verdict.size.width) +
+                  "x" + std::to_string(clip.verdict.size.height) + ")";
         break;
-    }
     }
     return detail;
 }
@@ -146,7 +151,7 @@ struct LoadedClip {
 LoadedClip loadClip(const std::string& path) {
     Bytes bytes = readInput(path);
     ClipFile clip = readClipFile(bytes);
-    if (clip.verdict.refusal != ClipRefusal::None) fail(path + ": Bad file mode: " + refusalDetail(clip, bytes));
+    if (clip.verdict.refusal != ClipRefusal::None) fail(path + ": Bad file mode: " + refusalDetail(clip));
     LoadedClip loaded{path, fs::path(path).stem().string(), {}};
     for (int j = 0; j < kFramesPerClip; ++j) loaded.frames.push_back(frameOf(clip.slot, j));
     return loaded;
@@ -195,7 +200,7 @@ int runInfo(const ClipOptions& o, std::ostream& out, std::ostream& err) {
     std::vector<Frame> frames;
     if (!refused)
         for (int j = 0; j < kFramesPerClip; ++j) frames.push_back(frameOf(clip.slot, j));
-    const std::string detail = refused ? refusalDetail(clip, bytes) : "";
+    const std::string detail = refused ? refusalDetail(clip) : "";
 
     if (o.json) {
         Json j;

@@ -307,8 +307,16 @@ TEST_F(ClipConverter, EveryPictureOfAnEditorsClipImportsBackToItsFile) {
         ClipRun back = clip(c.import);
         ASSERT_EQ(back.status, 0) << back.err;
         EXPECT_EQ(bytesOf("back.CLI"), original);
-        fs::remove("back.CLI");
     }
+    // The editor loads the last of them: strip cell k shows frame k, whose
+    // newest painted pixel is (k, k) in colour k+9.
+    std::string script = "key Shift\nwait 100\nkey L\nwait 50\ntype back\nkey Enter\nwait 50\n";
+    for (int k = 0; k < 5; ++k)
+        script += "expect pixel " + std::to_string(580 + k) + " " + std::to_string(23 + 53 * k + k) + " " +
+                  std::to_string((k + 9) % 16) + "\n";
+    test::writeFile("load.replay", script);
+    std::ostringstream out, err;
+    EXPECT_EQ(replayMain({"load.replay"}, out, err), 0) << err.str();
     // And the other way: import, then sheet, gives the same picture.
     ASSERT_EQ(clip({"import", "row.png", "-o", "again.CLI"}).status, 0);
     ASSERT_EQ(clip({"sheet", "again.CLI", "-o", "again.png"}).status, 0);
@@ -384,6 +392,7 @@ TEST_F(ClipConverter, BadInputsAreStatus1WithAMessageAndNothingWritten) {
     } cases[] = {
         {"missing clip", {"gif", "nothere.CLI", "-o", "out.gif"}, "nothere.CLI: cannot read: No such file"},
         {"a folder as input", {"gif", ".", "-o", "out.gif"}, ".: cannot read"},
+        {"a device that never ends", {"import", "/dev/zero", "-o", "out.CLI"}, "/dev/zero: larger than 64 MB"},
         {"damaged: cut",
          {"gif", "cut.CLI", "-o", "out.gif"},
          "cut.CLI: Bad file mode: the file ends before the length its header gives (1000 of 22000 data bytes)"},
@@ -401,7 +410,9 @@ TEST_F(ClipConverter, BadInputsAreStatus1WithAMessageAndNothingWritten) {
          "nofolder/out.gif: cannot write: No such file"},
         {"only empty frames: gif", {"gif", "empty.CLI", "-o", "out.gif"}, "empty.CLI: every frame is empty"},
         {"only empty frames: sheet", {"sheet", "empty.CLI", "-o", "out.png"}, "empty.CLI: every frame is empty"},
-        {"only empty frames: frames", {"frames", "empty.CLI", "-o", "out{frame}.png"}, "empty.CLI: every frame is empty"},
+        {"only empty frames: frames",
+         {"frames", "empty.CLI", "-o", "out{frame}.png"},
+         "empty.CLI: every frame is empty"},
         {"output is the input", {"sheet", "second.CLI", "-o", "second.CLI"}, "second.CLI: is an input"},
         {"output is the input by another name", {"import", "row.png", "-o", "./row.png"}, "./row.png: is an input"},
         {"data is the image",
@@ -430,7 +441,7 @@ TEST_F(ClipConverter, BadInputsAreStatus1WithAMessageAndNothingWritten) {
         {"GIF with more", {"import", "wide.gif", "f0.png", "-o", "out.CLI"}, "wide.gif: a GIF brings all 8 frames"},
         {"GIF claiming 65535x65535",
          {"import", "giant.gif", "-o", "out.CLI"},
-         "giant.gif: not a readable GIF: the picture is 65535x65535 pixels, too large for frames"},
+         "giant.gif: not a readable GIF: a screen of 65535x65535 is more than the 16777216 pixels this reads"},
         {"not a picture", {"import", "notes.txt", "-o", "out.CLI"}, "notes.txt: neither a PNG nor a GIF"},
         {"cut PNG", {"import", "half.png", "-o", "out.CLI"}, "half.png: not a readable PNG"},
     };
