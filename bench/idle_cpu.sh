@@ -1,23 +1,30 @@
 #!/usr/bin/env bash
-# What an idle FLIMMERK costs: the share of one core its process uses and
-# its resident memory, on a private X server, first at the title screen and
-# then at the editor screen with the mouse resting on it.
+# What the real window costs, measured in one run on a private X server:
+# the time from starting FLIMMERK to its mapped window, the share of one core
+# that FLIMMERK and the X server use at the title, at rest on the editor
+# screen and while the pointer moves over the edit grid (about 100 moves a
+# second), resident memory, and how many pictures the window handed to the
+# X server against how many pointer moves it saw, with the time from an input
+# to the picture that shows it. Prints one table.
 #
 #   bench/idle_cpu.sh [FLIMMERK] [WORKDIR] [SECONDS]
 #
-# Defaults: build/editor/FLIMMERK, build/work (which holds flim.GFX), 10 s at
-# the editor screen. The title screen stays up for ten seconds only, so it is
-# measured for 9. Needs Xvfb and xdotool.
+# Defaults: build/editor/FLIMMERK, build/work (which holds flim.GFX), 10 s
+# for each of the editor screen's two states. The title screen stays up for
+# ten seconds only, so it is measured for 8. Needs Xvfb, xdotool and
+# build/bench/flim_window_start (built with the benchmarks).
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 flimmerk=$(realpath "${1:-$here/build/editor/FLIMMERK}")
 workdir=$(realpath "${2:-$here/build/work}")
 seconds=${3:-10}
+starter=$here/build/bench/flim_window_start
 
 for tool in Xvfb xdotool; do
   command -v "$tool" > /dev/null || { echo "idle_cpu.sh needs $tool" >&2; exit 2; }
 done
 [ -x "$flimmerk" ] || { echo "no FLIMMERK at $flimmerk (build it first)" >&2; exit 2; }
+[ -x "$starter" ] || { echo "no $starter (build the benchmarks first)" >&2; exit 2; }
 [ -f "$workdir/flim.GFX" ] || { echo "no flim.GFX in $workdir" >&2; exit 2; }
 
 # shellcheck source=/dev/null
@@ -26,48 +33,98 @@ source "$(dirname "$0")/../tests/window/private_x.sh"
 start_private_x || exit 1
 
 cp "$workdir/flim.GFX" "$tmp/"
-(cd "$tmp" && exec "$flimmerk" > /dev/null 2> "$tmp/stderr.txt") &
-program=$!
-window=$(timeout 10 xdotool search --sync --onlyvisible --name '^Flimmerkin$' | head -n1) ||
-  { echo "no window appeared: $(cat "$tmp/stderr.txt")" >&2; exit 1; }
+read -r mapped_ms program window < <(cd "$tmp" && FLIMMERK_WINDOW_STATS=1 "$starter" "$flimmerk" \
+  2> "$tmp/stderr.txt") || { echo "no window appeared: $(cat "$tmp/stderr.txt")" >&2; exit 1; }
 
-ticks_per_second=$(getconf CLK_TCK)
-# utime + stime, in clock ticks (the fields after the parenthesised name).
-cpu_ticks() { sed 's/^.*) //' "/proc/$program/stat" | awk '{print $12 + $13}'; }
-status_field() { awk -v f="$1:" '$1 == f {$1 = ""; sub(/^ /, ""); print}' "/proc/$program/status"; }
+# The time a process has spent on a core, in nanoseconds (the scheduler's
+# own count, finer than the clock ticks of /proc/PID/stat).
+cpu_ns() { awk '{print $1}' "/proc/$1/schedstat"; }
+status_kb() { awk -v f="$2:" '$1 == f {print $2}' "/proc/$1/status"; }
+percent() { awk -v t="$1" -v s="$2" 'BEGIN { printf "%.3f%%", 100 * t / 1e9 / s }'; }
 
+# Sets cpu_program and cpu_server to the nanoseconds each used over SPAN
+# seconds.
 measure() {
-  local what=$1 span=$2 before after
-  before=$(cpu_ticks)
+  local span=$1 p0 x0
+  p0=$(cpu_ns "$program")
+  x0=$(cpu_ns "$xvfb")
   sleep "$span"
-  after=$(cpu_ticks)
-  awk -v w="$what" -v t=$((after - before)) -v s="$span" -v hz="$ticks_per_second" \
-      -v rss="$(status_field VmRSS)" -v threads="$(status_field Threads)" \
-      'BEGIN { printf "%-14s CPU %5.2f%% of one core over %s s (%d ticks), VmRSS %s, threads %s\n",
-               w ":", 100 * t / hz / s, s, t, rss, threads }'
+  cpu_program=$(($(cpu_ns "$program") - p0))
+  cpu_server=$(($(cpu_ns "$xvfb") - x0))
 }
 
-measure "title screen" 9
+# The window's own counts (FLIMMERK_WINDOW_STATS): it writes them to stderr
+# when it opens and when asked with SIGUSR1. (An older FLIMMERK writes none,
+# and the signal would end it.)
+stats() {
+  grep -q '^window stats' "$tmp/stderr.txt" || return 0
+  local before
+  before=$(grep -c '^window stats' "$tmp/stderr.txt" || true)
+  kill -USR1 "$program"
+  for _ in $(seq 50); do
+    [ "$(grep -c '^window stats' "$tmp/stderr.txt" || true)" -gt "$before" ] && break
+    sleep 0.02
+  done
+  grep '^window stats' "$tmp/stderr.txt" | tail -n1
+}
+field() { sed -n "s/.* \([0-9.]*\) $1.*/\1/p" <<< "$2"; }
+
+title_span=8
+measure $title_span
+title_program=$cpu_program title_server=$cpu_server
 
 # A shift key ends the title and leaves nothing for the command loop.
 eval "$(xdotool getwindowgeometry --shell "$window")"
 xdotool mousemove $((X + WIDTH / 2)) $((Y + HEIGHT / 2))
 xdotool key shift
 sleep 1
-measure "editor screen" "$seconds"
+measure "$seconds"
+rest_program=$cpu_program rest_server=$cpu_server
+rest_rss=$(status_kb "$program" VmRSS)
 
 # The pointer moving over the edit grid, about 100 moves a second: a circle
 # of 200 points over the grid's middle, each move 10 ms after the last.
+awk -v x="$X" -v y="$Y" -v w="$WIDTH" -v h="$HEIGHT" 'BEGIN {
+  for (i = 0; i < 200; i++) {
+    a = 6.2832 * i / 200
+    printf "mousemove %d %d sleep 0.01\n", x + w * (0.37 + 0.15 * cos(a)), y + h * (0.47 + 0.2 * sin(a))
+  } }' > "$tmp/circle"
 (
-  end=$((SECONDS + seconds + 1))
-  while [ $SECONDS -lt $end ]; do
-    for i in $(seq 0 199); do
-      awk -v i="$i" -v x="$X" -v y="$Y" -v w="$WIDTH" -v h="$HEIGHT" 'BEGIN {
-        a = 6.2832 * i / 200; printf "mousemove %d %d sleep 0.01\n", x + w * (0.37 + 0.15 * cos(a)), y + h * (0.47 + 0.2 * sin(a)) }'
-    done
-  done | xdotool - > /dev/null 2>&1
+  end=$((SECONDS + seconds + 2))
+  while [ $SECONDS -lt $end ]; do cat "$tmp/circle"; done | xdotool - > /dev/null 2>&1
 ) &
 mover=$!
 sleep 0.5
-measure "pointer moving" "$seconds"
+before=$(stats)
+measure "$seconds"
+after=$(stats)
+move_program=$cpu_program move_server=$cpu_server
+move_rss=$(status_kb "$program" VmRSS)
+peak_rss=$(status_kb "$program" VmHWM)
+threads=$(status_kb "$program" Threads)
 kill "$mover" 2> /dev/null || true
+
+per_second() {
+  [ -n "$1" ] && [ -n "$2" ] || return 0
+  awk -v a="$1" -v b="$2" -v s="$3" 'BEGIN { printf "%.1f", (b - a) / s }'
+}
+presents=$(per_second "$(field presents "$before")" "$(field presents "$after")" "$seconds")
+moves=$(per_second "$(field 'pointer moves' "$before")" "$(field 'pointer moves' "$after")" "$seconds")
+latency_mean=$(sed -n 's/.*input to picture \([0-9.]*\) ms mean.*/\1/p' <<< "$after")
+latency_max=$(sed -n 's/.*mean, \([0-9.]*\) ms max.*/\1/p' <<< "$after")
+latency_count=$(sed -n 's/.* ms max (\([0-9]*\), .*/\1/p' <<< "$after")
+latency_late=$(sed -n 's/.* ms max ([0-9]*, \([0-9]*\) over a refresh.*/\1/p' <<< "$after")
+within=$(awk -v n="$latency_count" -v l="$latency_late" 'BEGIN { if (n > 0) printf "%.1f%%", 100 * (n - l) / n }')
+refresh=$(sed -n 's/.*refresh \([0-9.]*\) ms.*/\1/p' <<< "$after")
+mb() { awk -v k="$1" 'BEGIN { printf "%.1f MB", k / 1024 }'; }
+
+echo "| What | FLIMMERK | X server |"
+echo "|---|---|---|"
+echo "| start-up to mapped window | ${mapped_ms} ms | |"
+echo "| title screen, ${title_span} s | $(percent "$title_program" $title_span) | $(percent "$title_server" $title_span) |"
+echo "| editor screen at rest, ${seconds} s | $(percent "$rest_program" "$seconds") | $(percent "$rest_server" "$seconds") |"
+echo "| pointer moving over the grid, ${seconds} s | $(percent "$move_program" "$seconds") | $(percent "$move_server" "$seconds") |"
+echo "| pictures handed to the X server / pointer moves, a second | ${presents:-?} / ${moves:-?} | |"
+echo "| input to picture, mean / max; within one refresh (${refresh:-?} ms) | ${latency_mean:-?} / ${latency_max:-?} ms; ${within:-?} | |"
+echo "| resident memory at rest / moving / peak | $(mb "$rest_rss") / $(mb "$move_rss") / $(mb "$peak_rss") | |"
+echo "| threads | $threads | |"

@@ -13,6 +13,10 @@
 namespace flim {
 namespace {
 
+// The most canvas pixels, all frames together, a GIF is decoded into:
+// 64 MB of RGBA.
+constexpr uint64_t kMaxGifPixels = uint64_t{1} << 24;
+
 // giflib has no text for some codes it leaves behind (0 among them).
 std::string gifError(int code) {
     const char* text = GifErrorString(code);
@@ -150,27 +154,25 @@ std::optional<std::vector<RgbaImage>> decodeGif(std::span<const uint8_t> file, s
         error = gifError(status);
         return std::nullopt;
     }
-    if (static_cast<uint64_t>(gif->SWidth) * static_cast<uint64_t>(gif->SHeight) > kMostPixels) {
-        error = "the picture is " + std::to_string(gif->SWidth) + "x" + std::to_string(gif->SHeight) +
-                " pixels, too large for frames";
+    // Every frame is a whole canvas of the GIF's screen: a few header bytes
+    // could otherwise ask for gigabytes.
+    auto tooLarge = [&](uint64_t frames) {
+        if (uint64_t{static_cast<unsigned>(gif->SWidth)} * static_cast<unsigned>(gif->SHeight) * frames <=
+            kMaxGifPixels)
+            return false;
+        error = "a screen of " + std::to_string(gif->SWidth) + "x" + std::to_string(gif->SHeight) +
+                (frames > 1 ? " in " + std::to_string(frames) + " frames" : std::string()) +
+                " is more than the " + std::to_string(kMaxGifPixels) + " pixels this reads";
         DGifCloseFile(gif, &status);
-        return std::nullopt;
-    }
+        return true;
+    };
+    if (tooLarge(1)) return std::nullopt;
     if (DGifSlurp(gif) != GIF_OK) {
         error = gifError(gif->Error);
         DGifCloseFile(gif, &status);
         return std::nullopt;
     }
-    // Each frame comes out as a whole canvas: many small images on a large
-    // screen could ask for gigabytes too.
-    if (static_cast<uint64_t>(gif->SWidth) * static_cast<uint64_t>(gif->SHeight) *
-            static_cast<uint64_t>(gif->ImageCount) >
-        kMostPixels) {
-        error = "the picture is " + std::to_string(gif->SWidth) + "x" + std::to_string(gif->SHeight) + " pixels in " +
-                std::to_string(gif->ImageCount) + " frames, too large for frames";
-        DGifCloseFile(gif, &status);
-        return std::nullopt;
-    }
+    if (tooLarge(static_cast<uint64_t>(gif->ImageCount))) return std::nullopt;
     const int w = gif->SWidth, h = gif->SHeight;
     RgbaImage canvas{w, h, std::vector<std::array<uint8_t, 4>>(static_cast<size_t>(w) * static_cast<size_t>(h))};
     std::vector<RgbaImage> frames;

@@ -1,19 +1,32 @@
 #include "hosts/common/changes.h"
 
-#include <array>
+#include <algorithm>
 #include <cstring>
 #include <utility>
-
-#include "hosts/common/pointer.h"
-#include "platform/machine.h"
 
 namespace flim {
 
 static_assert(kScreenWidth % kTileWidth == 0 && kScreenHeight % kTileHeight == 0);
 
+void pictureRows(const uint8_t* page, bool pointerVisible, int x, int y, PointerRows& scratch, PictureRows& rows) {
+    for (int row = 0; row < kScreenHeight; ++row) rows[row] = page + static_cast<size_t>(row) * kScreenWidth;
+    if (!pointerVisible) return;
+    // The machine keeps the tip on the screen; the arrow is cut off below.
+    y = std::clamp(y, 0, kScreenHeight - 1);
+    int height = std::min(kPointerHeight, kScreenHeight - y);
+    std::memcpy(scratch.data(), rows[y], static_cast<size_t>(height) * kScreenWidth);
+    drawPointer(scratch.data(), kScreenWidth, height, x, 0);
+    for (int k = 0; k < height; ++k) rows[y + k] = scratch.data() + static_cast<size_t>(k) * kScreenWidth;
+}
+
 void composePicture(const uint8_t* page, bool pointerVisible, int x, int y, uint8_t* out) {
     std::memcpy(out, page, kPagePixels);
     if (pointerVisible) drawPointer(out, kScreenWidth, kScreenHeight, x, y);
+}
+
+ScreenArea pointerBox(int x, int y) {
+    return {std::max(x, 0), std::max(y, 0), std::min(x + kPointerWidth - 1, kScreenWidth - 1),
+            std::min(y + kPointerHeight - 1, kScreenHeight - 1)};
 }
 
 std::vector<ScreenArea> changedAreas(const uint8_t* before, const uint8_t* after) {

@@ -1,11 +1,15 @@
-// What a host shows, and what changed in it since the last time: the visible
-// page with the pointer drawn over it (as colour numbers), and the tiles in
-// which two such pictures differ, merged into rectangles. A moved pointer
-// shows as the tiles of its old and its new box. Used by the window's
+// What a host shows, and what changed in it since the last time: the rows
+// of the visible page with the pointer drawn over it (only the rows under
+// the pointer are copies), the box the pointer covers, and the tiles in
+// which two pages differ, merged into rectangles. Used by the window's
 // presenter; no SDL.
 #pragma once
+#include <array>
 #include <cstdint>
 #include <vector>
+
+#include "hosts/common/pointer.h"
+#include "platform/machine.h"
 
 namespace flim {
 
@@ -16,9 +20,22 @@ struct ScreenArea {
     int x1 = 0, y1 = 0, x2 = 0, y2 = 0;
 };
 
-// The page (640x350 colour numbers) into `out`, with the pointer's arrow
-// over it when it is visible, its tip at (x, y).
+// The picture as rows of colour numbers, and room for the rows under the
+// pointer with the arrow drawn over them.
+using PictureRows = std::array<const uint8_t*, kScreenHeight>;
+using PointerRows = std::array<uint8_t, kScreenWidth * kPointerHeight>;
+
+// The rows of the page (640x350 colour numbers) as shown: with the arrow
+// over them, its tip at (x, y), when the pointer is visible.
+void pictureRows(const uint8_t* page, bool pointerVisible, int x, int y, PointerRows& scratch, PictureRows& rows);
+
+// The page (640x350 colour numbers) into `out`, with the arrow over it when
+// the pointer is visible, its tip at (x, y): the whole picture as shown, for
+// a host that keeps a copy of it.
 void composePicture(const uint8_t* page, bool pointerVisible, int x, int y, uint8_t* out);
+
+// The page pixels the arrow with its tip at (x, y) covers, cut at the edges.
+ScreenArea pointerBox(int x, int y);
 
 // The tiles where `before` and `after` (640x350 each) differ, as few
 // rectangles: each row of tiles in runs, runs of the same columns in

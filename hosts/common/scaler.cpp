@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstring>
 
 #include "platform/machine.h"
 
@@ -64,14 +65,21 @@ WindowArea windowAreaOf(const PictureLayout& l, int x1, int y1, int x2, int y2) 
     return {l.rect.x + left, l.rect.y + top, right - left, bottom - top};
 }
 
-void drawPictureArea(const PictureLayout& l, const uint8_t* picture, const std::array<uint32_t, 16>& palette,
+void drawPictureArea(const PictureLayout& l, const PictureRows& rows, const std::array<uint32_t, 16>& palette,
                      const WindowArea& area, uint32_t* window, int pitch) {
     const int i0 = area.x - l.rect.x, j0 = area.y - l.rect.y;
+    const uint32_t* previous = nullptr;  // the last window row drawn, when it showed one page row alone
     for (int j = j0; j < j0 + area.h; ++j) {
         const AxisStep row = l.rows[j];
-        const uint8_t* a = picture + row.first * kScreenWidth;
-        const uint8_t* b = row.next ? a + kScreenWidth : a;
         uint32_t* out = window + static_cast<std::ptrdiff_t>(l.rect.y + j) * pitch + l.rect.x;
+        // A page row repeated over several window rows is worked out once.
+        if (previous && row.next == 0 && l.rows[j - 1].next == 0 && l.rows[j - 1].first == row.first) {
+            std::memcpy(out + i0, previous + i0, static_cast<size_t>(area.w) * sizeof(uint32_t));
+            previous = out;
+            continue;
+        }
+        const uint8_t* a = rows[row.first];
+        const uint8_t* b = row.next ? rows[row.first + 1] : a;
         for (int i = i0; i < i0 + area.w; ++i) {
             const AxisStep col = l.columns[i];
             uint32_t c = palette[a[col.first] & 15];
@@ -83,6 +91,7 @@ void drawPictureArea(const PictureLayout& l, const uint8_t* picture, const std::
             }
             out[i] = c;
         }
+        previous = row.next == 0 ? out : nullptr;
     }
 }
 

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "hosts/common/changes.h"
 #include "hosts/common/placement.h"
 
 namespace flim {
@@ -32,11 +33,12 @@ struct WindowArea {
 // (inclusive); empty when the picture shows none of them.
 WindowArea windowAreaOf(const PictureLayout& l, int x1, int y1, int x2, int y2);
 
-// Draws the part `area` of the picture (640x350 colour numbers) into
-// `window` (32-bit pixels, `pitch` pixels a row, in window coordinates),
-// each colour number through `palette`. Blending assumes four 8-bit
-// channels, in any order. `area` must lie inside the picture's rectangle.
-void drawPictureArea(const PictureLayout& l, const uint8_t* picture, const std::array<uint32_t, 16>& palette,
+// Draws the part `area` of the picture (350 rows of 640 colour numbers,
+// changes.h) into `window` (32-bit pixels, `pitch` pixels a row, in window
+// coordinates), each colour number through `palette`. Blending assumes four
+// 8-bit channels, in any order. `area` must lie inside the picture's
+// rectangle.
+void drawPictureArea(const PictureLayout& l, const PictureRows& rows, const std::array<uint32_t, 16>& palette,
                      const WindowArea& area, uint32_t* window, int pitch);
 
 }  // namespace flim

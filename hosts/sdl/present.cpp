@@ -3,7 +3,7 @@
 #include <SDL.h>
 
 #include <algorithm>
-#include <utility>
+#include <cstring>
 
 #include "hosts/common/changes.h"
 #include "hosts/common/picture.h"
@@ -22,6 +22,18 @@ SDL_Surface* canvasFor(Presenter& p, SDL_Surface* surface) {
         p.canvas = SDL_CreateRGBSurfaceWithFormat(0, surface->w, surface->h, 32, SDL_PIXELFORMAT_XRGB8888);
     }
     return p.canvas;
+}
+
+// The presenter now shows these changes of the page and the pointer.
+void noteShown(Presenter& p, const std::vector<ScreenArea>& changed, const uint8_t* page, bool pointer, int x, int y) {
+    for (const ScreenArea& a : changed)
+        for (int row = a.y1; row <= a.y2; ++row) {
+            size_t at = static_cast<size_t>(row) * kScreenWidth + a.x1;
+            std::memcpy(p.shown.data() + at, page + at, static_cast<size_t>(a.x2 - a.x1 + 1));
+        }
+    p.shownPointer = pointer;
+    p.shownX = x;
+    p.shownY = y;
 }
 
 }  // namespace
@@ -44,21 +56,37 @@ bool presentPicture(Presenter& p, SDL_Window* window, const Machine& pc, Redraw 
         redraw = Redraw::Everything;
     }
 
-    composePicture(pc.pagePixels(pc.visiblePage()), pc.pointerVisible(), pc.mouseX(), pc.mouseY(), p.next.data());
+    const uint8_t* page = pc.pagePixels(pc.visiblePage());
+    const bool pointer = pc.pointerVisible();
+    const int x = pc.mouseX(), y = pc.mouseY();
+    std::vector<ScreenArea> changed;
+    if (redraw == Redraw::Everything) {
+        changed.push_back({0, 0, kScreenWidth - 1, kScreenHeight - 1});
+    } else {
+        if (redraw == Redraw::Changes) changed = changedAreas(p.shown.data(), page);
+        if (pointer != p.shownPointer || (pointer && (x != p.shownX || y != p.shownY))) {
+            if (p.shownPointer) changed.push_back(pointerBox(p.shownX, p.shownY));
+            if (pointer) changed.push_back(pointerBox(x, y));
+        }
+    }
     std::vector<SDL_Rect> rects;
     std::vector<WindowArea> areas;
     if (redraw == Redraw::Everything) {
         areas.push_back({p.layout.rect.x, p.layout.rect.y, p.layout.rect.w, p.layout.rect.h});
         rects.push_back({0, 0, width, height});
     } else {
-        for (const ScreenArea& a : changedAreas(p.shown.data(), p.next.data())) {
+        for (const ScreenArea& a : changed) {
             WindowArea w = windowAreaOf(p.layout, a.x1, a.y1, a.x2, a.y2);
             if (w.w <= 0 || w.h <= 0) continue;
             areas.push_back(w);
             rects.push_back({w.x, w.y, w.w, w.h});
         }
     }
-    if (rects.empty()) return false;
+    if (rects.empty()) {
+        // Changes the picture does not show (a window smaller than the page).
+        noteShown(p, changed, page, pointer, x, y);
+        return false;
+    }
 
     if (redraw == Redraw::Everything) {
         // The bars: the window's pixels around the picture, black.
@@ -68,15 +96,17 @@ bool presentPicture(Presenter& p, SDL_Window* window, const Machine& pc, Redraw 
     if (SDL_MUSTLOCK(canvas) && SDL_LockSurface(canvas) != 0) return false;
     auto* pixels = static_cast<uint32_t*>(canvas->pixels);
     const int pitch = canvas->pitch / 4;
+    PictureRows rows;
+    pictureRows(page, pointer, x, y, p.pointerRows, rows);
     for (const WindowArea& a : areas) {
-        drawPictureArea(p.layout, p.next.data(), p.palette, a, pixels, pitch);
+        drawPictureArea(p.layout, rows, p.palette, a, pixels, pitch);
         p.counts.pixels += static_cast<uint64_t>(a.w) * static_cast<uint64_t>(a.h);
     }
     if (SDL_MUSTLOCK(canvas)) SDL_UnlockSurface(canvas);
     if (canvas != surface)
         for (SDL_Rect r : rects) SDL_BlitSurface(canvas, &r, surface, &r);
     SDL_UpdateWindowSurfaceRects(window, rects.data(), static_cast<int>(rects.size()));
-    std::swap(p.shown, p.next);
+    noteShown(p, changed, page, pointer, x, y);
     ++p.counts.presents;
     p.counts.rects += rects.size();
     return true;

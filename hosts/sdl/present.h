@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "hosts/common/changes.h"
 #include "hosts/common/placement.h"
 #include "hosts/common/scaler.h"
 #include "platform/machine.h"
@@ -16,7 +17,9 @@ struct SDL_Surface;
 
 namespace flim {
 
-enum class Redraw : uint8_t { Changes, Everything };
+// What may have changed since the last picture: only the pointer, anything
+// on the page too, or the window lost its picture.
+enum class Redraw : uint8_t { Pointer, Changes, Everything };
 
 struct PresentCounts {
     uint64_t presents = 0;  // pictures handed to the window
@@ -26,8 +29,11 @@ struct PresentCounts {
 
 struct Presenter {
     Scaling scaling = Scaling::Sharp;
-    std::vector<uint8_t> shown = std::vector<uint8_t>(kPagePixels);  // page and pointer, as last shown
-    std::vector<uint8_t> next = std::vector<uint8_t>(kPagePixels);
+    // The page as last shown, and the pointer drawn over it then.
+    std::vector<uint8_t> shown = std::vector<uint8_t>(kPagePixels);
+    bool shownPointer = false;
+    int shownX = 0, shownY = 0;
+    PointerRows pointerRows{};
     PictureLayout layout;
     uint32_t surfaceFormat = 0;          // the palette is mapped for it
     std::array<uint32_t, 16> palette{};  // colour numbers as window pixels

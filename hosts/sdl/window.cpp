@@ -6,9 +6,11 @@
 #include <SDL.h>
 #include <SDL_syswm.h>
 #include <poll.h>
+#ifdef __linux__
+#include <sys/prctl.h>
+#endif
 
 #include <algorithm>
-#include <cerrno>
 #include <cmath>
 #include <csignal>
 #include <cstdio>
@@ -16,6 +18,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "hosts/common/cp437.h"
 #include "hosts/common/keys.h"
@@ -50,12 +53,13 @@ void printStats(HostWindow& s) {
     const PresentCounts& c = s.presenter.counts;
     std::fprintf(stderr,
                  "window stats: %.0f ms, %llu presents, %llu rects, %llu pixels, %llu pointer moves, "
-                 "input to picture %.2f ms mean, %.2f ms max (%llu), refresh %.2f ms\n",
+                 "input to picture %.2f ms mean, %.2f ms max (%llu, %llu over a refresh), refresh %.2f ms\n",
                  windowNowMs(s), static_cast<unsigned long long>(c.presents),
                  static_cast<unsigned long long>(c.rects), static_cast<unsigned long long>(c.pixels),
                  static_cast<unsigned long long>(s.pointerMoves),
                  s.latencies ? s.latencySumMs / static_cast<double>(s.latencies) : 0.0, s.latencyMaxMs,
-                 static_cast<unsigned long long>(s.latencies), s.frameMs);
+                 static_cast<unsigned long long>(s.latencies), static_cast<unsigned long long>(s.lateLatencies),
+                 s.frameMs);
 }
 
 void closeVideo(HostWindow& s) {
@@ -108,7 +112,6 @@ void realSize(HostWindow& s, int& w, int& h) {
         w = a.width;
         h = a.height;
     }
-    s.pumpNext = true;
 }
 
 // Only drivers that put a window in front of someone. Left alone, SDL falls
@@ -151,9 +154,15 @@ bool openVideo(HostWindow& s) {
         s.xDisplay = info.info.x11.display;
         s.xWindow = info.info.x11.window;
     }
+#ifdef __linux__
+    // The kernel lets a sleep run over by up to 50 us by default, which a
+    // frame of 17 ms feels as 0.3% of its length.
+    prctl(PR_SET_TIMERSLACK, 1UL, 0UL, 0UL, 0UL);
+#endif
     if (std::getenv("FLIMMERK_WINDOW_STATS")) {
         s.statsWanted = true;
         std::signal(SIGUSR1, askForStats);
+        printStats(s);
     }
     return true;
 }
@@ -162,7 +171,12 @@ void mouseAt(HostWindow& s, Machine& pc, int wx, int wy) {
     // Through the layout the picture was drawn with, or will be drawn with
     // first.
     const PictureLayout& l = s.presenter.layout;
-    PictureRect r = l.windowWidth > 0 ? l.rect : pictureRect(s.options.width, s.options.height);
+    PictureRect r = l.rect;
+    if (l.windowWidth == 0) {
+        int w = 0, h = 0;
+        SDL_GetWindowSize(s.window, &w, &h);
+        r = pictureRect(w, h);
+    }
     int x, y;
     windowToScreen(r, (wx + 0.5) * s.pixelsPerPoint, (wy + 0.5) * s.pixelsPerPoint, x, y);
     uint64_t before = pc.pictureVersion();
@@ -336,7 +350,11 @@ double presentIfDue(HostWindow& s, const Machine& pc, bool& presented) {
     s.seenVersion = version;
     s.nextLookMs = now + s.frameMs;
     int w = 0, h = 0;
-    Redraw redraw = s.forced ? Redraw::Everything : Redraw::Changes;
+    uint64_t programVersion = version - s.pointerVersions;
+    Redraw redraw = s.forced                                   ? Redraw::Everything
+                    : programVersion != s.programVersionShown ? Redraw::Changes
+                                                               : Redraw::Pointer;
+    s.programVersionShown = programVersion;
     if (s.forced) {
         realSize(s, w, h);
     } else {
@@ -346,12 +364,12 @@ double presentIfDue(HostWindow& s, const Machine& pc, bool& presented) {
     s.forced = false;
     presented = presentPicture(s.presenter, s.window, pc, redraw, w, h);
     if (presented) {
-        s.pumpNext = true;
         if (s.inputSinceMs >= 0) {
             double latency = windowNowMs(s) - s.inputSinceMs;
             s.latencySumMs += latency;
             s.latencyMaxMs = std::max(s.latencyMaxMs, latency);
             ++s.latencies;
+            if (latency > s.frameMs) ++s.lateLatencies;
             s.inputSinceMs = -1;
         }
     }
@@ -370,20 +388,27 @@ void pumpEvents(HostWindow& s, Machine& pc, double now, bool& input, bool& any) 
     s.pressedThisPump = 0;
     bool quiet = s.quietSinceSleep;
     s.quietSinceSleep = false;
-    if (s.displayFd >= 0 && !s.pumpNext && now - s.lastPumpMs < kPumpAnywayMs) {
-        if (quiet) return;
+    bool pump = s.displayFd < 0 || s.pumpNext || now - s.lastPumpMs >= kPumpAnywayMs;
+    // Events the client library read while SDL talked to the server wait in
+    // its queue, out of sight of a look at the socket.
+    if (!pump) pump = XEventsQueued(static_cast<Display*>(s.xDisplay), QueuedAlready) > 0;
+    if (!pump && !quiet) {
         pollfd p{s.displayFd, POLLIN, 0};
-        if (poll(&p, 1, 0) == 0) return;
+        pump = poll(&p, 1, 0) > 0;
     }
-    SDL_PumpEvents();
-    s.lastPumpMs = now;
-    s.pumpNext = false;
+    if (pump) {
+        SDL_PumpEvents();
+        s.lastPumpMs = now;
+        s.pumpNext = false;
+    }
+    // SDL's own queue can hold events it made itself (a switch to full
+    // screen resizes at once).
     SDL_Event e;
     while (SDL_PeepEvents(&e, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) {
-        s.pumpNext = true;
         EventKind kind = handleEvent(s, pc, e, now);
         input |= kind == EventKind::Input;
         any |= kind != EventKind::Other;
+        s.inputSincePoll |= kind != EventKind::Other;
     }
 }
 
@@ -462,13 +487,17 @@ void windowPollWait(HostWindow& s, Machine& pc, double dueMs) {
     uint64_t programVersion = pc.pictureVersion() - s.pointerVersions;
     bool drew = programVersion != s.programVersionAtPoll;
     s.programVersionAtPoll = programVersion;
+    bool answered = std::exchange(s.inputSincePoll, false);
     // A poll due at once comes after a longer wait (a frame of playback):
-    // it only looks.
-    if (dueMs <= now || drew || pc.mouseButtons() != 0 || pc.keyWaiting()) {
+    // it only looks. Drawing with no input to answer is something running
+    // by itself (playback), which polls on; drawing that answered an input
+    // (the readout after a move) rests, but for one refresh at most, in
+    // case it was the start of something running.
+    if (dueMs <= now || (drew && !answered) || pc.mouseButtons() != 0 || pc.keyWaiting()) {
         wait(s, pc, dueMs, WakeOn::Input);
         return;
     }
-    wait(s, pc, now + kRestMs, WakeOn::AnyEvent);
+    wait(s, pc, now + (drew ? s.frameMs : kRestMs), WakeOn::AnyEvent);
 }
 
 }  // namespace flim

@@ -33,9 +33,8 @@ struct HostWindow {
     unsigned long xWindow = 0;
     double pixelsPerPoint = 1;  // window pixels in a point of SDL's mouse positions
     // SDL's event pump costs a dozen reads of the connection even when
-    // nothing came; it is skipped while the connection stays quiet. Talking
-    // to the server can leave events in the client library's queue, out of
-    // sight of a look at the socket, so anything that talks sets pumpNext.
+    // nothing came; it is skipped while the connection and the client
+    // library's queue stay empty, unless a wake-up (a signal too) asks for it.
     bool pumpNext = true;
     bool quietSinceSleep = false;  // the last sleep ran out with nothing to read
     double lastPumpMs = 0;
@@ -43,10 +42,12 @@ struct HostWindow {
     uint8_t releaseLater = 0;     // their releases, held back for one poll
 
     // Polls rest while the program only waits: it drew nothing since the
-    // last poll (the pointer's own moves do not count), no button is held
-    // and no key waits.
+    // last poll but an answer to input (the pointer's own moves do not
+    // count), no button is held and no key waits.
     uint64_t pointerVersions = 0;  // picture versions that were the pointer's moves
     uint64_t programVersionAtPoll = ~uint64_t{0};
+    bool inputSincePoll = false;  // a move, a key or a button since the last poll
+    uint64_t programVersionShown = ~uint64_t{0};  // when the picture was last looked at
 
     bool graphics = false;  // the program is in the graphics mode
     bool shown = false;     // the window is on the desktop
@@ -66,7 +67,7 @@ struct HostWindow {
     uint64_t pointerMoves = 0;
     double inputSinceMs = -1;
     double latencySumMs = 0, latencyMaxMs = 0;
-    uint64_t latencies = 0;
+    uint64_t latencies = 0, lateLatencies = 0;  // the late ones took over a refresh
 };
 
 double windowNowMs(const HostWindow& w);
@@ -83,8 +84,8 @@ void hideGraphics(HostWindow& w);
 void windowWait(HostWindow& w, Machine& pc, double deadlineMs);
 // The wait of a mouse poll due at dueMs. While the program only waits for
 // input the poll rests until any input comes (a pointer move too) or a
-// quarter of a second has passed; while it draws, or a button is held, or a
-// key waits, polls are a millisecond apart.
+// quarter of a second has passed; while it draws by itself, or a button is
+// held, or a key waits, polls are a millisecond apart.
 void windowPollWait(HostWindow& w, Machine& pc, double dueMs);
 
 }  // namespace flim

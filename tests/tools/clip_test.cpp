@@ -441,7 +441,7 @@ TEST_F(ClipConverter, BadInputsAreStatus1WithAMessageAndNothingWritten) {
         {"GIF with more", {"import", "wide.gif", "f0.png", "-o", "out.CLI"}, "wide.gif: a GIF brings all 8 frames"},
         {"GIF claiming 65535x65535",
          {"import", "giant.gif", "-o", "out.CLI"},
-         "giant.gif: not a readable GIF: the picture is 65535x65535 pixels, too large for frames"},
+         "giant.gif: not a readable GIF: a screen of 65535x65535 is more than the 16777216 pixels this reads"},
         {"not a picture", {"import", "notes.txt", "-o", "out.CLI"}, "notes.txt: neither a PNG nor a GIF"},
         {"cut PNG", {"import", "half.png", "-o", "out.CLI"}, "half.png: not a readable PNG"},
     };

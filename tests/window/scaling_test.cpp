@@ -5,8 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cstring>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "hosts/common/changes.h"
@@ -24,6 +26,13 @@ struct Size {
 // 4:3 and letterboxed, whole and broken factors, smaller than the page.
 constexpr Size kSizes[] = {{1280, 960}, {1400, 960}, {1100, 500}, {1920, 1080}, {800, 600},
                            {2560, 1400}, {700, 900},  {640, 480},  {160, 120}};
+
+PictureRows rowsOf(const std::vector<uint8_t>& picture) {
+    PictureRows rows;
+    PointerRows unused;
+    pictureRows(picture.data(), false, 0, 0, unused, rows);
+    return rows;
+}
 
 std::string sizeText(Size s) { return std::to_string(s.w) + "x" + std::to_string(s.h); }
 
@@ -109,7 +118,7 @@ TEST(Scaling, ExactPixelsHaveTheirColourAndBlendsLieBetween) {
     for (Size size : {Size{1280, 960}, Size{1100, 500}, Size{1920, 1080}}) {
         PictureLayout l = layoutPicture(size.w, size.h, Scaling::Sharp);
         std::vector<uint32_t> window(static_cast<size_t>(size.w) * size.h, 0x12345678);
-        drawPictureArea(l, page.data(), kPalette, {l.rect.x, l.rect.y, l.rect.w, l.rect.h}, window.data(), size.w);
+        drawPictureArea(l, rowsOf(page), kPalette, {l.rect.x, l.rect.y, l.rect.w, l.rect.h}, window.data(), size.w);
         for (int j = 0; j < l.rect.h; ++j)
             for (int i = 0; i < l.rect.w; ++i) {
                 AxisStep c = l.columns[i], r = l.rows[j];
@@ -146,11 +155,11 @@ TEST(Scaling, DrawingTheAreasOfChangesEqualsDrawingEverything) {
             PictureLayout l = layoutPicture(size.w, size.h, scaling);
             const WindowArea all{l.rect.x, l.rect.y, l.rect.w, l.rect.h};
             std::vector<uint32_t> whole(static_cast<size_t>(size.w) * size.h), patched = whole;
-            drawPictureArea(l, after.data(), kPalette, all, whole.data(), size.w);
-            drawPictureArea(l, before.data(), kPalette, all, patched.data(), size.w);
+            drawPictureArea(l, rowsOf(after), kPalette, all, whole.data(), size.w);
+            drawPictureArea(l, rowsOf(before), kPalette, all, patched.data(), size.w);
             for (const ScreenArea& a : changedAreas(before.data(), after.data())) {
                 WindowArea w = windowAreaOf(l, a.x1, a.y1, a.x2, a.y2);
-                if (w.w > 0) drawPictureArea(l, after.data(), kPalette, w, patched.data(), size.w);
+                if (w.w > 0) drawPictureArea(l, rowsOf(after), kPalette, w, patched.data(), size.w);
             }
             EXPECT_TRUE(whole == patched) << sizeText(size) << (scaling == Scaling::Sharp ? " sharp" : " nearest");
         }
@@ -178,25 +187,42 @@ TEST(ChangedAreas, OnePixelIsItsTile) {
     EXPECT_EQ(areas[0].y2, 209);
 }
 
-// A moved pointer is the tiles of its old and its new box, and nothing else.
-TEST(ChangedAreas, AMovedPointerIsItsOldAndNewBox) {
-    std::vector<uint8_t> page(kPagePixels, 7), before(kPagePixels), after(kPagePixels);
-    composePicture(page.data(), true, 100, 100, before.data());
-    composePicture(page.data(), true, 400, 250, after.data());
-    std::vector<ScreenArea> areas = changedAreas(before.data(), after.data());
-    for (int y = 0; y < kScreenHeight; ++y)
-        for (int x = 0; x < kScreenWidth; ++x) {
-            bool inOld = x >= 100 && x < 100 + kPointerWidth && y >= 100 && y < 100 + kPointerHeight;
-            bool inNew = x >= 400 && x < 400 + kPointerWidth && y >= 250 && y < 250 + kPointerHeight;
-            if (inOld || inNew) { ASSERT_TRUE(covered(areas, x, y)) << x << "," << y; }
-            // Tiles are 16x14: nothing two tiles away from either box.
-            bool nearOld = x >= 100 - 16 && x < 100 + kPointerWidth + 16 && y >= 100 - 14 && y < 100 + kPointerHeight + 14;
-            bool nearNew = x >= 400 - 16 && x < 400 + kPointerWidth + 16 && y >= 250 - 14 && y < 250 + kPointerHeight + 14;
-            if (!nearOld && !nearNew) { ASSERT_FALSE(covered(areas, x, y)) << x << "," << y; }
-        }
-    std::vector<uint8_t> hidden(kPagePixels);
-    composePicture(page.data(), false, 400, 250, hidden.data());
-    EXPECT_TRUE(page == hidden) << "a hidden pointer is not drawn";
+// The picture as shown is the page with the arrow over it where the
+// pointer is visible, also cut off at the bottom edge; the page itself is
+// never written.
+TEST(PictureRows, ThePointerIsDrawnOverCopiesOfItsRows) {
+    const std::vector<uint8_t> page = noise(7);
+    const std::vector<uint8_t> untouched = page;
+    for (auto [x, y] : {std::pair{100, 100}, std::pair{635, 345}, std::pair{0, 0}}) {
+        PointerRows scratch;
+        PictureRows rows;
+        pictureRows(page.data(), true, x, y, scratch, rows);
+        std::vector<uint8_t> expected = page;
+        drawPointer(expected.data(), kScreenWidth, kScreenHeight, x, y);
+        for (int row = 0; row < kScreenHeight; ++row)
+            ASSERT_EQ(std::memcmp(rows[row], expected.data() + row * kScreenWidth, kScreenWidth), 0)
+                << "pointer at " << x << "," << y << ", row " << row;
+        std::vector<uint8_t> composed(kPagePixels);
+        composePicture(page.data(), true, x, y, composed.data());
+        EXPECT_TRUE(composed == expected) << "the composed copy agrees with the rows";
+        pictureRows(page.data(), false, x, y, scratch, rows);
+        for (int row = 0; row < kScreenHeight; ++row)
+            ASSERT_EQ(rows[row], page.data() + row * kScreenWidth) << "a hidden pointer leaves the page's rows";
+        composePicture(page.data(), false, x, y, composed.data());
+        EXPECT_TRUE(composed == page) << "a hidden pointer is not drawn";
+    }
+    EXPECT_TRUE(page == untouched);
+}
+
+TEST(PictureRows, ThePointerBoxIsCutAtTheEdges) {
+    ScreenArea inside = pointerBox(100, 50);
+    EXPECT_EQ(inside.x1, 100);
+    EXPECT_EQ(inside.y1, 50);
+    EXPECT_EQ(inside.x2, 100 + kPointerWidth - 1);
+    EXPECT_EQ(inside.y2, 50 + kPointerHeight - 1);
+    ScreenArea corner = pointerBox(kScreenWidth - 3, kScreenHeight - 2);
+    EXPECT_EQ(corner.x2, kScreenWidth - 1);
+    EXPECT_EQ(corner.y2, kScreenHeight - 1);
 }
 
 // Scattered changes: every changed pixel is in some area, the areas do not
