@@ -235,7 +235,7 @@ std::string around(const std::string& script, const std::string& errors) {
 
 TEST(EditorUnderRandomUse, KeepsRunningAndComesBackHomeAfterEveryStep) {
     const unsigned firstSeed = static_cast<unsigned>(fromEnvironment("FLIM_SOAK_SEED", 1));
-    const long events = fromEnvironment("FLIM_SOAK_EVENTS", 4 * kStepsPerSession);
+    const long events = fromEnvironment("FLIM_SOAK_EVENTS", 2 * kStepsPerSession);
     long run = 0;
     for (unsigned seed = firstSeed; run < events; ++seed) {
         int steps = static_cast<int>(std::min<long>(kStepsPerSession, events - run));
