@@ -1,5 +1,6 @@
 #include "tools/replay.h"
 
+#include <filesystem>
 #include <fstream>
 #include <ostream>
 #include <sstream>
@@ -88,9 +89,13 @@ int replayMain(const std::vector<std::string>& args, std::ostream& out, std::ost
         err << usage;
         return 2;
     }
+    // A folder opens like a file and reads as an empty script, which would
+    // run and pass.
+    std::error_code ec;
+    bool folder = std::filesystem::is_directory(scriptPath, ec);
     std::ifstream in(scriptPath, std::ios::binary);
-    if (!in) {
-        err << "cannot read " << scriptPath << "\n";
+    if (!in || folder) {
+        err << "cannot read " << scriptPath << (folder ? ": it is a folder" : "") << "\n";
         return 2;
     }
     std::stringstream text;

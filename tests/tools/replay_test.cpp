@@ -49,6 +49,9 @@ TEST(Replay, ArgumentErrorsExitWith2) {
     std::ostringstream out, err;
     EXPECT_EQ(replayMain({"missing.replay"}, out, err), 2);
     EXPECT_EQ(replayMain({}, out, err), 2);
+    EXPECT_EQ(replayMain({"."}, out, err), 2);
+    EXPECT_NE(err.str().find("cannot read .: it is a folder"), std::string::npos) << err.str();
+    EXPECT_EQ(out.str().find("program"), std::string::npos) << "the program must not run: " << out.str();
 }
 
 // Each of these lines is wrong: the runner refuses the script before the
