@@ -75,6 +75,9 @@ int replayMain(const std::vector<std::string>& args, std::ostream& out, std::ost
             options.graphics = false;
         } else if (a == "--no-mouse") {
             options.mouse = false;
+        } else if (a == "--help" || a == "-h") {
+            out << usage;
+            return 0;
         } else if (!a.empty() && a[0] == '-') {
             err << "unknown option " << a << "\n" << usage;
             return 2;

@@ -54,6 +54,13 @@ TEST(Replay, ArgumentErrorsExitWith2) {
     EXPECT_EQ(out.str().find("program"), std::string::npos) << "the program must not run: " << out.str();
 }
 
+TEST(Replay, HelpPrintsTheUsageAndRunsNothing) {
+    std::ostringstream out, err;
+    EXPECT_EQ(replayMain({"--help"}, out, err), 0);
+    EXPECT_EQ(out.str().rfind("usage: flimmerk-replay SCRIPT", 0), 0u) << out.str();
+    EXPECT_EQ(err.str(), "");
+}
+
 // Each of these lines is wrong: the runner refuses the script before the
 // program starts and names the line (line 2, after a good first one).
 TEST(Replay, ScriptErrorsExitWith2AndNameTheLine) {
