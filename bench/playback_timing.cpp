@@ -114,6 +114,9 @@ void BM_playSlotRealClock(benchmark::State& state) {
     hidePointer(e);
     copyPage(e, 0, 1);
     setPages(e, 1, 0);
+    // The window appears and draws itself whole with the first picture: that
+    // happens before the clock starts, as it does long before any playback.
+    pc.sleepUntil(pc.nowMs() + 200);
     host.frameTimes.clear();
 
     double begin = pc.nowMs();

@@ -11,7 +11,6 @@
 #endif
 
 #include <algorithm>
-#include <cerrno>
 #include <cmath>
 #include <csignal>
 #include <cstdio>
@@ -172,7 +171,12 @@ void mouseAt(HostWindow& s, Machine& pc, int wx, int wy) {
     // Through the layout the picture was drawn with, or will be drawn with
     // first.
     const PictureLayout& l = s.presenter.layout;
-    PictureRect r = l.windowWidth > 0 ? l.rect : pictureRect(s.options.width, s.options.height);
+    PictureRect r = l.rect;
+    if (l.windowWidth == 0) {
+        int w = 0, h = 0;
+        SDL_GetWindowSize(s.window, &w, &h);
+        r = pictureRect(w, h);
+    }
     int x, y;
     windowToScreen(r, (wx + 0.5) * s.pixelsPerPoint, (wy + 0.5) * s.pixelsPerPoint, x, y);
     uint64_t before = pc.pictureVersion();

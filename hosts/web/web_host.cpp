@@ -53,8 +53,8 @@ struct WebHost::State {
     int stageWidth = kScreenWidth, stageHeight = kScreenHeight;
     PictureRect rect = pictureRect(kScreenWidth, kScreenHeight);
 
-    double lastActivityMs = 0;   // the last event, picture change or free poll
     uint64_t versionAtPoll = 0;  // the picture's version at the last poll
+    uint64_t events = 0;         // events of the page taken so far
     uint8_t pressedThisLook = 0;  // buttons gone down in the batch being handled
     uint8_t releaseLater = 0;     // their releases, held back for one poll
 
@@ -189,7 +189,7 @@ bool takeEvents(WebHost::State& s, Machine& pc) {
     for (;;) {
         auto kind = static_cast<PageEvent>(flim_page_next_event(n, text, sizeof text));
         if (kind == PageEvent::None) break;
-        s.lastActivityMs = elapsed(s);
+        ++s.events;
         switch (kind) {
         case PageEvent::None: break;
         case PageEvent::Resize: {
@@ -265,7 +265,7 @@ double WebHost::nowMs() { return elapsed(*s_); }
 void WebHost::waitUntil(Machine& pc, double deadlineMs) {
     State& s = *s_;
     // A single wait stays short enough for housekeeping; callers loop.
-    constexpr double kLongestWaitMs = 250;
+    constexpr double kLongestWaitMs = 1000;
     for (;;) {
         bool delivered = takeEvents(s, pc);
         double pictureDue = presentIfDue(s, pc);
@@ -278,23 +278,23 @@ void WebHost::waitUntil(Machine& pc, double deadlineMs) {
 }
 
 void WebHost::pollWait(Machine& pc, double dueMs) {
-    constexpr double kQuietAfterMs = 250, kRestMs = 1000;
+    constexpr double kRestMs = 1000;
     State& s = *s_;
     double now = elapsed(s);
-    // A poll that is due at once comes after a longer wait (a frame of
-    // playback) and one after a change of the picture belongs to something
-    // running: neither is a quiet loop of polls.
-    if (dueMs <= now || pc.pictureVersion() != s.versionAtPoll) s.lastActivityMs = now;
+    bool drew = pc.pictureVersion() != s.versionAtPoll;
     s.versionAtPoll = pc.pictureVersion();
-    bool quiet = now - s.lastActivityMs > kQuietAfterMs;
-    // Nothing but input changes what the next poll finds: a poll never needs
-    // to be on time, so it waits through one timer, and any event of the page
-    // (a move too) ends the wait.
-    bool delivered = takeEvents(s, pc);
+    uint64_t eventsBefore = s.events;
+    takeEvents(s, pc);
     double pictureDue = presentIfDue(s, pc);
-    if (delivered || s.lastActivityMs > now) return;
-    double until = std::min(quiet ? now + kRestMs : dueMs, pictureDue);
-    if (until <= now) return;
+    // A poll due at once comes after a longer wait (a frame of playback): it
+    // only looks, and so does one after an event the program has not seen.
+    if (s.events != eventsBefore || dueMs <= now) return;
+    // Nothing but input changes what the next poll finds, so a poll never
+    // needs to be on time: while something is drawn, held or waiting, polls
+    // follow each other through one timer (which browsers make four ms);
+    // otherwise the poll rests until any event of the page (a move too).
+    bool busy = drew || pc.mouseButtons() != 0 || pc.keyWaiting();
+    double until = std::min(busy ? dueMs : now + kRestMs, pictureDue);
     flim_page_sleep(std::max(until - now, 1.0));
     takeEvents(s, pc);
     presentIfDue(s, pc);

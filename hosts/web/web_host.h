@@ -30,8 +30,8 @@ public:
     double nowMs() override;
     void waitUntil(Machine& pc, double deadlineMs) override;
     // A poll waits for its millisecond through a timer (the browser makes
-    // that four), and after a quarter of a second without input or a new
-    // picture it rests until input comes: an idle editor costs nothing.
+    // that four) while the program draws or a button is held, and otherwise
+    // rests until the page has an event: an idle editor costs nothing.
     void pollWait(Machine& pc, double dueMs) override;
     void enterGraphics() override;
     void leaveGraphics() override;

@@ -3,8 +3,9 @@
 // picture compared with flimmerk-replay's page after the same input (sampled
 // at pixel centres through the letterbox); a clip saved, the page reloaded and
 // the clip loaded back; a clip downloaded and compared with the replay's
-// file; a clip brought in over one of the same name and loaded; Exit to DOS
-// and a new start without a reload.
+// file; a clip brought in over one of the same name and loaded, one dropped
+// onto the page and loaded; Exit to DOS,
+// a new start without a reload, and Ctrl-Q.
 //
 //   node browser_test.js URL EXPECTED_DIR
 //
@@ -208,6 +209,20 @@ async function leaveTitle(page) {
   await typeName(page, 'l', 'WEB');
   await expectPixels(page, 'the clip brought in, loaded', [[580, 23, 4], [581, 23, 0]]);
 
+  // A clip dropped onto the page comes in too, under the editor's kind of
+  // name, and joins the list.
+  await page.evaluate(async (bytes) => {
+    const drop = new DataTransfer();
+    drop.items.add(new File([new Uint8Array(bytes)], 'dropped.cli'));
+    document.getElementById('stage').dispatchEvent(new DragEvent('drop', { dataTransfer: drop, bubbles: true }));
+    await new Promise((resolve) => setTimeout(resolve, 100));
+    await window.flimmerkin.saved();
+  }, [...fs.readFileSync(path.join(expectedDir, 'WEB.CLI'))]);
+  await page.waitForSelector('a[download="DROPPED.CLI"]', { timeout: 3000 })
+    .catch(() => fail('the dropped clip is not in the list'));
+  await typeName(page, 'l', 'dropped');
+  await expectPixels(page, 'the dropped clip loaded', [[580, 23, 1], [581, 23, 0]]);
+
   // Exit to DOS ends the program; the page offers a new start.
   await click(page, 'left', 409, 341);
   await page.waitForFunction(() => window.flimmerkin.ended && window.flimmerkin.ended.status === 0, null,
@@ -218,6 +233,13 @@ async function leaveTitle(page) {
   await page.waitForFunction((n) => window.flimmerkin.presents > n && !window.flimmerkin.ended, before,
                              { timeout: 5000 }).catch(() => fail('the editor did not start again'));
   await expectPicture(page, 'title after starting again', 'title.ppm');
+
+  // Ctrl-Q is Exit to DOS too: the browser leaves it to the page.
+  await leaveTitle(page);
+  await expectPicture(page, 'editor screen after starting again', 'editor.ppm');
+  await page.keyboard.press('Control+q');
+  await page.waitForFunction(() => window.flimmerkin.ended && window.flimmerkin.ended.status === 0, null,
+                             { timeout: 3000 }).catch(() => fail('Ctrl-Q did not end the program'));
 
   if (problems.length) fail('the page reported: ' + problems.join('; '));
   await browser.close();

@@ -45,8 +45,13 @@ function flimmerkinStart(createFlimmerk) {
   }
 
   const page = {
-    presents: 0,      // pictures shown so far, for tests and measurements
-    lastPresent: 0,   // performance.now() of the last one
+    // For tests and measurements: parts of pictures shown so far, when the
+    // first and the last were shown (performance.now()), and a log of
+    // pictures while presentLog is an array.
+    presents: 0,
+    firstPresent: 0,
+    lastPresent: 0,
+    presentLog: null,
 
     sleep(ms, wakeUp) {
       if (events.length) { wakeUp(0); return; }
@@ -67,8 +72,13 @@ function flimmerkinStart(createFlimmerk) {
       if (!image || image.data.buffer !== memory || image.data.byteOffset !== at)
         image = new ImageData(new Uint8ClampedArray(memory, at, 640 * 350 * 4), 640, 350);
       ctx.putImageData(image, 0, 0, x, y, w, h);
+      const now = performance.now();
+      // The parts of one picture come together; a measurement may log when
+      // each picture came.
+      if (page.presentLog && now - page.lastPresent > 1) page.presentLog.push(now);
+      if (!page.presents) page.firstPresent = now;
       page.presents++;
-      page.lastPresent = performance.now();
+      page.lastPresent = now;
     },
     graphics(shown) { stage.classList.toggle('text', !shown); },
     console(text, clearFirst) {
@@ -105,7 +115,10 @@ function flimmerkinStart(createFlimmerk) {
     if (document.fullscreenElement) document.exitFullscreen().catch(() => {});
     else stage.requestFullscreen().catch(() => {});
   }
-  $('full').addEventListener('click', toggleFullScreen);
+  // Keys typed after a click on a control of the page are the editor's, not
+  // the control's.
+  const giveBackKeys = () => { if (document.activeElement) document.activeElement.blur(); };
+  $('full').addEventListener('click', () => { giveBackKeys(); toggleFullScreen(); });
 
   // Positions come from pointer events, which say where the pointer is to a
   // fraction of a pixel (mouse events cut it to whole CSS pixels); the hot
@@ -121,7 +134,9 @@ function flimmerkinStart(createFlimmerk) {
   window.addEventListener('pointerdown', track);
   stage.addEventListener('mousedown', (e) => {
     if (e.target.closest('#ended')) return;
+    // No focus moves (and no text is selected) on a click of the picture.
     e.preventDefault();
+    giveBackKeys();
     startSound();
     push(BUTTON_DOWN, [...point, e.button]);
   });
@@ -168,6 +183,8 @@ function flimmerkinStart(createFlimmerk) {
     volume = audio.createGain();
     volume.gain.value = 0.12;
     volume.connect(audio.destination);
+    // A running context keeps an audio thread busy even in silence.
+    audio.suspend();
   }
   function sound(hz, ms) {
     if (!audio) return;
@@ -254,7 +271,11 @@ function flimmerkinStart(createFlimmerk) {
       watch(FS);
       workOpen = true;
     }
-    if (!FS.analyzePath(WORK + '/flim.GFX').exists) FS.writeFile(WORK + '/flim.GFX', logo);
+    // The logo is the site's: one lost or damaged in the browser's storage
+    // would stop every start.
+    const path = WORK + '/flim.GFX';
+    const kept = FS.analyzePath(path).exists ? FS.readFile(path) : null;
+    if (!kept || kept.length !== logo.length || kept.some((b, i) => b !== logo[i])) FS.writeFile(path, logo);
     FS.chdir(WORK);
     listClips();
   }
@@ -302,7 +323,7 @@ function flimmerkinStart(createFlimmerk) {
     }
   }
   $('bring').addEventListener('change', (e) => {
-    bringIn([...e.target.files]).finally(() => { e.target.value = ''; });
+    bringIn([...e.target.files]).finally(() => { e.target.value = ''; giveBackKeys(); });
   });
   document.addEventListener('dragover', (e) => { e.preventDefault(); $('panel').classList.add('drop'); });
   document.addEventListener('dragleave', () => $('panel').classList.remove('drop'));

@@ -1,0 +1,60 @@
+#!/usr/bin/env bash
+# Measures the editor's web page (bench/web_measure.js) in headless Chromium:
+# the sizes of its files, raw and gzipped, the time to the title picture,
+# playback periods, idle CPU and the pointer's delay. Builds the page and a
+# clip of eight different frames first.
+set -euo pipefail
+top=$(cd "$(dirname "$0")/.." && pwd)
+cd "$top"
+scripts/web.sh --no-serve > /dev/null
+cmake --build build-web/native --target flimmerk-replay > /dev/null
+
+site=build-web/site
+echo "files of the page (raw / gzip -9):"
+for f in index.html app.js flimmerk.js flimmerk.wasm flim.GFX; do
+  printf '  %-14s %7d / %6d bytes\n' "$f" "$(stat -c %s "$site/$f")" "$(gzip -9c "$site/$f" | wc -c)"
+done
+printf '  %-14s %7d / %6d bytes\n' all "$(cat "$site"/* | wc -c)" \
+  "$(for f in "$site"/*; do gzip -9c "$f"; done | wc -c)"
+
+tmp=$(mktemp -d)
+server=
+cleanup() {
+  [ -n "$server" ] && kill "$server" 2> /dev/null
+  rm -rf "$tmp"
+}
+trap cleanup EXIT
+
+# Frame k has cell (k, 0) in blue: frames 1-5 stored from the first strip
+# position, 6-8 after scrolling down three frames.
+cp build-web/native/work/flim.GFX "$tmp/"
+{
+  echo "key Shift"
+  echo "wait 300"
+  for k in 0 1 2 3 4 5 6 7; do
+    echo "click left $((69 + 8 * k)) 26"
+    if [ $k -lt 5 ]; then
+      echo "click right 600 $((30 + 53 * k))"
+    else
+      [ $k -eq 5 ] && printf 'click left 620 300\nwait 50\nclick left 620 300\nwait 50\nclick left 620 300\nwait 50\n'
+      echo "click right 600 $((30 + 53 * (k - 3)))"
+    fi
+  done
+  printf 'key S\nwait 50\ntype EIGHT\nkey Enter\nwait 100\n'
+} > "$tmp/eight.replay"
+(cd "$tmp" && "$top/build-web/native/tools/flimmerk-replay" eight.replay > /dev/null)
+
+npmdir=build-web/npm
+mkdir -p "$npmdir"
+cp tests/web/package.json tests/web/package-lock.json "$npmdir/"
+(cd "$npmdir" && npm ci --no-audit --no-fund --loglevel=error > /dev/null)
+
+python3 -u -m http.server 0 --bind 127.0.0.1 --directory "$site" > "$tmp/server.log" 2>&1 &
+server=$!
+port=
+for _ in $(seq 100); do
+  port=$(sed -n 's/.* port \([0-9]*\).*/\1/p' "$tmp/server.log" | head -n1)
+  [ -n "$port" ] && break
+  sleep 0.05
+done
+NODE_PATH="$npmdir/node_modules" node bench/web_measure.js "http://127.0.0.1:$port/" "$tmp/EIGHT.CLI"
