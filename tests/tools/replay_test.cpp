@@ -49,6 +49,16 @@ TEST(Replay, ArgumentErrorsExitWith2) {
     std::ostringstream out, err;
     EXPECT_EQ(replayMain({"missing.replay"}, out, err), 2);
     EXPECT_EQ(replayMain({}, out, err), 2);
+    EXPECT_EQ(replayMain({"."}, out, err), 2);
+    EXPECT_NE(err.str().find("cannot read .: it is a folder"), std::string::npos) << err.str();
+    EXPECT_EQ(out.str().find("program"), std::string::npos) << "the program must not run: " << out.str();
+}
+
+TEST(Replay, HelpPrintsTheUsageAndRunsNothing) {
+    std::ostringstream out, err;
+    EXPECT_EQ(replayMain({"--help"}, out, err), 0);
+    EXPECT_EQ(out.str().rfind("usage: flimmerk-replay SCRIPT", 0), 0u) << out.str();
+    EXPECT_EQ(err.str(), "");
 }
 
 // Each of these lines is wrong: the runner refuses the script before the
