@@ -382,10 +382,6 @@ void pumpEvents(HostWindow& s, Machine& pc, double now, bool& input, bool& any) 
     // Now and then a pump regardless, for what SDL does on its own schedule
     // (focus changes, signals turned into a quit).
     constexpr double kPumpAnywayMs = 100;
-    for (MouseButtonBit b : kMouseButtons)
-        if (s.releaseLater & bitOf(b)) pc.buttonUp(b);
-    s.releaseLater = 0;
-    s.pressedThisPump = 0;
     bool quiet = s.quietSinceSleep;
     s.quietSinceSleep = false;
     bool pump = s.displayFd < 0 || s.pumpNext || now - s.lastPumpMs >= kPumpAnywayMs;
@@ -436,9 +432,21 @@ void sleepForEvents(HostWindow& s, double ms) {
 
 enum class WakeOn : uint8_t { Input, AnyEvent };
 
+// The releases held back for the program's last look at the mouse go
+// through now, at its next call. Not at every pump: the pump after a
+// picture (a moved pointer is one) would let a quick click go before the
+// program saw it.
+void releaseHeldButtons(HostWindow& s, Machine& pc) {
+    for (MouseButtonBit b : kMouseButtons)
+        if (s.releaseLater & bitOf(b)) pc.buttonUp(b);
+    s.releaseLater = 0;
+    s.pressedThisPump = 0;
+}
+
 void wait(HostWindow& s, Machine& pc, double deadlineMs, WakeOn wakeOn) {
     // A single wait stays short enough for housekeeping; callers loop.
     constexpr double kLongestWaitMs = 250;
+    releaseHeldButtons(s, pc);
     for (;;) {
         if (statsAsked) {
             statsAsked = 0;

@@ -198,11 +198,14 @@ expect_picture "editor screen after the switch back" 3 "$tmp/expected/windowed.p
 # left, yellow on the right), as fast as xdotool sends them: afterwards the
 # window shows exactly the page, as Ctrl+F5 saves it, with the pointer drawn
 # where it is. A part of the window left unpainted shows as a difference.
-point_at 30 113
-xdotool click 1
-point_at 30 312
-xdotool click 3
+# The colours are picked by quick clicks that come with the move to them in
+# one batch (a tap on a touchpad): the moved pointer makes a picture, and
+# the click must still reach the program.
 eval "$(xdotool getwindowgeometry --shell "$window")"
+read -r wx wy < <("$compare" --where "$WIDTH" "$HEIGHT" 30 113)
+xdotool mousemove $((X + wx)) $((Y + wy)) click 1
+read -r wx wy < <("$compare" --where "$WIDTH" "$HEIGHT" 30 312)
+xdotool mousemove $((X + wx)) $((Y + wy)) click 3
 burst=()
 for i in $(seq 0 59); do
   read -r wx wy < <("$compare" --where "$WIDTH" "$HEIGHT" $((100 + i * 37 % 280)) $((50 + i * 53 % 240)))
