@@ -135,9 +135,12 @@ bool openVideo(HostWindow& s) {
     setDefaultHints();
     chooseVideoDrivers();
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-        // With no display at all the program's refusal says everything.
+        // The program then refuses with its adapter message, which to
+        // somebody on a terminal without a display names the wrong cause.
         if (std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY"))
             std::fprintf(stderr, "Flimmerkin: no window: %s\n", SDL_GetError());
+        else
+            std::fprintf(stderr, "Flimmerkin: no display to open a window on (DISPLAY is not set)\n");
         return false;
     }
     int w, h;
