@@ -49,6 +49,13 @@ volatile std::sig_atomic_t statsAsked = 0;
 
 void askForStats(int) { statsAsked = 1; }
 
+// SDL makes a quit of SIGINT and SIGTERM; closing the terminal the editor
+// was started from (SIGHUP) ends it the same way, as a closed window does,
+// so that the ending keeps an unsaved clip.
+volatile std::sig_atomic_t hangUp = 0;
+
+void noteHangUp(int) { hangUp = 1; }
+
 void printStats(HostWindow& s) {
     const PresentCounts& c = s.presenter.counts;
     std::fprintf(stderr,
@@ -159,6 +166,7 @@ bool openVideo(HostWindow& s) {
     // frame of 17 ms feels as 0.3% of its length.
     prctl(PR_SET_TIMERSLACK, 1UL, 0UL, 0UL, 0UL);
 #endif
+    std::signal(SIGHUP, noteHangUp);
     if (std::getenv("FLIMMERK_WINDOW_STATS")) {
         s.statsWanted = true;
         std::signal(SIGUSR1, askForStats);
@@ -448,6 +456,7 @@ void wait(HostWindow& s, Machine& pc, double deadlineMs, WakeOn wakeOn) {
     constexpr double kLongestWaitMs = 250;
     releaseHeldButtons(s, pc);
     for (;;) {
+        if (hangUp) throw ProgramEnd{0};
         if (statsAsked) {
             statsAsked = 0;
             printStats(s);
