@@ -1,5 +1,6 @@
 #include "tools/replay.h"
 
+#include <filesystem>
 #include <fstream>
 #include <ostream>
 #include <sstream>
@@ -74,6 +75,9 @@ int replayMain(const std::vector<std::string>& args, std::ostream& out, std::ost
             options.graphics = false;
         } else if (a == "--no-mouse") {
             options.mouse = false;
+        } else if (a == "--help" || a == "-h") {
+            out << usage;
+            return 0;
         } else if (!a.empty() && a[0] == '-') {
             err << "unknown option " << a << "\n" << usage;
             return 2;
@@ -88,9 +92,13 @@ int replayMain(const std::vector<std::string>& args, std::ostream& out, std::ost
         err << usage;
         return 2;
     }
+    // A folder opens like a file and reads as an empty script, which would
+    // run and pass.
+    std::error_code ec;
+    bool folder = std::filesystem::is_directory(scriptPath, ec);
     std::ifstream in(scriptPath, std::ios::binary);
-    if (!in) {
-        err << "cannot read " << scriptPath << "\n";
+    if (!in || folder) {
+        err << "cannot read " << scriptPath << (folder ? ": it is a folder" : "") << "\n";
         return 2;
     }
     std::stringstream text;

@@ -49,6 +49,16 @@ TEST(Replay, ArgumentErrorsExitWith2) {
     std::ostringstream out, err;
     EXPECT_EQ(replayMain({"missing.replay"}, out, err), 2);
     EXPECT_EQ(replayMain({}, out, err), 2);
+    EXPECT_EQ(replayMain({"."}, out, err), 2);
+    EXPECT_NE(err.str().find("cannot read .: it is a folder"), std::string::npos) << err.str();
+    EXPECT_EQ(out.str().find("program"), std::string::npos) << "the program must not run: " << out.str();
+}
+
+TEST(Replay, HelpPrintsTheUsageAndRunsNothing) {
+    std::ostringstream out, err;
+    EXPECT_EQ(replayMain({"--help"}, out, err), 0);
+    EXPECT_EQ(out.str().rfind("usage: flimmerk-replay SCRIPT", 0), 0u) << out.str();
+    EXPECT_EQ(err.str(), "");
 }
 
 // Each of these lines is wrong: the runner refuses the script before the
@@ -91,6 +101,8 @@ TEST(Replay, ScriptErrorsExitWith2AndNameTheLine) {
         {"expect pixel 1 2 3 4", "'expect pixel' takes 3 arguments"},
         {"expect pixel 1 2 16", "no such colour: 16"},
         {"expect pixel 1 2 blue", "not a whole number: blue"},
+        {"expect pixel 640 10 1", "not a pixel of the screen: 640 10"},
+        {"expect pixel 10 -1 1", "not a pixel of the screen: 10 -1"},
         {"expect var stripOffset zero", "not a number: zero"},
         {"expect var stripOffset 0junk", "not a number: 0junk"},
         {"expect var stripOffset 1e", "not a number: 1e"},
