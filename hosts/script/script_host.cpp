@@ -152,7 +152,10 @@ Script parseScript(const std::string& source, const std::vector<std::string>& va
                 w.arity(3);
                 long long colour = w.whole(2);
                 if (colour < 0 || colour > 15) scriptError(lineNo, "no such colour: " + w.args[2]);
-                add(lineNo, text, ExpectPixel{w.coordinate(0), w.coordinate(1), static_cast<int>(colour)});
+                const int x = w.coordinate(0), y = w.coordinate(1);
+                if (x < 0 || x >= kScreenWidth || y < 0 || y >= kScreenHeight)
+                    scriptError(lineNo, "not a pixel of the screen: " + w.args[0] + " " + w.args[1]);
+                add(lineNo, text, ExpectPixel{x, y, static_cast<int>(colour)});
             } else if (what == "var") {
                 w.arity(2);
                 const std::string& name = w.args[0];

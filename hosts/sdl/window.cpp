@@ -49,6 +49,13 @@ volatile std::sig_atomic_t statsAsked = 0;
 
 void askForStats(int) { statsAsked = 1; }
 
+// SDL makes a quit of SIGINT and SIGTERM; closing the terminal the editor
+// was started from (SIGHUP) ends it the same way, as a closed window does,
+// so that the ending keeps an unsaved clip.
+volatile std::sig_atomic_t hangUp = 0;
+
+void noteHangUp(int) { hangUp = 1; }
+
 void printStats(HostWindow& s) {
     const PresentCounts& c = s.presenter.counts;
     std::fprintf(stderr,
@@ -128,9 +135,12 @@ bool openVideo(HostWindow& s) {
     setDefaultHints();
     chooseVideoDrivers();
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-        // With no display at all the program's refusal says everything.
+        // The program then refuses with its adapter message, which to
+        // somebody on a terminal without a display names the wrong cause.
         if (std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY"))
             std::fprintf(stderr, "Flimmerkin: no window: %s\n", SDL_GetError());
+        else
+            std::fprintf(stderr, "Flimmerkin: no display to open a window on (DISPLAY is not set)\n");
         return false;
     }
     int w, h;
@@ -159,6 +169,7 @@ bool openVideo(HostWindow& s) {
     // frame of 17 ms feels as 0.3% of its length.
     prctl(PR_SET_TIMERSLACK, 1UL, 0UL, 0UL, 0UL);
 #endif
+    std::signal(SIGHUP, noteHangUp);
     if (std::getenv("FLIMMERK_WINDOW_STATS")) {
         s.statsWanted = true;
         std::signal(SIGUSR1, askForStats);
@@ -382,10 +393,6 @@ void pumpEvents(HostWindow& s, Machine& pc, double now, bool& input, bool& any) 
     // Now and then a pump regardless, for what SDL does on its own schedule
     // (focus changes, signals turned into a quit).
     constexpr double kPumpAnywayMs = 100;
-    for (MouseButtonBit b : kMouseButtons)
-        if (s.releaseLater & bitOf(b)) pc.buttonUp(b);
-    s.releaseLater = 0;
-    s.pressedThisPump = 0;
     bool quiet = s.quietSinceSleep;
     s.quietSinceSleep = false;
     bool pump = s.displayFd < 0 || s.pumpNext || now - s.lastPumpMs >= kPumpAnywayMs;
@@ -436,10 +443,23 @@ void sleepForEvents(HostWindow& s, double ms) {
 
 enum class WakeOn : uint8_t { Input, AnyEvent };
 
+// The releases held back for the program's last look at the mouse go
+// through now, at its next call. Not at every pump: the pump after a
+// picture (a moved pointer is one) would let a quick click go before the
+// program saw it.
+void releaseHeldButtons(HostWindow& s, Machine& pc) {
+    for (MouseButtonBit b : kMouseButtons)
+        if (s.releaseLater & bitOf(b)) pc.buttonUp(b);
+    s.releaseLater = 0;
+    s.pressedThisPump = 0;
+}
+
 void wait(HostWindow& s, Machine& pc, double deadlineMs, WakeOn wakeOn) {
     // A single wait stays short enough for housekeeping; callers loop.
     constexpr double kLongestWaitMs = 250;
+    releaseHeldButtons(s, pc);
     for (;;) {
+        if (hangUp) throw ProgramEnd{0};
         if (statsAsked) {
             statsAsked = 0;
             printStats(s);

@@ -38,7 +38,7 @@ struct HostWindow {
     bool pumpNext = true;
     bool quietSinceSleep = false;  // the last sleep ran out with nothing to read
     double lastPumpMs = 0;
-    uint8_t pressedThisPump = 0;  // buttons gone down in the batch being handled
+    uint8_t pressedThisPump = 0;  // buttons gone down since the program's last call
     uint8_t releaseLater = 0;     // their releases, held back for one poll
 
     // Polls rest while the program only waits: it drew nothing since the

@@ -101,6 +101,8 @@ TEST(Replay, ScriptErrorsExitWith2AndNameTheLine) {
         {"expect pixel 1 2 3 4", "'expect pixel' takes 3 arguments"},
         {"expect pixel 1 2 16", "no such colour: 16"},
         {"expect pixel 1 2 blue", "not a whole number: blue"},
+        {"expect pixel 640 10 1", "not a pixel of the screen: 640 10"},
+        {"expect pixel 10 -1 1", "not a pixel of the screen: 10 -1"},
         {"expect var stripOffset zero", "not a number: zero"},
         {"expect var stripOffset 0junk", "not a number: 0junk"},
         {"expect var stripOffset 1e", "not a number: 1e"},

@@ -198,11 +198,14 @@ expect_picture "editor screen after the switch back" 3 "$tmp/expected/windowed.p
 # left, yellow on the right), as fast as xdotool sends them: afterwards the
 # window shows exactly the page, as Ctrl+F5 saves it, with the pointer drawn
 # where it is. A part of the window left unpainted shows as a difference.
-point_at 30 113
-xdotool click 1
-point_at 30 312
-xdotool click 3
+# The colours are picked by quick clicks that come with the move to them in
+# one batch (a tap on a touchpad): the moved pointer makes a picture, and
+# the click must still reach the program.
 eval "$(xdotool getwindowgeometry --shell "$window")"
+read -r wx wy < <("$compare" --where "$WIDTH" "$HEIGHT" 30 113)
+xdotool mousemove $((X + wx)) $((Y + wy)) click 1
+read -r wx wy < <("$compare" --where "$WIDTH" "$HEIGHT" 30 312)
+xdotool mousemove $((X + wx)) $((Y + wy)) click 3
 burst=()
 for i in $(seq 0 59); do
   read -r wx wy < <("$compare" --where "$WIDTH" "$HEIGHT" $((100 + i * 37 % 280)) $((50 + i * 53 % 240)))
@@ -263,4 +266,20 @@ ended_with "its window was closed"
 [ -f "$tmp/run/RECOVERY.CLI" ] || fail "closing the window after a store kept no RECOVERY.CLI"
 [ "$(stat -c %s "$tmp/run/RECOVERY.CLI")" -eq 22007 ] || fail "RECOVERY.CLI is not a whole clip"
 grep -q "kept as RECOVERY.CLI" "$tmp/run/stdout.txt" || fail "the terminal does not say that RECOVERY.CLI was kept"
+
+# Closing the terminal it was started from (a hang-up) ends it the same way.
+rm "$tmp/run/RECOVERY.CLI"
+(cd "$tmp/run" && exec "$flimmerk" > stdout.txt 2> stderr.txt) &
+program=$!
+window=$(timeout 10 xdotool search --sync --onlyvisible --name '^Flimmerkin$' | head -n1) ||
+  fail "no window appeared the third time"
+point_at $pointer_x $pointer_y
+xdotool key shift
+expect_picture "editor screen the third time" 3 "$tmp/expected/editor.ppm" --pointer $pointer_x $pointer_y
+point_at 600 40
+xdotool click 3
+sleep 1
+kill -HUP "$program"
+ended_with "a hang-up"
+[ -f "$tmp/run/RECOVERY.CLI" ] || fail "a hang-up after a store kept no RECOVERY.CLI"
 echo "window test passed on display $DISPLAY"
