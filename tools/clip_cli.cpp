@@ -214,12 +214,14 @@ std::string helpText(std::optional<Subcommand> about) {
                "\n"
                "flimmerk-clip SUBCOMMAND --help tells more; --version gives the version.\n"
                "Exit status: 0 when every output was written, 1 for a bad input or a failed write, 2 for a\n"
-               "usage error. Outputs are replaced only once complete, and never an input.\n";
+               "usage error. Outputs are replaced only once complete, and never an input. Each frame's\n"
+               "picture is 48x47: an untouched frame's 50x47 block is cut to what the viewer shows.\n";
     switch (*about) {
     case Subcommand::Info:
         return "usage: flimmerk-clip info CLIP.CLI [--json]\n"
                "Prints the memory-image header (signature, segment, offset, length), each frame's block\n"
-               "size and the colours it uses; for a file the editor refuses, the reason (exit status 1).\n"
+               "size and the colours it uses; for a file the editor refuses, the reason (exit status 1;\n"
+               "standard error then names the file in one line, the reason is in the report only).\n"
                "  --json   the same as one JSON object\n";
     case Subcommand::Gif:
         return "usage: flimmerk-clip gif CLIP.CLI [LINKED.CLI ...] -o OUT.gif [--delay MS] [--scale N] [--loop N]\n"

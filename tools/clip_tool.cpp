@@ -31,13 +31,34 @@ struct Failure {
 
 std::string systemError(int error) { return std::strerror(error); }
 
-// Far more than any clip or frame picture; what is larger (a device that
-// never ends, say) is not read to its end.
+// Far more than any clip or frame picture; what is larger (or grows past it
+// while read) is not read to its end.
 constexpr size_t kLargestInput = size_t{64} << 20;
+constexpr const char* kTooLarge = ": larger than 64 MB, which no clip or frame picture is";
 
+std::string notARegularFile(const std::string& path, mode_t mode) {
+    return path + ": cannot read: " + (S_ISDIR(mode) ? "a folder" : "not a regular file") +
+           ", and only a file is a clip or a picture";
+}
+
+// Only a regular file (a symlink followed) is read: a named pipe with no
+// writer would block the open, a device might never end. The type is checked
+// again on what was opened, since the name may change in between; O_NONBLOCK
+// keeps that open from waiting on a pipe.
 Bytes readInput(const std::string& path) {
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0) fail(path + ": cannot read: " + systemError(errno));
+    if (!S_ISREG(info.st_mode)) fail(notARegularFile(path, info.st_mode));
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) fail(path + ": cannot read: " + systemError(errno));
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        ::close(fd);
+        fail(notARegularFile(path, info.st_mode));
+    }
+    if (static_cast<uint64_t>(info.st_size) > kLargestInput) {
+        ::close(fd);
+        fail(path + kTooLarge);
+    }
     Bytes bytes;
     uint8_t chunk[65536];
     for (;;) {
@@ -52,7 +73,7 @@ Bytes readInput(const std::string& path) {
         bytes.insert(bytes.end(), chunk, chunk + got);
         if (bytes.size() > kLargestInput) {
             ::close(fd);
-            fail(path + ": larger than 64 MB, which no clip or frame picture is");
+            fail(path + kTooLarge);
         }
     }
     ::close(fd);
@@ -81,6 +102,8 @@ void removeAll(const std::vector<std::string>& temps) {
 // target's name stays until its new one is complete.
 void writeOutputs(const std::vector<Output>& outputs, const std::vector<std::string>& inputs) {
     for (size_t i = 0; i < outputs.size(); ++i) {
+        std::error_code ec;
+        if (fs::is_directory(outputs[i].path, ec)) fail(outputs[i].path + ": is a folder; an output is a file");
         for (const std::string& in : inputs)
             if (sameFile(outputs[i].path, in)) fail(outputs[i].path + ": is an input; it is not written over");
         for (size_t k = 0; k < i; ++k)
@@ -169,15 +192,6 @@ std::vector<std::vector<Frame>> framesOf(const std::vector<LoadedClip>& clips) {
     return frames;
 }
 
-// The pictures of the clips' frames; a run of frames that are all empty
-// (0 pixels wide or tall) has no picture to give.
-std::vector<Picture> picturesOrFail(const std::vector<LoadedClip>& clips, int scale) {
-    std::vector<Picture> pictures = picturesOf(framesOf(clips), scale);
-    if (pictures.empty() || pictures[0].width == 0 || pictures[0].height == 0)
-        fail(clips.front().path + ": every frame is empty (0 pixels), so there is no picture to write");
-    return pictures;
-}
-
 // --- info ---------------------------------------------------------------------------------
 
 std::vector<int> coloursUsed(const Frame& f) {
@@ -243,7 +257,7 @@ int runInfo(const ClipOptions& o, std::ostream& out, std::ostream& err) {
         if (refused) out << "refused: Bad file mode: " << detail << "\n";
     }
     if (refused) {
-        err << "flimmerk-clip: " << path << ": Bad file mode: " << detail << "\n";
+        err << "flimmerk-clip: " << path << ": Bad file mode; the report on standard output gives the reason\n";
         return 1;
     }
     return 0;
@@ -258,7 +272,7 @@ int runGif(const ClipOptions& o, std::ostream& err) {
             << " ms; browsers show GIF delays below 20 ms as 100 ms\n";
     // The GIF counts in 10 ms, rounded to the nearest.
     int delayCs = (o.delayMs + 5) / 10;
-    writeOutputs({{o.output, encodeGif(picturesOrFail(clips, o.scale), delayCs, o.loop)}}, o.inputs);
+    writeOutputs({{o.output, encodeGif(picturesOf(framesOf(clips), o.scale), delayCs, o.loop)}}, o.inputs);
     return 0;
 }
 
@@ -302,7 +316,7 @@ Json sheetData(const ClipOptions& o, const std::vector<LoadedClip>& clips, const
 
 int runSheet(const ClipOptions& o) {
     std::vector<LoadedClip> clips = loadClips(o.inputs);
-    std::vector<Picture> pictures = picturesOrFail(clips, o.scale);
+    std::vector<Picture> pictures = picturesOf(framesOf(clips), o.scale);
     int columns =
         o.columns > 0 ? std::min<int>(o.columns, static_cast<int>(pictures.size())) : static_cast<int>(pictures.size());
     Picture sheet = sheetOf(pictures, columns);
@@ -317,7 +331,7 @@ int runSheet(const ClipOptions& o) {
 
 int runFrames(const ClipOptions& o) {
     std::vector<LoadedClip> clips = loadClips(o.inputs);
-    std::vector<Picture> pictures = picturesOrFail(clips, o.scale);
+    std::vector<Picture> pictures = picturesOf(framesOf(clips), o.scale);
     std::vector<Output> outputs;
     for (size_t k = 0; k < pictures.size(); ++k) {
         std::string name = o.output;
@@ -450,16 +464,16 @@ int run(const ClipOptions& o, std::ostream& out, std::ostream& err) {
 }  // namespace
 
 std::vector<Picture> picturesOf(const std::vector<std::vector<Frame>>& clips, int scale) {
-    int width = 0, height = 0;
-    for (const auto& clip : clips)
-        for (const Frame& f : clip) width = std::max(width, f.width), height = std::max(height, f.height);
+    // The viewer holds a frame's first 48 columns and 47 rows, and import
+    // takes frames of that size back, so every picture is of it.
+    const int width = kViewerWidth, height = kViewerHeight;
     std::vector<Picture> pictures;
     for (const auto& clip : clips)
         for (const Frame& f : clip) {
             Picture p{width * scale, height * scale, Bytes(static_cast<size_t>(width * height * scale * scale), 0)};
-            for (int y = 0; y < f.height; ++y) {
+            for (int y = 0; y < std::min(f.height, height); ++y) {
                 auto row = p.pixels.begin() + static_cast<long>(y * scale * p.width);
-                for (int x = 0; x < f.width; ++x)
+                for (int x = 0; x < std::min(f.width, width); ++x)
                     std::fill_n(row + x * scale, scale, f.pixels[static_cast<size_t>(y * f.width + x)]);
                 for (int copy = 1; copy < scale; ++copy) std::copy_n(row, p.width, row + copy * p.width);
             }
@@ -489,6 +503,12 @@ int clipMain(const std::vector<std::string>& args, std::ostream& out, std::ostre
     case CommandKind::Version: out << "flimmerk-clip " << kClipVersion << "\n"; return 0;
     case CommandKind::Usage: err << "flimmerk-clip: " << command.error << "\nTry 'flimmerk-clip --help'.\n"; return 2;
     case CommandKind::Run: break;
+    }
+    const ClipOptions& o = command.options;
+    if (!o.data.empty() && sameFile(o.data, o.output)) {
+        err << "flimmerk-clip: --data " << o.data << " and -o " << o.output
+            << " are the same file; the JSON and the picture need one each\nTry 'flimmerk-clip --help'.\n";
+        return 2;
     }
     try {
         return run(command.options, out, err);

@@ -14,8 +14,9 @@ namespace flim {
 
 int clipMain(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 
-// The frames in playing order, each padded with colour 0 to the largest
-// frame's size and scaled by a whole number.
+// The frames in playing order, each at the clip's frame size of 48x47 (a
+// larger block cut to its first 48 columns and 47 rows, a smaller one padded
+// with colour 0) and scaled by a whole number.
 std::vector<Picture> picturesOf(const std::vector<std::vector<Frame>>& clips, int scale);
 // The pictures in a grid of the given columns, empty cells in colour 0.
 Picture sheetOf(const std::vector<Picture>& frames, int columns);

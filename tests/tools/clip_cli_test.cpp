@@ -68,6 +68,8 @@ TEST(ClipCommandLine, UsageErrorsAreStatus2AndSayWhat) {
         {{"frames", "a.CLI", "-o", "a.png"}, "{frame}"},
         {{"frames", "a.CLI", "b.CLI", "-o", "a{frame}.png"}, "takes one clip"},
         {{"info", "a.CLI", "b.CLI"}, "takes one clip"},
+        {{"sheet", "a.CLI", "-o", "a.png", "--data", "a.png"}, "--data a.png and -o a.png are the same file"},
+        {{"sheet", "a.CLI", "--data", "./out/../a.png", "-o", "a.png"}, "are the same file"},
     };
     for (const Case& c : cases) {
         std::string line;

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -83,11 +85,11 @@ struct ClipConverter : ::testing::Test {
                         clipFile([](int j, int x, int y) { return (x + y + j) % 16; }, [](int) { return 48; }));
     }
     // The colour number the converter must show at (x, y) of frame k of the
-    // chain mixed, second, on a canvas 50 wide: smaller frames padded with 0.
+    // chain mixed, second: every frame 48x47, the untouched one cut to it.
     static int expected(int k, int x, int y) {
         int clipIndex = k / 8, j = k % 8;
-        if (clipIndex == 0) return j == 3 ? 8 : (x < 48 ? noisy(j, x, y) : 0);
-        return x < 48 ? (x + y + j) % 16 : 0;
+        if (clipIndex == 0) return j == 3 ? 8 : noisy(j, x, y);
+        return (x + y + j) % 16;
     }
 };
 
@@ -97,7 +99,7 @@ TEST_F(ClipConverter, GifHasThePaletteAsItsOneTableAndEveryFramesColourNumbers) 
     EXPECT_EQ(r.err, "");
     test::DecodedGif gif = test::decodeGif("out.gif");
     ASSERT_TRUE(gif.ok) << gif.error;
-    EXPECT_EQ(gif.width, 100);
+    EXPECT_EQ(gif.width, 96);
     EXPECT_EQ(gif.height, 94);
     ASSERT_EQ(gif.globalColours.size(), 16u);
     for (size_t c = 0; c < 16; ++c) EXPECT_EQ(gif.globalColours[c], kPaletteRGB[c]) << c;
@@ -106,8 +108,8 @@ TEST_F(ClipConverter, GifHasThePaletteAsItsOneTableAndEveryFramesColourNumbers) 
     ASSERT_EQ(gif.frames.size(), 16u);
     for (int k = 0; k < 16; ++k)
         for (int y = 0; y < 94; ++y)
-            for (int x = 0; x < 100; ++x)
-                ASSERT_EQ(gif.frames[k][static_cast<size_t>(y * 100 + x)], expected(k, x / 2, y / 2))
+            for (int x = 0; x < 96; ++x)
+                ASSERT_EQ(gif.frames[k][static_cast<size_t>(y * 96 + x)], expected(k, x / 2, y / 2))
                     << "frame " << k + 1 << " (" << x << "," << y << ")";
 }
 
@@ -156,12 +158,12 @@ TEST_F(ClipConverter, SheetIsAnIndexedPngOfEveryFrameInItsCell) {
         EXPECT_FALSE(png.hasTime);
         ASSERT_EQ(png.palette.size(), 16u);
         for (size_t c = 0; c < 16; ++c) EXPECT_EQ(png.palette[c], kPaletteRGB[c]);
-        ASSERT_EQ(png.width, 150 * cols);
+        ASSERT_EQ(png.width, 144 * cols);
         ASSERT_EQ(png.height, 141 * rows);
         for (int y = 0; y < png.height; ++y)
             for (int x = 0; x < png.width; ++x) {
-                int k = (y / 141) * cols + x / 150;
-                int want = k < 16 ? expected(k, x % 150 / 3, y % 141 / 3) : 0;
+                int k = (y / 141) * cols + x / 144;
+                int want = k < 16 ? expected(k, x % 144 / 3, y % 141 / 3) : 0;
                 ASSERT_EQ(png.indices[static_cast<size_t>(y * png.width + x)], want) << x << "," << y;
             }
     }
@@ -186,11 +188,11 @@ TEST_F(ClipConverter, SheetDataDescribesEveryFrameAndATagAClip) {
             if (!hash) {
                 EXPECT_EQ(f["filename"], name);
             }
-            EXPECT_EQ(f["frame"], (nlohmann::json{{"x", k % 4 * 100}, {"y", k / 4 * 94}, {"w", 100}, {"h", 94}}));
+            EXPECT_EQ(f["frame"], (nlohmann::json{{"x", k % 4 * 96}, {"y", k / 4 * 94}, {"w", 96}, {"h", 94}}));
             EXPECT_EQ(f["rotated"], false);
             EXPECT_EQ(f["trimmed"], false);
-            EXPECT_EQ(f["spriteSourceSize"], (nlohmann::json{{"x", 0}, {"y", 0}, {"w", 100}, {"h", 94}}));
-            EXPECT_EQ(f["sourceSize"], (nlohmann::json{{"w", 100}, {"h", 94}}));
+            EXPECT_EQ(f["spriteSourceSize"], (nlohmann::json{{"x", 0}, {"y", 0}, {"w", 96}, {"h", 94}}));
+            EXPECT_EQ(f["sourceSize"], (nlohmann::json{{"w", 96}, {"h", 94}}));
             EXPECT_EQ(f["duration"], 80);
         }
         if (hash) {
@@ -201,7 +203,7 @@ TEST_F(ClipConverter, SheetDataDescribesEveryFrameAndATagAClip) {
         const auto& meta = json["meta"];
         EXPECT_EQ(meta["app"], "flimmerk-clip");
         EXPECT_EQ(meta["image"], "sheet.png");
-        EXPECT_EQ(meta["size"], (nlohmann::json{{"w", 400}, {"h", 376}}));
+        EXPECT_EQ(meta["size"], (nlohmann::json{{"w", 384}, {"h", 376}}));
         EXPECT_EQ(meta["scale"], "2");
         EXPECT_EQ(meta["frameTags"], (nlohmann::json::parse(R"([{"name":"mixed","from":0,"to":7,"direction":"forward"},
                                              {"name":"second","from":8,"to":15,"direction":"forward"}])")));
@@ -250,10 +252,26 @@ TEST_F(ClipConverter, InfoGivesTheHeaderAndEachFramesSizeAndColours) {
     auto refused = nlohmann::json::parse(bad.out);
     EXPECT_EQ(refused["refused"]["message"], "Bad file mode");
     EXPECT_EQ(refused["refused"]["frame"], 3);
-    EXPECT_NE(bad.err.find("garbage.CLI: Bad file mode: a frame's block is larger than its 2752-byte frame area "
-                           "(frame 3: 65535x65535)"),
-              std::string::npos)
-        << bad.err;
+    EXPECT_EQ(refused["refused"]["reason"],
+              "a frame's block is larger than its 2752-byte frame area (frame 3: 65535x65535)");
+    // The report says why, once; standard error names the file in one line.
+    for (const Args& args : {Args{"info", "garbage.CLI"}, Args{"info", "garbage.CLI", "--json"}}) {
+        ClipRun run = clip(args);
+        EXPECT_EQ(run.status, 1);
+        EXPECT_EQ(run.err, "flimmerk-clip: garbage.CLI: Bad file mode; the report on standard output gives the reason\n");
+        const std::string reason = "larger than its 2752-byte frame area";
+        EXPECT_NE(run.out.find(reason), std::string::npos) << run.out;
+        EXPECT_EQ(run.out.find(reason), run.out.rfind(reason)) << run.out;
+    }
+    EXPECT_NE(clip({"info", "garbage.CLI"}).out.find("refused: Bad file mode: a frame's block is larger than its "
+                                                    "2752-byte frame area (frame 3: 65535x65535)\n"),
+              std::string::npos);
+
+    // A symlink is followed to the file it names.
+    fs::create_symlink("mixed.CLI", "link.CLI");
+    ClipRun linked = clip({"info", "link.CLI"});
+    EXPECT_EQ(linked.status, 0) << linked.err;
+    EXPECT_NE(linked.out.find("frame 4: 50x47, 1320 bytes, colours 8\n"), std::string::npos) << linked.out;
 }
 
 TEST_F(ClipConverter, OutputIsTheSameByteForByteFromRunToRun) {
@@ -323,6 +341,52 @@ TEST_F(ClipConverter, EveryPictureOfAnEditorsClipImportsBackToItsFile) {
     EXPECT_EQ(bytesOf("again.png"), bytesOf("row.png"));
 }
 
+// A clip with frames never stored (50x47 blocks) or empty ones (0x0): every
+// picture is of the 48x47 the viewer shows and import takes, and imports
+// back to the file a fresh editor saves after storing those pictures.
+TEST_F(ClipConverter, PicturesOfUntouchedAndEmptyFramesAre48x47AndImportBack) {
+    test::writeFile("empty.CLI", clipFile([](int, int, int) { return 0; }, [](int) { return 0; }));
+    struct Clip {
+        const char* name;
+        std::function<int(int, int, int)> shown;
+    } clips[] = {
+        {"mixed", [](int j, int x, int y) { return j == 3 ? 8 : noisy(j, x, y); }},
+        {"empty", [](int, int, int) { return 0; }},
+    };
+    for (const Clip& c : clips) {
+        std::array<Bytes, kFramesPerClip> pictures;
+        for (int j = 0; j < kFramesPerClip; ++j)
+            for (int y = 0; y < 47; ++y)
+                for (int x = 0; x < 48; ++x) pictures[static_cast<size_t>(j)].push_back(static_cast<uint8_t>(c.shown(j, x, y)));
+        const Bytes stored = clipFileOf(pictures);
+        const std::string in = std::string(c.name) + ".CLI";
+        struct Way {
+            const char* name;
+            Args make, import;
+        } ways[] = {
+            {"sheet", {"sheet", in, "-o", "row.png"}, {"import", "row.png", "-o", "back.CLI"}},
+            {"frame PNGs",
+             {"frames", in, "-o", "f{frame}.png"},
+             {"import", "f1.png", "f2.png", "f3.png", "f4.png", "f5.png", "f6.png", "f7.png", "f8.png", "-o",
+              "back.CLI"}},
+            {"GIF", {"gif", in, "-o", "all.gif"}, {"import", "all.gif", "-o", "back.CLI"}},
+        };
+        for (const Way& w : ways) {
+            SCOPED_TRACE(std::string(c.name) + " by " + w.name);
+            ClipRun made = clip(w.make);
+            ASSERT_EQ(made.status, 0) << made.err;
+            ClipRun back = clip(w.import);
+            ASSERT_EQ(back.status, 0) << back.err;
+            EXPECT_EQ(bytesOf("back.CLI"), std::string(stored.begin(), stored.end()));
+        }
+        test::DecodedPng frame4 = test::decodePng("f4.png");
+        ASSERT_TRUE(frame4.ok) << frame4.error;
+        EXPECT_EQ(frame4.width, 48);
+        EXPECT_EQ(frame4.height, 47);
+        EXPECT_EQ(frame4.indices, pictures[3]);
+    }
+}
+
 TEST_F(ClipConverter, TheEditorLoadsAndPlaysAnImportedClip) {
     // Art from elsewhere: frame j is a solid block of colour j+1 with a white
     // pixel at (j, 0), as RGBA.
@@ -383,8 +447,9 @@ TEST_F(ClipConverter, BadInputsAreStatus1WithAMessageAndNothingWritten) {
     test::writeFile("notes.txt", "not a picture");
     test::writeFile("half.png", bytesOf("row.png").substr(0, 60));
     test::writeFile("keep.gif", "an older file of the output's name");
-    test::writeFile("empty.CLI", clipFile([](int, int, int) { return 0; }, [](int) { return 0; }));
-
+    ASSERT_EQ(::mkfifo("pipe.CLI", 0600), 0);
+    test::writeFile("big.png", "");
+    fs::resize_file("big.png", uintmax_t{65} << 20);  // sparse: no disk for it
     struct Case {
         const char* name;
         Args args;
@@ -392,7 +457,12 @@ TEST_F(ClipConverter, BadInputsAreStatus1WithAMessageAndNothingWritten) {
     } cases[] = {
         {"missing clip", {"gif", "nothere.CLI", "-o", "out.gif"}, "nothere.CLI: cannot read: No such file"},
         {"a folder as input", {"gif", ".", "-o", "out.gif"}, ".: cannot read"},
-        {"a device that never ends", {"import", "/dev/zero", "-o", "out.CLI"}, "/dev/zero: larger than 64 MB"},
+        {"a device", {"import", "/dev/zero", "-o", "out.CLI"}, "/dev/zero: cannot read: not a regular file"},
+        {"a named pipe with no writer", {"info", "pipe.CLI"}, "pipe.CLI: cannot read: not a regular file"},
+        {"a named pipe as a linked clip",
+         {"gif", "second.CLI", "pipe.CLI", "-o", "out.gif"},
+         "pipe.CLI: cannot read: not a regular file"},
+        {"a file too large", {"import", "big.png", "-o", "out.CLI"}, "big.png: larger than 64 MB"},
         {"damaged: cut",
          {"gif", "cut.CLI", "-o", "out.gif"},
          "cut.CLI: Bad file mode: the file ends before the length its header gives (1000 of 22000 data bytes)"},
@@ -408,16 +478,11 @@ TEST_F(ClipConverter, BadInputsAreStatus1WithAMessageAndNothingWritten) {
         {"no such folder",
          {"gif", "second.CLI", "-o", "nofolder/out.gif"},
          "nofolder/out.gif: cannot write: No such file"},
-        {"only empty frames: gif", {"gif", "empty.CLI", "-o", "out.gif"}, "empty.CLI: every frame is empty"},
-        {"only empty frames: sheet", {"sheet", "empty.CLI", "-o", "out.png"}, "empty.CLI: every frame is empty"},
-        {"only empty frames: frames",
-         {"frames", "empty.CLI", "-o", "out{frame}.png"},
-         "empty.CLI: every frame is empty"},
+        {"the root folder as output", {"gif", "second.CLI", "-o", "/"}, "/: is a folder"},
+        {"this folder as output", {"import", "row.png", "-o", "."}, ".: is a folder"},
+        {"a folder as data", {"sheet", "second.CLI", "-o", "out.png", "--data", ".."}, "..: is a folder"},
         {"output is the input", {"sheet", "second.CLI", "-o", "second.CLI"}, "second.CLI: is an input"},
         {"output is the input by another name", {"import", "row.png", "-o", "./row.png"}, "./row.png: is an input"},
-        {"data is the image",
-         {"sheet", "second.CLI", "-o", "out.png", "--data", "out.png"},
-         "out.png: named for two outputs"},
         {"off-palette pixel",
          {"import", "off.png", "-o", "out.CLI"},
          "off.png: frame 3, pixel (12, 30) (108, 30 in the sheet): colour #123456 is not one of the 16 EGA colours"},
