@@ -249,18 +249,25 @@ ended_with "Ctrl-Q"
 # Nothing of the clip changed: no recovery copy.
 [ ! -e "$tmp/run/RECOVERY.CLI" ] || fail "Ctrl-Q with the clip as it started kept a RECOVERY.CLI"
 
+# A new run that stores the viewer into the first frame: the clip then
+# differs from the one it started with.
+start_and_store() {
+  local which=$1
+  (cd "$tmp/run" && exec "$flimmerk" > stdout.txt 2> stderr.txt) &
+  program=$!
+  window=$(timeout 10 xdotool search --sync --onlyvisible --name '^Flimmerkin$' | head -n1) ||
+    fail "no window appeared the $which time"
+  point_at $pointer_x $pointer_y
+  xdotool key shift
+  expect_picture "editor screen the $which time" 3 "$tmp/expected/editor.ppm" --pointer $pointer_x $pointer_y
+  point_at 600 40
+  xdotool click 3
+  sleep 1
+}
+
 # Closing the window ends the program like Exit to DOS; a frame stored
 # just before is kept in RECOVERY.CLI, and the terminal says so.
-(cd "$tmp/run" && exec "$flimmerk" > stdout.txt 2> stderr.txt) &
-program=$!
-window=$(timeout 10 xdotool search --sync --onlyvisible --name '^Flimmerkin$' | head -n1) ||
-  fail "no window appeared the second time"
-point_at $pointer_x $pointer_y
-xdotool key shift
-expect_picture "editor screen the second time" 3 "$tmp/expected/editor.ppm" --pointer $pointer_x $pointer_y
-point_at 600 40
-xdotool click 3
-sleep 1
+start_and_store second
 "$close" "$window" || fail "could not ask the window to close"
 ended_with "its window was closed"
 [ -f "$tmp/run/RECOVERY.CLI" ] || fail "closing the window after a store kept no RECOVERY.CLI"
@@ -269,16 +276,7 @@ grep -q "kept as RECOVERY.CLI" "$tmp/run/stdout.txt" || fail "the terminal does 
 
 # Closing the terminal it was started from (a hang-up) ends it the same way.
 rm "$tmp/run/RECOVERY.CLI"
-(cd "$tmp/run" && exec "$flimmerk" > stdout.txt 2> stderr.txt) &
-program=$!
-window=$(timeout 10 xdotool search --sync --onlyvisible --name '^Flimmerkin$' | head -n1) ||
-  fail "no window appeared the third time"
-point_at $pointer_x $pointer_y
-xdotool key shift
-expect_picture "editor screen the third time" 3 "$tmp/expected/editor.ppm" --pointer $pointer_x $pointer_y
-point_at 600 40
-xdotool click 3
-sleep 1
+start_and_store third
 kill -HUP "$program"
 ended_with "a hang-up"
 [ -f "$tmp/run/RECOVERY.CLI" ] || fail "a hang-up after a store kept no RECOVERY.CLI"
