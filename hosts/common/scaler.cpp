@@ -66,15 +66,15 @@ WindowArea windowAreaOf(const PictureLayout& l, int x1, int y1, int x2, int y2) 
 }
 
 void drawPictureArea(const PictureLayout& l, const PictureRows& rows, const std::array<uint32_t, 16>& palette,
-                     const WindowArea& area, uint32_t* window, int pitch) {
+                     const WindowArea& area, uint32_t* window, int pitch, int originX, int originY) {
     const int i0 = area.x - l.rect.x, j0 = area.y - l.rect.y;
     const uint32_t* previous = nullptr;  // the last window row drawn, when it showed one page row alone
     for (int j = j0; j < j0 + area.h; ++j) {
         const AxisStep row = l.rows[j];
-        uint32_t* out = window + static_cast<std::ptrdiff_t>(l.rect.y + j) * pitch + l.rect.x;
+        uint32_t* out = window + static_cast<std::ptrdiff_t>(l.rect.y + j - originY) * pitch + (area.x - originX);
         // A page row repeated over several window rows is worked out once.
         if (previous && row.next == 0 && l.rows[j - 1].next == 0 && l.rows[j - 1].first == row.first) {
-            std::memcpy(out + i0, previous + i0, static_cast<size_t>(area.w) * sizeof(uint32_t));
+            std::memcpy(out, previous, static_cast<size_t>(area.w) * sizeof(uint32_t));
             previous = out;
             continue;
         }
@@ -89,7 +89,7 @@ void drawPictureArea(const PictureLayout& l, const PictureRows& rows, const std:
                 if (col.next) d = mix(d, palette[b[col.first + 1] & 15], static_cast<uint32_t>(col.next));
                 c = mix(c, d, static_cast<uint32_t>(row.next));
             }
-            out[i] = c;
+            out[i - i0] = c;
         }
         previous = row.next == 0 ? out : nullptr;
     }

@@ -35,10 +35,11 @@ WindowArea windowAreaOf(const PictureLayout& l, int x1, int y1, int x2, int y2);
 
 // Draws the part `area` of the picture (350 rows of 640 colour numbers,
 // changes.h) into `window` (32-bit pixels, `pitch` pixels a row, in window
-// coordinates), each colour number through `palette`. Blending assumes four
-// 8-bit channels, in any order. `area` must lie inside the picture's
-// rectangle.
+// coordinates; or holding the window's pixels from originX, originY on, as
+// a buffer for just that area does), each colour number through `palette`.
+// Blending assumes four 8-bit channels, in any order. `area` must lie inside
+// the picture's rectangle.
 void drawPictureArea(const PictureLayout& l, const PictureRows& rows, const std::array<uint32_t, 16>& palette,
-                     const WindowArea& area, uint32_t* window, int pitch);
+                     const WindowArea& area, uint32_t* window, int pitch, int originX = 0, int originY = 0);
 
 }  // namespace flim

@@ -1,8 +1,11 @@
 #include "hosts/sdl/present.h"
 
 #include <SDL.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 
 #include "hosts/common/changes.h"
@@ -36,20 +39,123 @@ void noteShown(Presenter& p, const std::vector<ScreenArea>& changed, const uint8
     p.shownY = y;
 }
 
+// The pointer's old and new boxes: as one when that covers no more than the
+// two do apart (a short move), since every rectangle handed over costs.
+void addBoxes(std::vector<ScreenArea>& changed, ScreenArea a, ScreenArea b) {
+    auto size = [](const ScreenArea& r) { return (r.x2 - r.x1 + 1) * (r.y2 - r.y1 + 1); };
+    ScreenArea both{std::min(a.x1, b.x1), std::min(a.y1, b.y1), std::max(a.x2, b.x2), std::max(a.y2, b.y2)};
+    if (size(both) <= size(a) + size(b)) {
+        changed.push_back(both);
+    } else {
+        changed.push_back(a);
+        changed.push_back(b);
+    }
+}
+
+// The areas, drawn a strip at a time into the presenter's buffer and put
+// into the X11 window; with the bars around the picture first when asked.
+void putAreas(Presenter& p, const PictureRows& rows, const std::vector<WindowArea>& areas, bool bars) {
+    constexpr int kStripPixels = 32768;
+    auto* display = static_cast<Display*>(p.xDisplay);
+    auto gc = static_cast<GC>(p.xGC);
+    if (bars) {
+        const PictureRect& r = p.layout.rect;
+        const int w = p.layout.windowWidth, h = p.layout.windowHeight;
+        XRectangle around[4] = {
+            {0, 0, static_cast<unsigned short>(w), static_cast<unsigned short>(r.y)},
+            {0, static_cast<short>(r.y + r.h), static_cast<unsigned short>(w),
+             static_cast<unsigned short>(h - r.y - r.h)},
+            {0, static_cast<short>(r.y), static_cast<unsigned short>(r.x), static_cast<unsigned short>(r.h)},
+            {static_cast<short>(r.x + r.w), static_cast<short>(r.y), static_cast<unsigned short>(w - r.x - r.w),
+             static_cast<unsigned short>(r.h)},
+        };
+        XFillRectangles(display, p.xWindow, gc, around, 4);
+    }
+    constexpr int kNativeOrder = std::endian::native == std::endian::little ? LSBFirst : MSBFirst;
+    for (const WindowArea& a : areas) {
+        const int rowsAtOnce = std::max(1, kStripPixels / a.w);
+        p.strip.resize(static_cast<size_t>(std::min(rowsAtOnce, a.h)) * static_cast<size_t>(a.w));
+        for (int y = a.y; y < a.y + a.h; y += rowsAtOnce) {
+            WindowArea part{a.x, y, a.w, std::min(rowsAtOnce, a.y + a.h - y)};
+            drawPictureArea(p.layout, rows, p.palette, part, p.strip.data(), part.w, part.x, part.y);
+            XImage image{};
+            image.width = part.w;
+            image.height = part.h;
+            image.format = ZPixmap;
+            image.data = reinterpret_cast<char*>(p.strip.data());
+            image.byte_order = kNativeOrder;
+            image.bitmap_unit = 32;
+            image.bitmap_bit_order = kNativeOrder;
+            image.bitmap_pad = 32;
+            image.depth = p.xDepth;
+            image.bytes_per_line = part.w * 4;
+            image.bits_per_pixel = 32;
+            image.red_mask = p.xMasks[0];
+            image.green_mask = p.xMasks[1];
+            image.blue_mask = p.xMasks[2];
+            if (!XInitImage(&image)) return;
+            XPutImage(display, p.xWindow, gc, &image, 0, 0, part.x, part.y, static_cast<unsigned>(part.w),
+                      static_cast<unsigned>(part.h));
+        }
+    }
+    XFlush(display);
+}
+
 }  // namespace
 
+bool presentThroughX11(Presenter& p, void* display, unsigned long window) {
+    auto* d = static_cast<Display*>(display);
+    XWindowAttributes a;
+    // SDL picks a DirectColor visual where there is one (for gamma ramps) and
+    // gives it a straight ramp: its pixels are then what TrueColor's are.
+    if (!XGetWindowAttributes(d, window, &a) || (a.visual->c_class != TrueColor && a.visual->c_class != DirectColor))
+        return false;
+    std::array<unsigned long, 3> masks{a.visual->red_mask, a.visual->green_mask, a.visual->blue_mask};
+    std::array<int, 3> shifts{};
+    for (size_t c = 0; c < masks.size(); ++c) {
+        shifts[c] = std::countr_zero(masks[c]);
+        if (shifts[c] % 8 != 0 || shifts[c] > 24 || masks[c] != 0xFFUL << shifts[c]) return false;
+    }
+    int count = 0;
+    bool whole32 = false;
+    if (XPixmapFormatValues* formats = XListPixmapFormats(d, &count)) {
+        for (int i = 0; i < count; ++i) whole32 |= formats[i].depth == a.depth && formats[i].bits_per_pixel == 32;
+        XFree(formats);
+    }
+    // Depth 32 would carry alpha, which our pixels leave at 0.
+    if (!whole32 || a.depth != 24) return false;
+    GC gc = XCreateGC(d, window, 0, nullptr);
+    if (!gc) return false;
+    for (size_t c = 0; c < p.palette.size(); ++c)
+        p.palette[c] = static_cast<uint32_t>(kPaletteRGB[c][0]) << shifts[0] |
+                       static_cast<uint32_t>(kPaletteRGB[c][1]) << shifts[1] |
+                       static_cast<uint32_t>(kPaletteRGB[c][2]) << shifts[2];
+    XSetForeground(d, gc, p.palette[0]);
+    p.xDisplay = display;
+    p.xWindow = window;
+    p.xGC = gc;
+    p.xDepth = a.depth;
+    p.xMasks = masks;
+    return true;
+}
+
 bool presentPicture(Presenter& p, SDL_Window* window, const Machine& pc, Redraw redraw, int width, int height) {
-    SDL_Surface* surface = SDL_GetWindowSurface(window);
-    if (!surface) return false;
-    SDL_Surface* canvas = canvasFor(p, surface);
-    if (!canvas) return false;
-    width = std::min(width, surface->w);
-    height = std::min(height, surface->h);
-    if (canvas->format->format != p.surfaceFormat) {
-        p.surfaceFormat = canvas->format->format;
-        for (size_t c = 0; c < p.palette.size(); ++c)
-            p.palette[c] = SDL_MapRGB(canvas->format, kPaletteRGB[c][0], kPaletteRGB[c][1], kPaletteRGB[c][2]);
-        redraw = Redraw::Everything;
+    const bool x11 = p.xGC != nullptr;
+    SDL_Surface* surface = nullptr;
+    SDL_Surface* canvas = nullptr;
+    if (!x11) {
+        surface = SDL_GetWindowSurface(window);
+        if (!surface) return false;
+        canvas = canvasFor(p, surface);
+        if (!canvas) return false;
+        width = std::min(width, surface->w);
+        height = std::min(height, surface->h);
+        if (canvas->format->format != p.surfaceFormat) {
+            p.surfaceFormat = canvas->format->format;
+            for (size_t c = 0; c < p.palette.size(); ++c)
+                p.palette[c] = SDL_MapRGB(canvas->format, kPaletteRGB[c][0], kPaletteRGB[c][1], kPaletteRGB[c][2]);
+            redraw = Redraw::Everything;
+        }
     }
     if (p.layout.windowWidth != width || p.layout.windowHeight != height || p.layout.scaling != p.scaling) {
         p.layout = layoutPicture(width, height, p.scaling);
@@ -65,8 +171,10 @@ bool presentPicture(Presenter& p, SDL_Window* window, const Machine& pc, Redraw 
     } else {
         if (redraw == Redraw::Changes) changed = changedAreas(p.shown.data(), page);
         if (pointer != p.shownPointer || (pointer && (x != p.shownX || y != p.shownY))) {
-            if (p.shownPointer) changed.push_back(pointerBox(p.shownX, p.shownY));
-            if (pointer) changed.push_back(pointerBox(x, y));
+            if (p.shownPointer && pointer)
+                addBoxes(changed, pointerBox(p.shownX, p.shownY), pointerBox(x, y));
+            else if (p.shownPointer || pointer)
+                changed.push_back(p.shownPointer ? pointerBox(p.shownX, p.shownY) : pointerBox(x, y));
         }
     }
     std::vector<SDL_Rect> rects;
@@ -88,24 +196,26 @@ bool presentPicture(Presenter& p, SDL_Window* window, const Machine& pc, Redraw 
         return false;
     }
 
-    if (redraw == Redraw::Everything) {
-        // The bars: the window's pixels around the picture, black.
-        SDL_Rect all{0, 0, width, height};
-        SDL_FillRect(canvas, &all, p.palette[0]);
-    }
-    if (SDL_MUSTLOCK(canvas) && SDL_LockSurface(canvas) != 0) return false;
-    auto* pixels = static_cast<uint32_t*>(canvas->pixels);
-    const int pitch = canvas->pitch / 4;
     PictureRows rows;
     pictureRows(page, pointer, x, y, p.pointerRows, rows);
-    for (const WindowArea& a : areas) {
-        drawPictureArea(p.layout, rows, p.palette, a, pixels, pitch);
-        p.counts.pixels += static_cast<uint64_t>(a.w) * static_cast<uint64_t>(a.h);
+    for (const WindowArea& a : areas) p.counts.pixels += static_cast<uint64_t>(a.w) * static_cast<uint64_t>(a.h);
+    if (x11) {
+        putAreas(p, rows, areas, redraw == Redraw::Everything);
+    } else {
+        if (redraw == Redraw::Everything) {
+            // The bars: the window's pixels around the picture, black.
+            SDL_Rect all{0, 0, width, height};
+            SDL_FillRect(canvas, &all, p.palette[0]);
+        }
+        if (SDL_MUSTLOCK(canvas) && SDL_LockSurface(canvas) != 0) return false;
+        auto* pixels = static_cast<uint32_t*>(canvas->pixels);
+        const int pitch = canvas->pitch / 4;
+        for (const WindowArea& a : areas) drawPictureArea(p.layout, rows, p.palette, a, pixels, pitch);
+        if (SDL_MUSTLOCK(canvas)) SDL_UnlockSurface(canvas);
+        if (canvas != surface)
+            for (SDL_Rect r : rects) SDL_BlitSurface(canvas, &r, surface, &r);
+        SDL_UpdateWindowSurfaceRects(window, rects.data(), static_cast<int>(rects.size()));
     }
-    if (SDL_MUSTLOCK(canvas)) SDL_UnlockSurface(canvas);
-    if (canvas != surface)
-        for (SDL_Rect r : rects) SDL_BlitSurface(canvas, &r, surface, &r);
-    SDL_UpdateWindowSurfaceRects(window, rects.data(), static_cast<int>(rects.size()));
     noteShown(p, changed, page, pointer, x, y);
     ++p.counts.presents;
     p.counts.rects += rects.size();
@@ -113,6 +223,10 @@ bool presentPicture(Presenter& p, SDL_Window* window, const Machine& pc, Redraw 
 }
 
 void closePresenter(Presenter& p) {
+    if (p.xGC) XFreeGC(static_cast<Display*>(p.xDisplay), static_cast<GC>(p.xGC));
+    p.xGC = nullptr;
+    p.xDisplay = nullptr;
+    p.strip = {};
     if (p.canvas) SDL_FreeSurface(p.canvas);
     p.canvas = nullptr;
     p.surfaceFormat = 0;

@@ -1,7 +1,8 @@
 // The window's presenter: keeps the picture it showed last and, when asked,
-// draws only what changed since (scaled, in the window's own surface) and
-// hands only those rectangles to the window, without SDL's renderer. Private
-// to hosts/sdl; called by the window once a refresh at most.
+// draws only what changed since (scaled) and hands only those rectangles to
+// the window, without SDL's renderer: on X11 from a small buffer with
+// XPutImage, elsewhere through the window's own surface. Private to
+// hosts/sdl; called by the window once a refresh at most.
 #pragma once
 #include <array>
 #include <cstdint>
@@ -38,8 +39,21 @@ struct Presenter {
     uint32_t surfaceFormat = 0;          // the palette is mapped for it
     std::array<uint32_t, 16> palette{};  // colour numbers as window pixels
     SDL_Surface* canvas = nullptr;       // drawn on, where the window's pixels are not 32-bit
+    // On X11 SDL's window surface would be a shared image of the whole
+    // window (nearly 5 MB at the default size); the changed parts go to the
+    // window from this buffer instead, a strip at a time.
+    void* xDisplay = nullptr;
+    unsigned long xWindow = 0;
+    void* xGC = nullptr;
+    int xDepth = 0;
+    std::array<unsigned long, 3> xMasks{};  // red, green, blue
+    std::vector<uint32_t> strip;
     PresentCounts counts;
 };
+
+// Presents straight to this X11 window from now on; false (and the window's
+// surface is used) when its pixels are not four 8-bit channels.
+bool presentThroughX11(Presenter& p, void* display, unsigned long window);
 
 // Shows the visible page with the pointer in a window of width x height
 // pixels (what the window really has, which may be less than its surface).

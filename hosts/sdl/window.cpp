@@ -163,6 +163,7 @@ bool openVideo(HostWindow& s) {
         s.displayFd = ConnectionNumber(info.info.x11.display);
         s.xDisplay = info.info.x11.display;
         s.xWindow = info.info.x11.window;
+        presentThroughX11(s.presenter, s.xDisplay, s.xWindow);
     }
 #ifdef __linux__
     // The kernel lets a sleep run over by up to 50 us by default, which a

@@ -27,7 +27,7 @@ struct HostWindow {
 
     SDL_Window* window = nullptr;
     // On X11: the connection, to sleep on precisely, and the window as the
-    // server knows it, to ask its real size.
+    // server knows it, to ask its real size; the presenter draws into it.
     int displayFd = -1;
     void* xDisplay = nullptr;
     unsigned long xWindow = 0;

@@ -165,6 +165,31 @@ TEST(Scaling, DrawingTheAreasOfChangesEqualsDrawingEverything) {
         }
 }
 
+// An area drawn a few rows at a time into a buffer that holds only those
+// rows (as the window does on X11) is exactly that part of the picture drawn
+// whole, also where a strip starts inside a page row's run of window rows.
+TEST(Scaling, DrawingInStripsEqualsDrawingWhole) {
+    const std::vector<uint8_t> page = noise(5);
+    for (Scaling scaling : {Scaling::Sharp, Scaling::Nearest})
+        for (Size size : kSizes) {
+            PictureLayout l = layoutPicture(size.w, size.h, scaling);
+            std::vector<uint32_t> whole(static_cast<size_t>(size.w) * size.h);
+            drawPictureArea(l, rowsOf(page), kPalette, {l.rect.x, l.rect.y, l.rect.w, l.rect.h}, whole.data(), size.w);
+            const WindowArea area{l.rect.x + l.rect.w / 5, l.rect.y + 3, l.rect.w / 2, l.rect.h - 3};
+            int wrong = 0;
+            for (int y = area.y; y < area.y + area.h; y += 7) {
+                const WindowArea part{area.x, y, area.w, std::min(7, area.y + area.h - y)};
+                std::vector<uint32_t> strip(static_cast<size_t>(part.w) * part.h);
+                drawPictureArea(l, rowsOf(page), kPalette, part, strip.data(), part.w, part.x, part.y);
+                for (int j = 0; j < part.h; ++j)
+                    for (int i = 0; i < part.w; ++i)
+                        wrong += strip[static_cast<size_t>(j) * part.w + i] !=
+                                 whole[static_cast<size_t>(part.y + j) * size.w + part.x + i];
+            }
+            EXPECT_EQ(wrong, 0) << sizeText(size) << (scaling == Scaling::Sharp ? " sharp" : " nearest");
+        }
+}
+
 bool covered(const std::vector<ScreenArea>& areas, int x, int y) {
     for (const ScreenArea& a : areas)
         if (x >= a.x1 && x <= a.x2 && y >= a.y1 && y <= a.y2) return true;
