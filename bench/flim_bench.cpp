@@ -17,6 +17,7 @@
 #include "devices/blocks.h"
 #include "devices/display.h"
 #include "devices/mouse.h"
+#include "editor/startup.h"
 #include "editing/copyframe.h"
 #include "editing/paint.h"
 #include "editing/pickup.h"
@@ -51,10 +52,7 @@ struct ScriptedRig {
         std::filesystem::current_path(FLIM_BENCH_WORK_DIR);
         e.v.frameDelay = 100;
         e.v.linkCount = 1;
-        drawEditorScreen(e);
-        initFrames(e);
-        showPointer(e);
-        setMouseScale(e, 1, 1);
+        prepareEditor(e);
     }
 };
 

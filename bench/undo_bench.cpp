@@ -17,6 +17,7 @@
 #include "devices/display.h"
 #include "devices/memimage.h"
 #include "devices/mouse.h"
+#include "editor/startup.h"
 #include "editor/loop.h"
 #include "hosts/script/quiet_host.h"
 #include "screen/geometry.h"
@@ -48,11 +49,7 @@ struct UndoRig {
         enterGraphicsMode(e);
         e.v.frameDelay = 100;
         e.v.linkCount = 1;
-        drawEditorScreen(e);
-        initFrames(e);
-        noteClipFiled(e);
-        showPointer(e);
-        setMouseScale(e, 1, 1);
+        prepareEditor(e);
         pc.mouseMoved(560, 150);
         runPass(e);
     }

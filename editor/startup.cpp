@@ -35,6 +35,14 @@ void showTitle(Editor& e) {
     waitSeconds(e, 10);
 }
 
+void prepareEditor(Editor& e) {
+    drawEditorScreen(e);
+    initFrames(e);
+    noteClipFiled(e);
+    showPointer(e);
+    setMouseScale(e, 1, 1);
+}
+
 void startUp(Editor& e) {
     reserveStore(e.store);
     if (displayMemoryKB(e) < 128) refuse(e, {"This program requires an EGA Card with at least 128K."});
@@ -47,11 +55,7 @@ void startUp(Editor& e) {
     e.v.stopPlayback = 0;
     enterGraphicsMode(e);
     showTitle(e);
-    drawEditorScreen(e);
-    initFrames(e);
-    noteClipFiled(e);
-    showPointer(e);
-    setMouseScale(e, 1, 1);
+    prepareEditor(e);
 }
 
 }  // namespace flim

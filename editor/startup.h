@@ -12,4 +12,9 @@ void startUp(Editor& e);
 // The title screen and its wait of 10 seconds or one key.
 void showTitle(Editor& e);
 
+// What start-up does after the title: the editor screen, the clip's eight
+// frames from the empty strip cell, the pointer and the mouse scale. The
+// benchmarks start the editor here, without the title's wait.
+void prepareEditor(Editor& e);
+
 }  // namespace flim
