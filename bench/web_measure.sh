@@ -44,17 +44,9 @@ cp build-web/native/work/flim.GFX "$tmp/"
 } > "$tmp/eight.replay"
 (cd "$tmp" && "$top/build-web/native/tools/flimmerk-replay" eight.replay > /dev/null)
 
+# shellcheck source=/dev/null
+source tests/web/page_support.sh
 npmdir=build-web/npm
-mkdir -p "$npmdir"
-cp tests/web/package.json tests/web/package-lock.json "$npmdir/"
-(cd "$npmdir" && npm ci --no-audit --no-fund --loglevel=error > /dev/null)
-
-python3 -u -m http.server 0 --bind 127.0.0.1 --directory "$site" > "$tmp/server.log" 2>&1 &
-server=$!
-port=
-for _ in $(seq 100); do
-  port=$(sed -n 's/.* port \([0-9]*\).*/\1/p' "$tmp/server.log" | head -n1)
-  [ -n "$port" ] && break
-  sleep 0.05
-done
+install_playwright "$npmdir"
+serve_site "$site" "$tmp/server.log" || { echo "the static server did not start" >&2; exit 1; }
 NODE_PATH="$npmdir/node_modules" node bench/web_measure.js "http://127.0.0.1:$port/" "$tmp/EIGHT.CLI"

@@ -13,8 +13,7 @@
 'use strict';
 const fs = require('fs');
 const path = require('path');
-const { execFileSync } = require('child_process');
-const { chromium } = require('playwright-core');
+const { launchChromium } = require('./chromium');
 
 const [url, expectedDir] = process.argv.slice(2);
 const W = 640, H = 350;
@@ -154,12 +153,7 @@ async function leaveTitle(page) {
 }
 
 (async () => {
-  const chrome = execFileSync('sh', ['-c', 'command -v chromium'], { encoding: 'utf8' }).trim();
-  const browser = await chromium.launch({
-    executablePath: chrome,
-    args: ['--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
-           '--disable-component-update', '--disable-sync'],
-  });
+  const browser = await launchChromium();
   const context = await browser.newContext({ viewport: { width: 1100, height: 700 }, acceptDownloads: true });
   const page = await context.newPage();
   const problems = [];

@@ -22,12 +22,9 @@ if [ ! -f "$site/flimmerk.wasm" ]; then
   exit 77
 fi
 
-# playwright-core drives the distribution's Chromium; it downloads no browser.
-mkdir -p "$npmdir"
-if ! cmp -s "$here/package-lock.json" "$npmdir/package-lock.json" || [ ! -d "$npmdir/node_modules" ]; then
-  cp "$here/package.json" "$here/package-lock.json" "$npmdir/"
-  (cd "$npmdir" && npm ci --no-audit --no-fund --loglevel=error)
-fi
+# shellcheck source=/dev/null
+source "$here/page_support.sh"
+install_playwright "$npmdir"
 
 tmp=$(mktemp -d)
 server=
@@ -71,15 +68,6 @@ SCRIPT
   exit 1
 }
 
-# A static server on a free port; it says which.
-python3 -u -m http.server 0 --bind 127.0.0.1 --directory "$site" > "$tmp/server.log" 2>&1 &
-server=$!
-port=
-for _ in $(seq 100); do
-  port=$(sed -n 's/.* port \([0-9]*\).*/\1/p' "$tmp/server.log" | head -n1)
-  [ -n "$port" ] && break
-  sleep 0.05
-done
-[ -n "$port" ] || { echo "FAILED: the static server did not start" >&2; exit 1; }
+serve_site "$site" "$tmp/server.log" || { echo "FAILED: the static server did not start" >&2; exit 1; }
 
 NODE_PATH="$npmdir/node_modules" node "$here/browser_test.js" "http://127.0.0.1:$port/" "$tmp/expected"
