@@ -13,6 +13,7 @@
 #include <cstdlib>
 
 #include "platform/errors.h"
+#include "platform/regular_file.h"
 
 namespace flim::dos {
 namespace {
@@ -132,18 +133,10 @@ std::string hostPath(const std::string& name) {
 
 File openRead(const std::string& name) {
     std::string path = hostPath(name);
-    // Looked at before it is opened, since opening a device may do something
-    // of its own; opened without waiting and looked at again, in case
-    // another file took its place in between.
-    struct stat st {};
-    if (::stat(path.c_str(), &st) != 0) fail(errno, path);
-    if (!S_ISREG(st.st_mode)) fail(EACCES, path);
-    int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) fail(errno, path);
-    File f(fd, path);
-    if (::fstat(fd, &st) != 0) fail(errno, path);
-    if (!S_ISREG(st.st_mode)) fail(EACCES, path);
-    return f;
+    ReadableFile r = openRegularFile(path);
+    if (r.outcome == OpenOutcome::Failed) fail(r.error, path);
+    if (r.outcome == OpenOutcome::NotRegular) fail(EACCES, path);
+    return File(r.fd, path);
 }
 
 File create(const std::string& name) {

@@ -14,6 +14,7 @@
 
 #include "formats/blocks.h"
 #include "hosts/common/picture.h"
+#include "platform/regular_file.h"
 #include "tools/clip_cli.h"
 
 namespace flim {
@@ -41,21 +42,13 @@ std::string notARegularFile(const std::string& path, mode_t mode) {
            ", and only a file is a clip or a picture";
 }
 
-// Only a regular file (a symlink followed) is read: a named pipe with no
-// writer would block the open, a device might never end. The type is checked
-// again on what was opened, since the name may change in between; O_NONBLOCK
-// keeps that open from waiting on a pipe.
+// Only a regular file (a symlink followed) is read, never waiting on it.
 Bytes readInput(const std::string& path) {
-    struct stat info {};
-    if (::stat(path.c_str(), &info) != 0) fail(path + ": cannot read: " + systemError(errno));
-    if (!S_ISREG(info.st_mode)) fail(notARegularFile(path, info.st_mode));
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0) fail(path + ": cannot read: " + systemError(errno));
-    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-        ::close(fd);
-        fail(notARegularFile(path, info.st_mode));
-    }
-    if (static_cast<uint64_t>(info.st_size) > kLargestInput) {
+    ReadableFile input = openRegularFile(path);
+    if (input.outcome == OpenOutcome::Failed) fail(path + ": cannot read: " + systemError(input.error));
+    if (input.outcome == OpenOutcome::NotRegular) fail(notARegularFile(path, input.info.st_mode));
+    const int fd = input.fd;
+    if (static_cast<uint64_t>(input.info.st_size) > kLargestInput) {
         ::close(fd);
         fail(path + kTooLarge);
     }
