@@ -133,7 +133,6 @@ public:
     // --- what the editor's command loop tells the machine -------------------
     // Whether the program now waits between commands, where undo may act.
     void allowHistory(bool allowed) { historyAllowed_ = allowed; }
-    bool historyAllowed() const { return historyAllowed_; }
     // The undo and redo keys that came since the last call, in order.
     std::vector<HistoryStep> takeHistoryKeys();
 
