@@ -71,8 +71,8 @@ struct HostWindow {
 };
 
 double windowNowMs(const HostWindow& w);
-// Opens the display and prepares the still hidden window; false (and a line
-// on stderr when a display was named) when there is none.
+// Opens the display and prepares the still hidden window; false, with a line
+// on stderr that says why, when there is none.
 bool openWindow(HostWindow& w);
 void closeWindow(HostWindow& w);
 // The window appears with the first picture shown after this, so the
