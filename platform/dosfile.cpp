@@ -29,14 +29,6 @@ std::string parentOf(const std::string& path) {
 
 bool hasWriteBits(const struct stat& st) { return (st.st_mode & 0222) != 0; }
 
-// Where replaceWhole builds the new file for a target: hidden beside it, one
-// name per target.
-std::string tempPathFor(const std::string& path) {
-    auto slash = path.find_last_of('/');
-    std::string folder = slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
-    return folder + "." + path.substr(slash == std::string::npos ? 0 : slash + 1) + ".saving";
-}
-
 // The file a chain of links ends at, in the terms of the path given.
 std::string resolvedLinks(const std::string& path) {
     struct stat st {};
@@ -46,17 +38,6 @@ std::string resolvedLinks(const std::string& path) {
     std::string resolved = real;
     std::free(real);
     return resolved;
-}
-
-// A renamed file is safe only once its folder is written too. A file system
-// that cannot sync a folder (EINVAL) has nothing to wait for.
-void syncFolder(const std::string& dir, const std::string& path) {
-    int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) fail(errno, path);
-    int result = ::fsync(fd);
-    int err = errno;
-    ::close(fd);
-    if (result != 0 && err != EINVAL) fail(err, path);
 }
 
 }  // namespace
@@ -143,14 +124,22 @@ File create(const std::string& name) {
     std::string path = typedPath(name);
     struct stat st {};
     if (::stat(path.c_str(), &st) == 0) {
-        if (S_ISREG(st.st_mode) && !hasWriteBits(st)) fail(EACCES, path);
+        if (!S_ISREG(st.st_mode) || !hasWriteBits(st)) fail(EACCES, path);
     } else if (errno == ENOENT) {
         struct stat dir {};
         if (::stat(parentOf(path).c_str(), &dir) == 0 && !hasWriteBits(dir)) fail(EACCES, path);
     }
-    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-    if (fd < 0) fail(errno, path);
-    return File(fd, path);
+    // Opened without waiting, in case a pipe took the name after the look;
+    // what was opened is looked at again before anything is emptied.
+    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_NONBLOCK | O_CLOEXEC, 0666);
+    if (fd < 0) fail(errno == ENXIO ? EACCES : errno, path);
+    File f(fd, path);
+    if (::fstat(fd, &st) != 0) fail(errno, path);
+    if (!S_ISREG(st.st_mode)) fail(EACCES, path);
+    if (::ftruncate(fd, 0) != 0) fail(errno, path);
+    int flags = ::fcntl(fd, F_GETFL);
+    if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) fail(errno, path);
+    return f;
 }
 
 size_t read(File& f, uint8_t* data, size_t n) {
@@ -217,31 +206,16 @@ void replaceWhole(const std::string& name, const uint8_t* data, size_t n) {
     if (::stat(dir.c_str(), &dst) != 0) fail(errno, path);
     if (!hasWriteBits(dst)) fail(EACCES, path);
 
-    std::string temp = tempPathFor(path);
-    // A leftover of a save that never finished; it is this save's to reuse.
-    ::unlink(temp.c_str());
-    mode_t mode;
-    if (exists) {
-        mode = st.st_mode & 07777;
-    } else {
-        mode_t mask = ::umask(0);
-        ::umask(mask);
-        mode = 0666 & ~mask;
+    const mode_t mode = exists ? st.st_mode & 07777 : newFileMode();
+    Placed placed = placeWholeFile(path, data, n, mode, Placing::Replace, Durability::Synced);
+    switch (placed.outcome) {
+    case PlaceOutcome::Placed: return;
+    case PlaceOutcome::Failed: fail(placed.error, path);
+    // Another program saved the same name at the same moment and its file
+    // came last: this save did not keep its bytes, which the user must hear.
+    case PlaceOutcome::Overtaken:
+    case PlaceOutcome::Taken: fail(EACCES, path);
     }
-    int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-    if (fd < 0) fail(errno, path);
-    File f(fd, path);
-    try {
-        if (::fchmod(fd, mode) != 0) fail(errno, path);
-        write(f, data, n);
-        if (::fsync(fd) != 0) fail(errno, path);
-        f.close();
-        if (::rename(temp.c_str(), path.c_str()) != 0) fail(errno, path);
-    } catch (...) {
-        ::unlink(temp.c_str());
-        throw;
-    }
-    syncFolder(dir, path);
 }
 
 }  // namespace flim::dos

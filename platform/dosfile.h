@@ -46,7 +46,9 @@ std::string hostPath(const std::string& name);
 // Opens a regular file (links followed). Anything else, a pipe or a device
 // above all, is refused as Path/File access error without waiting on it.
 File openRead(const std::string& name);
-// Creates the file, or empties an existing one.
+// Creates the file, or empties an existing regular one. A pipe, a device
+// or a folder of that name is refused as Path/File access error without
+// waiting on it or changing it.
 File create(const std::string& name);
 // Reads up to n bytes; fewer only at the end of the file.
 size_t read(File& f, uint8_t* data, size_t n);
@@ -66,13 +68,14 @@ std::optional<Entry> lookUp(const std::string& name);
 void remove(const std::string& name);
 
 // Writes a whole file so that a failure leaves an existing file of that
-// name as it was: the bytes go to a hidden file beside it, always of the
-// same name for one target (so a save cut off by a crash leaves at most one,
-// which the next save takes over), and that file replaces the old one once
-// it is complete and on the disk. Success is reported only once the folder
-// is on the disk too. A link is followed: its target is replaced and the
-// link stays. A read-only file is refused as DOS refuses it, and so is
-// anything but a regular file, without opening it.
+// name as it was and no reader ever sees a part of the new one: the bytes
+// go to a hidden file of this process's own beside it, which replaces the
+// old one once it is complete and on the disk (placeWholeFile). Success is
+// told only once the folder is on the disk too and the name still holds
+// this file; when another program's save of the same name came in between,
+// the save fails as Path/File access error. A link is followed: its target
+// is replaced and the link stays. A read-only file is refused as DOS
+// refuses it, and so is anything but a regular file, without opening it.
 void replaceWhole(const std::string& name, const uint8_t* data, size_t n);
 
 // The DOS failure for a host errno, for the file at a host path.

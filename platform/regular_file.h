@@ -1,11 +1,13 @@
-// Opening a file to read it without ever waiting on it: only a regular file
-// (a symlink followed) is opened, since a named pipe with no writer would
-// block the open and a device might never end. Used by the DOS file
-// services and by flimmerk-clip's inputs, which tell the outcome in their
-// own words.
+// Regular files only, on the host's own terms (host paths, errno):
+// opening one to read without ever waiting on it, and putting a whole new
+// file in place so that no reader sees a part of it. Used by the DOS file
+// services, the editor's recovery copy and flimmerk-clip, which tell the
+// outcomes in their own words.
 #pragma once
 #include <sys/stat.h>
+#include <sys/types.h>
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -20,6 +22,49 @@ struct ReadableFile {
     struct stat info {};     // Opened: the file; NotRegular: what the name is
 };
 
+// Only a regular file (a symlink followed) is opened, since a named pipe
+// with no writer would block the open and a device might never end.
 ReadableFile openRegularFile(const std::string& path);
+
+// How a new file takes its name. Replace: over whatever regular file has it
+// (the caller has looked at what that is). Claim: only while no file has
+// the name, so that a name another program took in the meantime is never
+// written over.
+enum class Placing : uint8_t { Replace, Claim };
+// Synced: the file and its folder are on the disk before success is told;
+// Unsynced for files that can be made again from their sources.
+enum class Durability : uint8_t { Synced, Unsynced };
+
+enum class PlaceOutcome : uint8_t {
+    Placed,
+    Failed,     // error says why; the target is as it was
+    Taken,      // Claim: the name was already in use
+    Overtaken,  // Replace: another file took the name before this one was done
+};
+struct Placed {
+    PlaceOutcome outcome = PlaceOutcome::Failed;
+    int error = 0;
+};
+
+// Writes the n bytes as the file at path (no links resolved: the caller
+// gives the final name). They go first into a file beside it of this
+// process's own name (".NAME.PID.saving", made exclusively, so two programs
+// saving one name never share it), which is renamed into place once
+// complete; a reader of path sees the old file or the new one, never a
+// part. Beforehand, such files of that name that no running process owns
+// any more (a save cut off by a crash) are removed. The new file gets mode
+// as it is (see newFileMode).
+Placed placeWholeFile(const std::string& path, const uint8_t* data, size_t n, mode_t mode, Placing placing,
+                      Durability durability);
+
+// The mode a program's new file gets: 0666 less the umask.
+mode_t newFileMode();
+
+// The name placeWholeFile writes beside path for the process pid.
+std::string savingPathFor(const std::string& path, long pid);
+
+// Writes the folder holding path to the disk; a file system that cannot
+// sync a folder has nothing to wait for. Returns 0 or the errno.
+int syncFolderOf(const std::string& path);
 
 }  // namespace flim

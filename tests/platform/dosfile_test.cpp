@@ -130,12 +130,13 @@ TEST(DosFiles, EveryFailureNamesTheFileAsTheHostWasAskedForIt) {
         {"look up in a missing folder", [] { dos::lookUp("nodir\\NOPE"); }, "nodir/NOPE"},
         {"create over a read-only file", [] { dos::create("Plain"); }, "Plain"},
         {"replace a read-only file found in another case", [&] { dos::replaceWhole("PLAIN", data, 3); }, "Plain"},
-        {"write to a full device",
+        {"write past a full disk",
          [&] {
-             dos::File f = dos::create("/dev/full");
+             test::FileSizeLimit full(4);
+             dos::File f = dos::create("Full");
              dos::write(f, data, sizeof data);
          },
-         "/dev/full"},
+         "Full"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -171,8 +172,10 @@ TEST(DosFiles, CreateEmptiesAnExistingFileAndRefusesAReadOnlyOne) {
     EXPECT_EQ(readFile("OLD"), "new");
 }
 
-TEST(DosFiles, WritingToAFullDeviceIsDiskFull) {
-    dos::File f = dos::create("/dev/full");
+TEST(DosFiles, WritingPastAFullDiskIsDiskFull) {
+    WorkDir dir;
+    dos::File f = dos::create("FULL");
+    test::FileSizeLimit full(4);
     const uint8_t data[16] = {};
     EXPECT_EQ(failureOf([&] { dos::write(f, data, sizeof data); }), fileFailure(DosFailure::DiskFull));
 }
@@ -255,6 +258,8 @@ TEST(DosSpecialFiles, APipeIsRefusedWithoutWaitingAndLeftAsItIs) {
         {"reading a link to a pipe", test::PipeUse::ProgramReads, [] { dos::openRead("topipe"); }},
         {"replacing a pipe", test::PipeUse::ProgramWrites, [&] { dos::replaceWhole("PIPE", data, 3); }},
         {"replacing a link to a pipe", test::PipeUse::ProgramWrites, [&] { dos::replaceWhole("topipe", data, 3); }},
+        {"creating a pipe", test::PipeUse::ProgramWrites, [] { dos::create("pipe"); }},
+        {"creating a link to a pipe", test::PipeUse::ProgramWrites, [] { dos::create("topipe"); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -273,6 +278,7 @@ TEST(DosSpecialFiles, ADeviceIsNeitherReadNorReplaced) {
     const uint8_t data[] = {'n', 'e', 'w'};
     EXPECT_EQ(failureOf([] { dos::openRead("zero"); }), fileFailure(DosFailure::PathFileAccessError));
     EXPECT_EQ(failureOf([&] { dos::replaceWhole("zero", data, 3); }), fileFailure(DosFailure::PathFileAccessError));
+    EXPECT_EQ(failureOf([] { dos::create("zero"); }), fileFailure(DosFailure::PathFileAccessError));
     EXPECT_EQ(kinds(), (std::map<std::string, std::string>{{"zero", "link to /dev/zero"}}));
 }
 

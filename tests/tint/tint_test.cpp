@@ -1,5 +1,9 @@
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
+
+#include <csignal>
 
 #include <algorithm>
 #include <optional>
@@ -205,16 +209,51 @@ TEST(TintFailures, FileInPlaceOfTheFolderIsPathNotFound) {
     EXPECT_EQ(dir.get("plain"), "x");
 }
 
+// A pipe, a device or a link to one in place of an entry stops the run
+// there at once: nothing waits for a pipe's reader, and the name is left
+// what it was.
+TEST(TintFailures, APipeOrADeviceInPlaceOfAFileIsRefusedWithoutWaiting) {
+    enum class Kind { Pipe, LinkToPipe, LinkToDevice };
+    for (Kind kind : {Kind::Pipe, Kind::LinkToPipe, Kind::LinkToDevice}) {
+        SCOPED_TRACE(static_cast<int>(kind));
+        Folder dir;
+        // "green" is the fourth entry.
+        const fs::path green = dir / "green";
+        if (kind == Kind::Pipe) {
+            ASSERT_EQ(::mkfifo(green.c_str(), 0666), 0);
+        }
+        if (kind == Kind::LinkToPipe) {
+            ASSERT_EQ(::mkfifo((dir / "fifo").c_str(), 0666), 0);
+            fs::create_symlink("fifo", green);
+        }
+        if (kind == Kind::LinkToDevice) fs::create_symlink("/dev/null", green);
+        // A blocked open would hang the test; the alarm ends it instead.
+        ::alarm(10);
+        EXPECT_EQ(failureOf(dir.path().string()), flim::DosFailure::PathFileAccessError);
+        ::alarm(0);
+        for (size_t i = 0; i < 3; ++i) EXPECT_EQ(dir.get(kExpected[i].name), kExpected[i].bytes) << kExpected[i].name;
+        for (size_t i = 4; i < kExpected.size(); ++i) EXPECT_FALSE(fs::exists(dir / kExpected[i].name)) << kExpected[i].name;
+        EXPECT_EQ(fs::is_symlink(green), kind != Kind::Pipe);
+        EXPECT_TRUE(fs::is_fifo(green) || fs::is_character_file(green));
+    }
+}
+
+// A disk that takes no more bytes (here: a file size limit of one byte)
+// ends the run on the first file.
 TEST(TintFailures, FullDiskStopsTheRun) {
-    if (!fs::exists("/dev/full")) GTEST_SKIP() << "this host has no /dev/full";
     Folder dir;
-    // "green" is the fourth entry; the link makes its write land on a device
-    // that is always full.
-    fs::create_symlink("/dev/full", dir / "green");
-    EXPECT_EQ(failureOf(dir.path().string()), flim::DosFailure::DiskFull);
-    for (size_t i = 0; i < 3; ++i) EXPECT_EQ(dir.get(kExpected[i].name), kExpected[i].bytes) << kExpected[i].name;
-    for (size_t i = 4; i < kExpected.size(); ++i) EXPECT_FALSE(fs::exists(dir / kExpected[i].name)) << kExpected[i].name;
-    EXPECT_TRUE(fs::is_symlink(dir / "green"));
+    pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit{1, RLIM_INFINITY};
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+        ::_exit(failureOf(dir.path().string()) == flim::DosFailure::DiskFull ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the run did not end as a full disk";
+    for (size_t i = 1; i < kExpected.size(); ++i) EXPECT_FALSE(fs::exists(dir / kExpected[i].name)) << kExpected[i].name;
 }
 
 }  // namespace
