@@ -11,7 +11,7 @@
 #include <stdexcept>
 
 #include "hosts/common/input.h"
-#include "hosts/common/picture.h"
+#include "pictures/png.h"
 #include "platform/errors.h"
 #include "platform/number_text.h"
 

@@ -21,8 +21,8 @@
 #include <utility>
 
 #include "hosts/common/input.h"
-#include "hosts/common/picture.h"
 #include "hosts/sdl/sdl_keys.h"
+#include "pictures/png.h"
 #include "platform/errors.h"
 
 namespace flim {
