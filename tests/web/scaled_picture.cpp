@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "hosts/common/changes.h"
-#include "hosts/common/palette.h"
+#include "pictures/palette.h"
 #include "hosts/common/scaler.h"
 
 int main(int argc, char** argv) {
