@@ -4,7 +4,10 @@
 // a memcpy of the same 224000 bytes.
 #include <benchmark/benchmark.h>
 
+#include <unistd.h>
+
 #include <cstring>
+#include <limits>
 #include <filesystem>
 #include <optional>
 #include <sstream>
@@ -22,6 +25,7 @@
 #include "editing/paint.h"
 #include "editing/pickup.h"
 #include "editor/loop.h"
+#include "editor/recovery.h"
 #include "hosts/script/quiet_host.h"
 #include "hosts/script/script_host.h"
 #include "platform/errors.h"
@@ -238,6 +242,50 @@ void BM_commandLoopItselfNoInput(benchmark::State& state, int pointerX, int poin
 }
 BENCHMARK_CAPTURE(BM_commandLoopItselfNoInput, pointerOffGrid, 500, 100);
 BENCHMARK_CAPTURE(BM_commandLoopItselfNoInput, pointerOverGrid, 200, 150);
+
+// The same pass with the recovery copy's look at the clip after it: with
+// the clip as filed (one compare of the 22000 bytes), and with the clip
+// unfiled and its copy up to date (two compares, nothing to write). The
+// plain pass above is the one without: no clip is filed before start-up.
+void BM_commandLoopPassRecoveryCheck(benchmark::State& state, bool unfiled) {
+    LoopRig r(500, 100);
+    std::vector<uint8_t>& slot = r.e.store.slots[0].bytes;
+    r.e.store.filedClip.assign(slot.begin(), slot.begin() + static_cast<long>(kClipFileData));
+    if (unfiled) {
+        slot[100] ^= 1;
+        r.e.recovery.written.assign(slot.begin(), slot.begin() + static_cast<long>(kClipFileData));
+    }
+    for (auto _ : state) {
+        std::optional<Command> ran = runPass(r.e);
+        benchmark::DoNotOptimize(ran);
+    }
+    if (r.pc.dueWorkMs() != std::numeric_limits<double>::infinity()) state.SkipWithError("a write became due");
+}
+BENCHMARK_CAPTURE(BM_commandLoopPassRecoveryCheck, clipFiled, false);
+BENCHMARK_CAPTURE(BM_commandLoopPassRecoveryCheck, clipUnfiledCopyCurrent, true);
+
+// Writing the copy once it is due: the file beside it, renamed, the file
+// and the folder synced. At most one a second, and only while the clip
+// changes. In a fresh folder under the system's temporary folder.
+void BM_writeRecoveryCopy(benchmark::State& state) {
+    LoopRig r(500, 100);
+    const auto folder = std::filesystem::temp_directory_path() / ("flim_bench_recovery." + std::to_string(::getpid()));
+    std::filesystem::create_directories(folder);
+    const auto back = std::filesystem::current_path();
+    std::filesystem::current_path(folder);
+    std::vector<uint8_t>& slot = r.e.store.slots[0].bytes;
+    r.e.store.filedClip.assign(slot.begin(), slot.begin() + static_cast<long>(kClipFileData));
+    // Unfiled by one byte, and another one new at every write.
+    slot[100] ^= 1;
+    for (auto _ : state) {
+        ++slot[101];
+        writeRecoveryCopy(r.e);
+    }
+    if (r.e.recovery.failure != 0) state.SkipWithError("no copy was written");
+    std::filesystem::current_path(back);
+    std::filesystem::remove_all(folder);
+}
+BENCHMARK(BM_writeRecoveryCopy)->Unit(benchmark::kMicrosecond);
 
 // --- editing and clips --------------------------------------------------------------
 

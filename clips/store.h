@@ -5,6 +5,8 @@
 #include <array>
 #include <cstddef>
 #include <span>
+#include <string>
+#include <vector>
 
 #include "devices/blocks.h"
 #include "devices/context.h"
@@ -27,6 +29,18 @@ struct ClipStore {
 // The copy buffer, then slots 0 to 5; "Out of memory" when they cannot be had.
 void reserveStore(ClipStore& store);
 
+// The session's recovery copy (editor/recovery): the file it is in, and
+// the clip as last written there.
+struct RecoveryState {
+    std::string path;    // host path; empty while the session has no copy
+    std::string folder;  // "." for the work folder
+    uint64_t inode = 0;  // of the copy written, to know it is still the session's
+    std::vector<uint8_t> written;
+    bool due = false;        // the machine has the next write as its due work
+    int failure = 0;         // errno of the last write that kept no copy anywhere
+    int workFolderFailure = 0;  // errno of the last write the work folder refused
+};
+
 struct Editor : Devices {
     using Devices::Devices;
     ClipStore store;
@@ -40,6 +54,7 @@ struct Editor : Devices {
         int step = 0;
         double nextStepMs = 0;
     } heldArrow;
+    RecoveryState recovery;
 };
 
 // Where frame j of slot s lives: its slot's buffer and the first word of its area.

@@ -22,7 +22,8 @@ int runFlimmerk(Editor& e) {
         commandLoop(e);
     } catch (const ProgramEnd& end) {
         restoreTextMode(e);
-        recoverOnEnding(e);
+        // An ending that loses the clip is a failure, whatever ended it.
+        if (recoverOnEnding(e) == Recovery::Failed) return 1;
         return end.status;
     } catch (const FatalError& fatal) {
         try {

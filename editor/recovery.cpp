@@ -1,12 +1,134 @@
 #include "editor/recovery.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
 
 #include "clips/files.h"
-#include "devices/memimage.h"
-#include "platform/errors.h"
+#include "formats/memimage.h"
+#include "platform/regular_file.h"
 
 namespace flim {
+namespace {
+
+std::vector<uint8_t> clipFileBytes(const Editor& e) {
+    MemoryImageHeader header;
+    header.length = static_cast<uint16_t>(kClipFileData);
+    auto head = memoryImageHeaderBytes(header);
+    std::vector<uint8_t> file(head.begin(), head.end());
+    const std::vector<uint8_t>& slot = e.store.slots[0].bytes;
+    file.insert(file.end(), slot.begin(), slot.begin() + static_cast<long>(kClipFileData));
+    return file;
+}
+
+bool sameAsSlot(const Editor& e, const std::vector<uint8_t>& clip) {
+    const std::vector<uint8_t>& slot = e.store.slots[0].bytes;
+    return clip.size() == kClipFileData && slot.size() >= kClipFileData &&
+           std::equal(clip.begin(), clip.end(), slot.begin());
+}
+
+bool makeFolders(const std::string& folder) {
+    for (size_t at = 1; at <= folder.size(); ++at) {
+        if (at != folder.size() && folder[at] != '/') continue;
+        std::string part = folder.substr(0, at);
+        if (::mkdir(part.c_str(), 0700) != 0 && errno != EEXIST) return false;
+    }
+    return true;
+}
+
+std::string inFolder(const std::string& folder, const std::string& name) {
+    return folder == "." ? name : folder + "/" + name;
+}
+
+// Puts the copy under the session's own name in folder: the name it had, or
+// the first free one, or, when all are taken, the oldest one's.
+bool placeIn(Editor& e, const std::string& folder, const std::vector<uint8_t>& file, int& error) {
+    RecoveryState& r = e.recovery;
+    const mode_t mode = newFileMode();
+    if (!r.path.empty() && r.folder == folder) {
+        Placed p = placeWholeFile(r.path, file.data(), file.size(), mode, Placing::Replace, Durability::Synced);
+        if (p.outcome == PlaceOutcome::Placed) {
+            r.inode = p.inode;
+            return true;
+        }
+        if (p.outcome == PlaceOutcome::Failed) {
+            error = p.error;
+            return false;
+        }
+        // Another session took the name meanwhile: it is theirs now.
+        r.path.clear();
+    }
+    if (folder != "." && !makeFolders(folder)) {
+        error = errno;
+        return false;
+    }
+    for (int i = 0; i < kRecoveryNames; ++i) {
+        const std::string path = inFolder(folder, recoveryName(i));
+        Placed p = placeWholeFile(path, file.data(), file.size(), mode, Placing::Claim, Durability::Synced);
+        if (p.outcome == PlaceOutcome::Taken || p.outcome == PlaceOutcome::Overtaken) continue;
+        if (p.outcome != PlaceOutcome::Placed) {
+            error = p.error;
+            return false;
+        }
+        r.path = path;
+        r.folder = folder;
+        r.inode = p.inode;
+        return true;
+    }
+    // Every name is taken: the oldest copy gives way, which the terminal tells.
+    std::string oldest;
+    struct timespec oldestTime {};
+    for (int i = 0; i < kRecoveryNames; ++i) {
+        const std::string path = inFolder(folder, recoveryName(i));
+        struct stat st {};
+        if (::lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
+        if (oldest.empty() || st.st_mtim.tv_sec < oldestTime.tv_sec ||
+            (st.st_mtim.tv_sec == oldestTime.tv_sec && st.st_mtim.tv_nsec < oldestTime.tv_nsec)) {
+            oldest = path;
+            oldestTime = st.st_mtim;
+        }
+    }
+    if (oldest.empty()) {
+        error = EEXIST;
+        return false;
+    }
+    Placed p = placeWholeFile(oldest, file.data(), file.size(), mode, Placing::Replace, Durability::Synced);
+    if (p.outcome != PlaceOutcome::Placed) {
+        error = p.outcome == PlaceOutcome::Failed ? p.error : EEXIST;
+        return false;
+    }
+    r.path = oldest;
+    r.folder = folder;
+    r.inode = p.inode;
+    e.pc.host.consoleWrite("All " + std::to_string(kRecoveryNames) +
+                           " recovery copies were taken; the oldest, " + oldest +
+                           ", now holds this session's unsaved clip.\n");
+    return true;
+}
+
+// The session's copy goes, unless another session has put its own there.
+void removeOwnCopy(Editor& e) {
+    RecoveryState& r = e.recovery;
+    if (r.path.empty()) return;
+    struct stat st {};
+    if (::lstat(r.path.c_str(), &st) == 0 && static_cast<uint64_t>(st.st_ino) == r.inode) ::unlink(r.path.c_str());
+    r.path.clear();
+    r.written.clear();
+}
+
+void cancelDue(Editor& e) {
+    if (!e.recovery.due) return;
+    e.recovery.due = false;
+    e.pc.clearDueWork();
+}
+
+}  // namespace
 
 bool clipUnfiled(const Editor& e) {
     const std::vector<uint8_t>& filed = e.store.filedClip;
@@ -15,28 +137,82 @@ bool clipUnfiled(const Editor& e) {
     return !std::equal(filed.begin(), filed.end(), slot.begin());
 }
 
-Recovery keepRecoveryCopy(Editor& e, std::string& failure) {
-    if (!clipUnfiled(e)) return Recovery::NotNeeded;
-    try {
-        writeMemoryImage(kRecoveryFile, e.store.slots[0].bytes, 0, kClipFileData);
-    } catch (const FatalError& f) {
-        failure = f.message();
-        return Recovery::Failed;
-    }
-    return Recovery::Kept;
+std::string recoveryName(int index) {
+    return index == 0 ? kRecoveryFile : "RECOVER" + std::to_string(index) + ".CLI";
 }
 
-void recoverOnEnding(Editor& e) {
-    std::string failure;
-    switch (keepRecoveryCopy(e, failure)) {
-    case Recovery::NotNeeded: break;
-    case Recovery::Kept:
-        e.pc.host.consoleWrite("The unsaved clip was kept as RECOVERY.CLI; Load Clip RECOVERY brings it back.\n");
-        break;
-    case Recovery::Failed:
-        e.pc.host.consoleWrite("The unsaved clip could not be kept as RECOVERY.CLI: " + failure + "\n");
-        break;
+std::string recoveryStateFolder() {
+    const char* state = std::getenv("XDG_STATE_HOME");
+    if (state && state[0] == '/') return std::string(state) + "/flimmerkin";
+    const char* home = std::getenv("HOME");
+    if (home && home[0] == '/') return std::string(home) + "/.local/state/flimmerkin";
+    return {};
+}
+
+void writeRecoveryCopy(Editor& e) {
+    RecoveryState& r = e.recovery;
+    cancelDue(e);
+    if (!clipUnfiled(e) || sameAsSlot(e, r.written)) return;
+    const std::vector<uint8_t> file = clipFileBytes(e);
+    // The clip as tried, kept or not: the same clip is not tried again
+    // until it changes, so a folder that takes nothing costs no wake-ups.
+    r.written.assign(file.begin() + kMemoryImageHeader, file.end());
+    const std::string before = r.path;
+    const uint64_t beforeInode = r.inode;
+    int error = 0;
+    bool kept = placeIn(e, ".", file, error);
+    if (!kept) {
+        r.workFolderFailure = error;
+        const std::string state = recoveryStateFolder();
+        kept = !state.empty() && placeIn(e, state, file, error);
     }
+    r.failure = kept ? 0 : (error ? error : ENOENT);
+    // A copy that moved to the other folder leaves no older one behind.
+    if (kept && !before.empty() && before != r.path) {
+        struct stat st {};
+        if (::lstat(before.c_str(), &st) == 0 && static_cast<uint64_t>(st.st_ino) == beforeInode)
+            ::unlink(before.c_str());
+    }
+}
+
+void keepRecoveryCurrent(Editor& e) {
+    RecoveryState& r = e.recovery;
+    if (!clipUnfiled(e)) {
+        cancelDue(e);
+        removeOwnCopy(e);
+        r.written.clear();
+        return;
+    }
+    if (r.due || sameAsSlot(e, r.written)) return;
+    r.due = true;
+    e.pc.setDueWork(e.pc.nowMs() + kRecoveryDelayMs, [&e] { writeRecoveryCopy(e); });
+}
+
+Recovery recoverOnEnding(Editor& e) {
+    RecoveryState& r = e.recovery;
+    if (!clipUnfiled(e)) {
+        cancelDue(e);
+        removeOwnCopy(e);
+        return Recovery::NotNeeded;
+    }
+    // Written again at the end, whatever was tried before.
+    r.written.clear();
+    writeRecoveryCopy(e);
+    if (r.failure != 0) {
+        e.pc.host.consoleWrite(std::string("The unsaved clip is lost: no recovery copy could be written (") +
+                               std::strerror(r.failure) + ").\n");
+        return Recovery::Failed;
+    }
+    if (r.folder == ".") {
+        const std::string base = r.path.substr(0, r.path.size() - 4);
+        e.pc.host.consoleWrite("The unsaved clip was kept as " + r.path + "; Load Clip " + base +
+                               " brings it back.\n");
+        return Recovery::Kept;
+    }
+    e.pc.host.consoleWrite("The unsaved clip could not be kept in the work folder (" +
+                           std::string(std::strerror(r.workFolderFailure)) + "); it was kept as " + r.path +
+                           ".\n");
+    return Recovery::KeptElsewhere;
 }
 
 }  // namespace flim

@@ -22,7 +22,11 @@ int biosCodeForKB(int kb) {
     }
 }
 
-Machine::Machine(Host& h, MachineConfig c) : host(h), config(c), driverInstalled_(c.mouseDriver && h.mousePresent()) {
+Machine::Machine(Host& h, MachineConfig c)
+    : host(h),
+      config(c),
+      driverInstalled_(c.mouseDriver && h.mousePresent()),
+      dueWorkMs_(std::numeric_limits<double>::infinity()) {
     for (auto& p : pages_) p.assign(kPagePixels, 0);
 }
 
@@ -208,7 +212,10 @@ void Machine::buttonUp(MouseButtonBit b) { buttons_ = static_cast<uint8_t>(butto
 int64_t Machine::ticks() { return static_cast<int64_t>(std::floor(nowMs() * kTicksPerSecond / 1000.0)); }
 
 void Machine::sleepUntil(double deadlineMs) {
-    while (nowMs() < deadlineMs) host.waitUntil(*this, deadlineMs);
+    while (nowMs() < deadlineMs) {
+        host.waitUntil(*this, std::min(deadlineMs, dueWorkMs_));
+        runDueWork();
+    }
 }
 
 void Machine::breathe() {
@@ -217,9 +224,31 @@ void Machine::breathe() {
     double due = lastBreathe_ + 1.0, now = nowMs();
     host.pollWait(*this, due > now ? due : now);
     lastBreathe_ = nowMs();
+    runDueWork();
 }
 
-void Machine::waitForInput(double deadlineMs) { host.waitUntil(*this, deadlineMs); }
+void Machine::waitForInput(double deadlineMs) {
+    host.waitUntil(*this, std::min(deadlineMs, dueWorkMs_));
+    runDueWork();
+}
+
+void Machine::setDueWork(double dueMs, std::function<void()> work) {
+    dueWorkMs_ = dueMs;
+    dueWork_ = std::move(work);
+}
+
+void Machine::clearDueWork() {
+    dueWorkMs_ = std::numeric_limits<double>::infinity();
+    dueWork_ = nullptr;
+}
+
+void Machine::runDueWork() {
+    if (!dueWork_ || nowMs() < dueWorkMs_) return;
+    // Taken out first: the work may set new work of its own.
+    std::function<void()> work = std::move(dueWork_);
+    clearDueWork();
+    work();
+}
 
 // --- speaker -----------------------------------------------------------------------
 

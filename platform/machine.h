@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -111,8 +112,18 @@ public:
     // One look at the host for a poll: lets input in; polls in a row are a
     // millisecond apart.
     void breathe();
-    // Waits until input arrives or the deadline passes.
+    // Waits until input arrives or the deadline passes (or a little before
+    // either: callers wait again).
     void waitForInput(double deadlineMs);
+
+    // Work of the program that is due at a time whatever the program then
+    // waits for (the editor's recovery copy): every wait of the machine
+    // ends by then to run it, and a host's resting poll rests no longer
+    // than dueWorkMs(). One at a time; setting it again replaces it.
+    void setDueWork(double dueMs, std::function<void()> work);
+    void clearDueWork();
+    // When the work is due; infinity when there is none.
+    double dueWorkMs() const { return dueWorkMs_; }
 
     // --- speaker -------------------------------------------------------------
     // Sounds a tone of its full length; the program waits for it.
@@ -169,6 +180,10 @@ private:
     std::vector<ToneRecord> tones_;
     uint64_t version_ = 0;
     double lastBreathe_ = -1e300;
+
+    void runDueWork();
+    double dueWorkMs_;
+    std::function<void()> dueWork_;
 };
 
 }  // namespace flim

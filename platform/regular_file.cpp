@@ -191,7 +191,7 @@ Placed placeWholeFile(const std::string& path, const uint8_t* data, size_t n, mo
     struct stat now {};
     if (::stat(path.c_str(), &now) != 0 || now.st_ino != written.st_ino || now.st_dev != written.st_dev)
         return {PlaceOutcome::Overtaken, 0};
-    return {PlaceOutcome::Placed, 0};
+    return {PlaceOutcome::Placed, 0, static_cast<uint64_t>(written.st_ino)};
 }
 
 }  // namespace flim

@@ -44,6 +44,7 @@ enum class PlaceOutcome : uint8_t {
 struct Placed {
     PlaceOutcome outcome = PlaceOutcome::Failed;
     int error = 0;
+    uint64_t inode = 0;  // Placed: the new file's, to know it again later
 };
 
 // Writes the n bytes as the file at path (no links resolved: the caller

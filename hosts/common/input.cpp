@@ -69,7 +69,7 @@ void releaseAllButtons(ClickLatch& latch, Machine& pc) {
 
 PollRest pollRest(const PollFacts& f) {
     if (f.dueMs <= f.nowMs || (f.drew && !f.answered) || f.buttonHeld || f.keyWaiting) return {f.dueMs, false};
-    return {f.nowMs + (f.drew ? f.refreshMs : f.restMs), true};
+    return {std::min(f.nowMs + (f.drew ? f.refreshMs : f.restMs), std::max(f.workDueMs, f.dueMs)), true};
 }
 
 }  // namespace flim

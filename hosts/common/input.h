@@ -7,6 +7,7 @@
 // window (hosts/sdl), the page (hosts/web) and the scripted host.
 #pragma once
 #include <cstdint>
+#include <limits>
 #include <string>
 #include <string_view>
 
@@ -73,6 +74,8 @@ struct PollFacts {
     bool keyWaiting = false;
     double refreshMs = 1000.0 / 60;
     double restMs = 250;  // the longest rest while nothing happens
+    // The program's own work due then (Machine::dueWorkMs): no rest lasts past it.
+    double workDueMs = std::numeric_limits<double>::infinity();
 };
 
 // How a poll waits: until untilMs, ended early by input (a key or a button)
@@ -88,7 +91,8 @@ struct PollRest {
 // (playback), which polls on, and so do a held button and a waiting key;
 // drawing that answered an input (the readout after a move) rests, but for
 // one refresh at most, in case it was the start of something running;
-// otherwise the poll rests until any event.
+// otherwise the poll rests until any event, or until work of the program
+// is due.
 PollRest pollRest(const PollFacts& f);
 
 }  // namespace flim

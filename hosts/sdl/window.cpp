@@ -456,6 +456,7 @@ void windowPollWait(HostWindow& s, Machine& pc, double dueMs) {
     facts.answered = std::exchange(s.inputSincePoll, false);
     facts.buttonHeld = pc.mouseButtons() != 0;
     facts.keyWaiting = pc.keyWaiting();
+    facts.workDueMs = pc.dueWorkMs();
     facts.refreshMs = s.frameMs;
     s.programVersionAtPoll = programVersion;
     PollRest rest = pollRest(facts);

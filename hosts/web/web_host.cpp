@@ -267,6 +267,7 @@ void WebHost::pollWait(Machine& pc, double dueMs) {
     facts.answered = std::exchange(s.inputSincePoll, false);
     facts.buttonHeld = pc.mouseButtons() != 0;
     facts.keyWaiting = pc.keyWaiting();
+    facts.workDueMs = pc.dueWorkMs();
     facts.refreshMs = kFrameMs;
     facts.restMs = 1000;
     // The browser's sleep ends at any event of the page; a timer it makes

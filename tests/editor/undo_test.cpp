@@ -407,13 +407,13 @@ TEST(Recovery, LoadClipOfRecoveryBringsTheClipBack) {
     EXPECT_TRUE(std::equal(kept.begin(), kept.begin() + 22000, second.snap("loaded").slots[0].begin()));
 }
 
-TEST(Recovery, AFileFailureIsToldOnTheTerminalAndTheEndingGoesOn) {
-    // A folder of that name: the copy cannot be written.
+TEST(Recovery, ANameTakenByAnythingElseIsPassedOver) {
+    // A folder of that name: the copy takes the next name.
     MarkedRun run(stroke("left", 100, 100) + click("right", 600, 90) + "key Ctrl-Q\nwait 20\n",
                   [] { std::filesystem::create_directory("RECOVERY.CLI"); });
     ASSERT_EQ(run.exitStatus, 0);
-    EXPECT_NE(run.console.str().find("The unsaved clip could not be kept as RECOVERY.CLI: "), std::string::npos)
-        << run.console.str();
+    EXPECT_EQ(test::readFile("RECOVER1.CLI"), slotZeroFile(run.e));
+    EXPECT_NE(run.console.str().find("kept as RECOVER1.CLI"), std::string::npos) << run.console.str();
 }
 
 }  // namespace

@@ -12,6 +12,8 @@ base=${scenario%.replay}
 work=$(mktemp -d)
 trap 'chmod -R u+w "$work"; rm -rf "$work"' EXIT
 cp "$logo" "$work/flim.GFX"
+# A recovery copy the work folder cannot take stays in the run's own folder too.
+export XDG_STATE_HOME="$work/.state"
 if [ -d "$base.files" ]; then cp -r "$base.files/." "$work/"; fi
 options=$(sed -n '1s/^# options://p' "$scenario")
 cd "$work"

@@ -3,7 +3,8 @@
 // the file as fast as it can. A save that says it succeeded held its own
 // bytes in place, the file always holds the clip of an editor that said so,
 // a save that lost says so in its box, no reader ever sees a part of a clip,
-// and no temporary file stays behind.
+// and no temporary file stays behind. Two editors that end unsaved at the
+// same moment keep a recovery copy each, under names of their own.
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
@@ -30,9 +31,11 @@ std::string saverScript(int cellX) {
            " 101\nclick right 600 30\nkey s\nwait 20\ntype RACE\nkey Enter\nwait 50\nexpect var visiblePage 0\n";
 }
 
-int runReplay(const std::string& script) {
+int runReplay(const std::string& script, const std::string& outFile = {}) {
     std::ostringstream out, err;
-    return replayMain({script}, out, err);
+    int status = replayMain({script}, out, err);
+    if (!outFile.empty()) test::writeFile(outFile, out.str());
+    return status;
 }
 
 // What the clip file holds when that editor saves alone.
@@ -42,7 +45,7 @@ std::string savedAlone(const std::string& script) {
     return test::readFile("RACE.CLI");
 }
 
-pid_t startEditor(const std::string& script, const int start[2]) {
+pid_t startEditor(const std::string& script, const int start[2], const std::string& outFile = {}) {
     pid_t child = ::fork();
     if (child == 0) {
         ::close(start[1]);
@@ -50,7 +53,7 @@ pid_t startEditor(const std::string& script, const int start[2]) {
         // Both start together, when the test closes the pipe.
         while (::read(start[0], &go, 1) > 0) {
         }
-        ::_exit(runReplay(script));
+        ::_exit(runReplay(script, outFile));
     }
     return child;
 }
@@ -111,6 +114,52 @@ TEST(SaveRace, TwoEditorsSavingOneClipNeverLoseOrDamageIt) {
     RecordProperty("lostRaces", lostRaces);
     RecordProperty("reads", reads);
     std::printf("%d rounds, %d saves lost their race and said so, %d reads of the file\n", kRounds, lostRaces, reads);
+}
+
+TEST(SaveRace, TwoEditorsEndingUnsavedAtOnceKeepACopyEach) {
+    test::WorkDir dir;
+    dir.addLogo();
+    const std::string scripts[2] = {"a.replay", "b.replay"};
+    for (int i = 0; i < 2; ++i)
+        test::writeFile(scripts[i], "key Shift\nwait 100\nclick left " + std::to_string(101 + 100 * i) +
+                                        " 101\nclick right 600 30\nkey Ctrl-Q\nwait 20\n");
+    std::string clips[2];
+    for (int i = 0; i < 2; ++i) {
+        ASSERT_EQ(runReplay(scripts[i]), 0);
+        clips[i] = test::readFile("RECOVERY.CLI");
+        fs::remove("RECOVERY.CLI");
+    }
+    ASSERT_NE(clips[0], clips[1]);
+
+    constexpr int kRounds = 200;
+    for (int round = 0; round < kRounds; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        int start[2];
+        ASSERT_EQ(::pipe(start), 0);
+        const std::string outs[2] = {"a.out", "b.out"};
+        pid_t editors[2] = {startEditor(scripts[0], start, outs[0]), startEditor(scripts[1], start, outs[1])};
+        ::close(start[0]);
+        ::close(start[1]);
+        for (pid_t editor : editors) {
+            int status = 0;
+            ASSERT_EQ(::waitpid(editor, &status, 0), editor);
+            ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+        }
+        for (int i = 0; i < 2; ++i) {
+            // "The unsaved clip was kept as NAME; ..."
+            const std::string said = test::readFile(outs[i]);
+            const size_t at = said.find("kept as ");
+            ASSERT_NE(at, std::string::npos) << said;
+            const std::string name = said.substr(at + 8, said.find(';', at) - at - 8);
+            EXPECT_EQ(test::readFile(name), clips[i]) << "editor " << i << " named " << name;
+        }
+        EXPECT_EQ(test::readFile("RECOVERY.CLI").size(), clips[0].size());
+        EXPECT_EQ(test::readFile("RECOVER1.CLI").size(), clips[0].size());
+        EXPECT_FALSE(fs::exists("RECOVER2.CLI"));
+        fs::remove("RECOVERY.CLI");
+        fs::remove("RECOVER1.CLI");
+        if (HasFailure()) break;
+    }
 }
 
 }  // namespace

@@ -3,6 +3,8 @@
 // poll, and when a poll may rest.
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include <string>
 #include <vector>
 
@@ -144,6 +146,7 @@ TEST(PollRest, RestsOnlyWhileNothingRunsByItself) {
         double due;
         bool drew, answered, held, key;
         PollRest expected;
+        double workDue = std::numeric_limits<double>::infinity();
     };
     const Case cases[] = {
         {"nothing happens: rests until any event", due, false, false, false, false, {now + rest, true}},
@@ -154,6 +157,9 @@ TEST(PollRest, RestsOnlyWhileNothingRunsByItself) {
         {"a key waits: polls on", due, false, true, false, true, {due, false}},
         {"due already: only looks", now, false, false, false, false, {now, false}},
         {"due already, after drawing an answer", now - 5, true, true, false, false, {now - 5, false}},
+        {"work due soon: rests until then", due, false, false, false, false, {now + 40, true}, now + 40},
+        {"work due later than the rest", due, false, false, false, false, {now + rest, true}, now + 900},
+        {"work overdue: rests no longer than the poll's due time", due, false, false, false, false, {due, true}, now - 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -166,6 +172,7 @@ TEST(PollRest, RestsOnlyWhileNothingRunsByItself) {
         f.keyWaiting = c.key;
         f.refreshMs = refresh;
         f.restMs = rest;
+        f.workDueMs = c.workDue;
         PollRest got = pollRest(f);
         EXPECT_EQ(got.untilMs, c.expected.untilMs);
         EXPECT_EQ(got.wakeOnAnyEvent, c.expected.wakeOnAnyEvent);

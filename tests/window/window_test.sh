@@ -280,4 +280,22 @@ start_and_store third
 kill -HUP "$program"
 ended_with "a hang-up"
 [ -f "$tmp/run/RECOVERY.CLI" ] || fail "a hang-up after a store kept no RECOVERY.CLI"
+# A kill -9 gives the program no ending at all: the copy it kept as it went
+# is what is left, a second after the store, whole and under the next free
+# name (the hang-up's RECOVERY.CLI is another session's now). A fresh start
+# shows the fresh clip, so the copy must differ from it.
+cp "$tmp/run/RECOVERY.CLI" "$tmp/hangup.CLI"
+for kill in 1 2 3; do
+  start_and_store "killed $kill"
+  sleep 0.6
+  kill -KILL "$program"
+  wait "$program" 2> /dev/null || true
+  program=
+  copy="$tmp/run/RECOVER$kill.CLI"
+  [ -f "$copy" ] || fail "kill -9 $kill a second after a store left no RECOVER$kill.CLI"
+  [ "$(stat -c %s "$copy")" -eq 22007 ] || fail "RECOVER$kill.CLI is not a whole clip"
+  cmp -s "$copy" "$tmp/hangup.CLI" || fail "RECOVER$kill.CLI does not hold the stored frame"
+done
+cmp -s "$tmp/run/RECOVERY.CLI" "$tmp/hangup.CLI" || fail "a later session wrote over RECOVERY.CLI"
+ls -a "$tmp/run" | grep -q '\.saving$' && fail "a temporary file was left behind"
 echo "window test passed on display $DISPLAY"
