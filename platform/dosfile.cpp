@@ -5,13 +5,14 @@
 
 #include <dirent.h>
 #include <fcntl.h>
-#include <strings.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdlib>
+#include <optional>
 
+#include "platform/cp437.h"
 #include "platform/errors.h"
 #include "platform/regular_file.h"
 
@@ -86,7 +87,7 @@ std::string typedPath(const std::string& name) {
     std::string path = name;
     for (char& c : path)
         if (c == '\\') c = '/';
-    return path;
+    return cp437ToUtf8(path);
 }
 
 std::string hostPath(const std::string& name) {
@@ -94,22 +95,27 @@ std::string hostPath(const std::string& name) {
     struct stat st {};
     if (path.empty() || ::lstat(path.c_str(), &st) == 0) return path;
 
-    auto slash = path.find_last_of('/');
-    std::string dir = slash == std::string::npos ? "." : (slash == 0 ? "/" : path.substr(0, slash));
-    std::string base = slash == std::string::npos ? path : path.substr(slash + 1);
+    // The last part is looked for in its folder, in the codes it was typed in.
+    auto separator = name.find_last_of("\\/");
+    std::string base = separator == std::string::npos ? name : name.substr(separator + 1);
     if (base.empty()) return path;
+    std::string dir = separator == std::string::npos ? "." : (separator == 0 ? "/" : typedPath(name.substr(0, separator)));
     DIR* d = ::opendir(dir.c_str());
     if (!d) return path;
     std::string found;
     while (dirent* e = ::readdir(d)) {
-        if (::strcasecmp(e->d_name, base.c_str()) == 0) {
+        // A name that is no UTF-8 of the code page (one written by an older
+        // program byte for byte) is compared as its bytes.
+        std::optional<std::string> codes = utf8ToCp437Exactly(e->d_name);
+        if (cp437EqualIgnoringCase(codes ? *codes : std::string(e->d_name), base)) {
             found = e->d_name;
             break;
         }
     }
     ::closedir(d);
     if (found.empty()) return path;
-    return slash == std::string::npos ? found : path.substr(0, slash + 1) + found;
+    if (separator == std::string::npos) return found;
+    return (dir == "/" ? dir : dir + "/") + found;
 }
 
 File openRead(const std::string& name) {

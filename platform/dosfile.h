@@ -4,9 +4,12 @@
 // error) and the file's path. Used by devices/ (memory-image files), clips/
 // and TINTARO.
 //
-// Names are taken as typed, a backslash counting as a directory separator.
-// As on DOS, an existing file is found whatever its case ("WALK.CLI" finds
-// walk.CLI) by everything but create(), which makes the name as given.
+// Names are taken as typed, in code page 437, a backslash counting as a
+// directory separator; on the host's file system a name is the UTF-8 of
+// those characters ("K\x84se.CLI" is Käse.CLI). As on DOS, an existing file
+// is found whatever the case of its letters ("WALK.CLI" finds walk.CLI,
+// "K\x8Ese" finds käse), by everything but create(), which makes the name
+// as given.
 #pragma once
 #include <cstddef>
 #include <cstdint>

@@ -12,6 +12,7 @@
 
 #include "hosts/common/input.h"
 #include "pictures/png.h"
+#include "platform/cp437.h"
 #include "platform/errors.h"
 #include "platform/number_text.h"
 
@@ -106,9 +107,8 @@ Script parseScript(const std::string& source, const std::vector<std::string>& va
             (raw.size() == begin + 4 || raw[begin + 4] == ' ' || raw[begin + 4] == '\t')) {
             std::string text = raw.size() > begin + 5 ? raw.substr(begin + 5) : "";
             if (text.empty()) scriptError(lineNo, "'type' needs a text");
-            for (char ch : text)
-                if (static_cast<unsigned char>(ch) < 32 || static_cast<unsigned char>(ch) > 126)
-                    scriptError(lineNo, "'type' takes printable ASCII only");
+            // UTF-8 text, delivered as a keyboard's, of characters the code page has.
+            if (!utf8ToCp437Exactly(text)) scriptError(lineNo, "'type' takes text of code page 437 only");
             add(lineNo, text, TypeText{text});
             continue;
         }

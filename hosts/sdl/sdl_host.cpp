@@ -13,7 +13,7 @@
 #include <string>
 #include <thread>
 
-#include "hosts/common/cp437.h"
+#include "platform/cp437.h"
 #include "hosts/sdl/speaker.h"
 #include "hosts/sdl/window.h"
 

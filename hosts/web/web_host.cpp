@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "hosts/common/changes.h"
-#include "hosts/common/cp437.h"
+#include "platform/cp437.h"
 #include "hosts/common/input.h"
 #include "hosts/common/placement.h"
 #include "hosts/common/scaler.h"

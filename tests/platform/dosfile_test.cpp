@@ -55,6 +55,38 @@ TEST(DosNames, LastPartMatchesAnExistingFileWhateverItsCase) {
     EXPECT_EQ(dos::hostPath("NEW.CLI"), "NEW.CLI");  // nothing to match: as typed
 }
 
+// A name typed in the code page is its UTF-8 on the disk, found again by
+// its letters in either case; a file an older program named byte for byte
+// is still found by its bytes.
+TEST(DosNames, TypedCodesAreUtf8OnTheDiskAndFoundInEitherCase) {
+    WorkDir dir;
+    const uint8_t data[] = {'c'};
+    dos::replaceWhole("K\x84se.CLI", data, 1);
+    EXPECT_EQ(readFile("Käse.CLI"), "c");
+    fs::create_directory("Bär");
+    writeFile("Bär/Öl.CLI", "o");
+    writeFile("K\x84tzchen.CLI", "raw");
+    struct Case {
+        const char* typed;
+        const char* found;
+    };
+    const Case cases[] = {
+        {"K\x84se.CLI", "Käse.CLI"},
+        {"K\x8ESE.CLI", "Käse.CLI"},
+        {"k\x84SE.cli", "Käse.CLI"},
+        {"B\x84r\\\x94l.CLI", "Bär/Öl.CLI"},
+        {"K\x8ETZCHEN.CLI", "K\x84tzchen.CLI"},
+        {"KASE.CLI", "KASE.CLI"},  // no such file: as typed
+    };
+    for (const Case& c : cases) EXPECT_EQ(dos::hostPath(c.typed), c.found) << c.typed;
+    ASSERT_TRUE(dos::lookUp("K\x8ESE.CLI").has_value());
+    // Only the last part of a name is matched whatever its case.
+    dos::File f = dos::openRead("B\x84r\\\x99L.CLI");
+    uint8_t got = 0;
+    EXPECT_EQ(dos::read(f, &got, 1), 1u);
+    EXPECT_EQ(got, 'o');
+}
+
 TEST(DosNames, AFileWrittenGetsItsNameExactlyAsGiven) {
     WorkDir dir;
     fs::create_directory("Sub");

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "hosts/common/cp437.h"
+#include "platform/cp437.h"
 #include "hosts/common/keys.h"
 #include "hosts/common/placement.h"
 #include "hosts/common/pointer.h"

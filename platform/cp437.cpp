@@ -1,8 +1,9 @@
 // Code page 437: one table of the upper half and one of the pictures the
 // adapter shows for the control codes, read both ways.
-#include "hosts/common/cp437.h"
+#include "platform/cp437.h"
 
 #include <array>
+#include <utility>
 
 namespace flim {
 
@@ -26,6 +27,21 @@ constexpr std::array<char16_t, 32> kControlPictures = {
     u' ', u'☺', u'☻', u'♥', u'♦', u'♣', u'♠', u'•', u'◘', u'○', u'◙', u'♂', u'♀', u'♪', u'♫', u'☼',
     u'►', u'◄', u'↕', u'‼', u'¶', u'§', u'▬', u'↨', u'↑', u'↓', u'→', u'←', u'∟', u'↔', u'▲', u'▼',
 };
+
+// Letters of the code page whose partner of the other case is in it too,
+// lower case first.
+constexpr std::array<std::pair<uint8_t, uint8_t>, 10> kCasePairs = {{
+    {0x87, 0x80},  // ç Ç
+    {0x81, 0x9A},  // ü Ü
+    {0x82, 0x90},  // é É
+    {0x84, 0x8E},  // ä Ä
+    {0x86, 0x8F},  // å Å
+    {0x91, 0x92},  // æ Æ
+    {0x94, 0x99},  // ö Ö
+    {0xA4, 0xA5},  // ñ Ñ
+    {0xE5, 0xE4},  // σ Σ
+    {0xED, 0xE8},  // φ Φ
+}};
 
 void appendUtf8(std::string& out, char32_t c) {
     if (c < 0x80) {
@@ -76,6 +92,30 @@ std::string utf8ToCp437(std::string_view text) {
         if (code >= 0) out += static_cast<char>(code);
     }
     return out;
+}
+
+std::optional<std::string> utf8ToCp437Exactly(std::string_view text) {
+    std::string out;
+    for (size_t i = 0; i < text.size();) {
+        int code = cp437Code(nextCodePoint(text, i));
+        if (code < 0) return std::nullopt;
+        out += static_cast<char>(code);
+    }
+    return out;
+}
+
+uint8_t cp437Upper(uint8_t code) {
+    if (code >= 'a' && code <= 'z') return static_cast<uint8_t>(code - 'a' + 'A');
+    for (auto [lower, upper] : kCasePairs)
+        if (code == lower) return upper;
+    return code;
+}
+
+bool cp437EqualIgnoringCase(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i)
+        if (cp437Upper(static_cast<uint8_t>(a[i])) != cp437Upper(static_cast<uint8_t>(b[i]))) return false;
+    return true;
 }
 
 std::string cp437ToUtf8(std::string_view bytes) {
