@@ -7,7 +7,9 @@
 #include <algorithm>
 #include <functional>
 #include <iostream>
+#include <limits>
 #include <string>
+#include <vector>
 
 #include "platform/errors.h"
 #include "platform/font.h"
@@ -220,6 +222,59 @@ TEST(Clock, WaitingForInputEndsWithTheFirstInput) {
 TEST(Clock, RunningOutOfScriptStopsTheMachine) {
     Rig rig("wait 100");
     EXPECT_THROW(rig.pc.sleepUntil(200), MachineStopped);
+}
+
+// Work due at a time runs at that time in every kind of wait, once, and a
+// wait that runs it still lasts as long as it was asked to.
+TEST(DueWork, RunsOnTimeInEveryWaitAndOnlyOnce) {
+    struct Case {
+        const char* name;
+        std::function<void(Machine&)> wait;
+        double endsAt;
+    };
+    const Case cases[] = {
+        {"a sleep", [](Machine& pc) { pc.sleepUntil(1000); }, 1000},
+        {"a wait for a key that never comes",
+         [](Machine& pc) {
+             while (pc.nowMs() < 1000) pc.waitForInput(1000);
+         },
+         1000},
+        {"polls", [](Machine& pc) {
+             while (pc.nowMs() < 1000) pc.breathe();
+         },
+         1000},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Rig rig("wait 100000");
+        std::vector<double> ran;
+        rig.pc.setDueWork(300, [&] { ran.push_back(rig.pc.nowMs()); });
+        c.wait(rig.pc);
+        EXPECT_DOUBLE_EQ(rig.pc.nowMs(), c.endsAt);
+        ASSERT_EQ(ran.size(), 1u);
+        EXPECT_GE(ran[0], 300);
+        EXPECT_LE(ran[0], 301);
+        EXPECT_EQ(rig.pc.dueWorkMs(), std::numeric_limits<double>::infinity());
+    }
+}
+
+TEST(DueWork, ClearedWorkNeverRunsAndWorkMaySetItsSuccessor) {
+    Rig rig("wait 100000");
+    int first = 0, second = 0;
+    rig.pc.setDueWork(100, [&] { ++first; });
+    rig.pc.clearDueWork();
+    rig.pc.sleepUntil(200);
+    EXPECT_EQ(first, 0);
+    rig.pc.setDueWork(300, [&] {
+        ++first;
+        rig.pc.setDueWork(500, [&] { ++second; });
+    });
+    rig.pc.sleepUntil(400);
+    EXPECT_EQ(first, 1);
+    EXPECT_EQ(second, 0);
+    EXPECT_DOUBLE_EQ(rig.pc.dueWorkMs(), 500);
+    rig.pc.sleepUntil(600);
+    EXPECT_EQ(second, 1);
 }
 
 TEST(Speaker, TonesAreLoggedInOrderAndLastTheirTicksWhileTheBellTakesNoTime) {
