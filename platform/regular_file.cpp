@@ -55,9 +55,12 @@ void removeStaleSavings(const std::string& path) {
     ::closedir(d);
 }
 
-// A file system without hard links (or one that refuses them) still gets
-// a claim: the name is taken empty first, then the file renamed over it.
-bool noHardLinks(int err) { return err == EPERM || err == ENOSYS || err == EOPNOTSUPP || err == EXDEV; }
+// A file system without hard links (or one that refuses them, as the
+// browser's does with EMLINK) still gets a claim: the name is taken empty
+// first, then the file renamed over it.
+bool noHardLinks(int err) {
+    return err == EPERM || err == ENOSYS || err == EOPNOTSUPP || err == EXDEV || err == EMLINK;
+}
 
 int writeAll(int fd, const uint8_t* data, size_t n) {
     size_t done = 0;
