@@ -51,6 +51,12 @@ std::string inFolder(const std::string& folder, const std::string& name) {
 bool placeIn(Editor& e, const std::string& folder, const std::vector<uint8_t>& file, int& error) {
     RecoveryState& r = e.recovery;
     const mode_t mode = newFileMode();
+    // The name is still the session's only while it holds the file the
+    // session wrote there: another session that replaced it as the oldest
+    // of ten, or a user who removed it, has ended the session's claim.
+    struct stat own {};
+    if (!r.path.empty() && (::lstat(r.path.c_str(), &own) != 0 || static_cast<uint64_t>(own.st_ino) != r.inode))
+        r.path.clear();
     if (!r.path.empty() && r.folder == folder) {
         Placed p = placeWholeFile(r.path, file.data(), file.size(), mode, Placing::Replace, Durability::Synced);
         if (p.outcome == PlaceOutcome::Placed) {
@@ -61,7 +67,7 @@ bool placeIn(Editor& e, const std::string& folder, const std::vector<uint8_t>& f
             error = p.error;
             return false;
         }
-        // Another session took the name meanwhile: it is theirs now.
+        // Another session's file came right after this one: the name is theirs now.
         r.path.clear();
     }
     if (folder != "." && !makeFolders(folder)) {
