@@ -3,10 +3,12 @@
 // buffer, the 18.2 Hz clock and the speaker. Used by devices/ (the program's
 // side) and by the hosts (which feed input in and show the visible page).
 #pragma once
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <limits>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -112,6 +114,12 @@ public:
     // One look at the host for a poll: lets input in; polls in a row are a
     // millisecond apart.
     void breathe();
+    // A poll may rest while nothing changes; a program that has something to
+    // do at a time of its own asks to be woken by then. The earliest time
+    // asked wins; it is forgotten once a poll has come back at or after it.
+    // Due work (below) counts as asked for as long as it is due.
+    void wakeBy(double ms);
+    double wakeDeadline() const { return std::min(wakeBy_, dueWorkMs_); }
     // Waits until input arrives or the deadline passes (or a little before
     // either: callers wait again).
     void waitForInput(double deadlineMs);
@@ -119,7 +127,7 @@ public:
     // Work of the program that is due at a time whatever the program then
     // waits for (the editor's recovery copy): every wait of the machine
     // ends by then to run it, and a host's resting poll rests no longer
-    // than dueWorkMs(). One at a time; setting it again replaces it.
+    // (wakeDeadline). One at a time; setting it again replaces it.
     void setDueWork(double dueMs, std::function<void()> work);
     void clearDueWork();
     // When the work is due; infinity when there is none.
@@ -154,12 +162,16 @@ public:
     bool buttonHeld(MouseButtonBit b) const { return (buttons_ & bitOf(b)) != 0; }
     // Grows whenever the visible picture may have changed.
     uint64_t pictureVersion() const { return version_; }
+    // The part of that which is the pages themselves (not the pointer): grows
+    // when the shown page's pixels may have changed or the other page is shown.
+    uint64_t pixelsVersion() const { return pixelsVersion_; }
 
 private:
     void drawGlyph(uint8_t ch);
     void scrollTextUp();
     void checkPage(int page) const;
     void mouseDriver(RegisterRecord& r);
+    void pixelsChanged() { ++version_, ++pixelsVersion_; }
 
     std::array<std::vector<uint8_t>, 2> pages_;
     bool graphics_ = false;
@@ -179,7 +191,9 @@ private:
 
     std::vector<ToneRecord> tones_;
     uint64_t version_ = 0;
+    uint64_t pixelsVersion_ = 0;
     double lastBreathe_ = -1e300;
+    double wakeBy_ = std::numeric_limits<double>::infinity();
 
     void runDueWork();
     double dueWorkMs_;
