@@ -131,7 +131,7 @@ File openRead(const std::string& name) {
     std::string path = hostPath(name);
     ReadableFile r = openRegularFile(path);
     if (r.outcome == OpenOutcome::Failed && r.error == ENOENT && !lent.name.empty() &&
-        ::strcasecmp(name.c_str(), lent.name.c_str()) == 0) {
+        cp437EqualIgnoringCase(name, lent.name)) {
         path = lent.hostFile;
         r = openRegularFile(path);
     }
