@@ -407,8 +407,9 @@ TEST(DosFiles, ReplaceWholeThroughALinkWritesItsTargetAndKeepsTheLink) {
 }
 
 // A save that dies in the middle (here: killed for writing past its file size
-// limit) leaves its part-written file, which the next save of that name
-// takes over, so no leftover stays; the old file stays whole meanwhile.
+// limit) leaves its part-written file under its process's name; the next
+// save of that name removes it, its process being gone, so no leftover
+// stays; the old file stays whole meanwhile.
 TEST(DosFiles, ASaveKilledMidwayLeavesNothingBehindOnceTheNextSaveIsDone) {
     WorkDir dir;
     writeFile("WALK.CLI", "the old clip");
