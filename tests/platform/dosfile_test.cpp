@@ -406,6 +406,35 @@ TEST(DosFiles, ReplaceWholeThroughALinkWritesItsTargetAndKeepsTheLink) {
     EXPECT_EQ(std::distance(fs::directory_iterator("store"), fs::directory_iterator{}), 1);
 }
 
+// Another program's save under way keeps its file; one whose process has
+// ended has nothing to keep.
+TEST(DosFiles, ASaveRemovesOnlyTheLeftoversOfProcessesThatAreGone) {
+    WorkDir dir;
+    pid_t living = ::fork();
+    ASSERT_GE(living, 0);
+    if (living == 0) {
+        ::pause();
+        ::_exit(0);
+    }
+    pid_t gone = ::fork();
+    ASSERT_GE(gone, 0);
+    if (gone == 0) ::_exit(0);
+    ASSERT_EQ(::waitpid(gone, nullptr, 0), gone);
+    const std::string mine = ".WALK.CLI." + std::to_string(living) + ".saving";
+    const std::string leftover = ".WALK.CLI." + std::to_string(gone) + ".saving";
+    writeFile(mine, "half");
+    writeFile(leftover, "half");
+    writeFile(".OTHER.CLI.1.saving", "another clip's");
+    const uint8_t data[] = {'n', 'e', 'w'};
+    dos::replaceWhole("WALK.CLI", data, 3);
+    ::kill(living, SIGKILL);
+    ::waitpid(living, nullptr, 0);
+    EXPECT_EQ(readFile("WALK.CLI"), "new");
+    EXPECT_TRUE(fs::exists(mine));
+    EXPECT_FALSE(fs::exists(leftover));
+    EXPECT_TRUE(fs::exists(".OTHER.CLI.1.saving"));
+}
+
 // A save that dies in the middle (here: killed for writing past its file size
 // limit) leaves its part-written file under its process's name; the next
 // save of that name removes it, its process being gone, so no leftover
