@@ -74,7 +74,7 @@ std::string clipRefusalDetail(const ClipFile& clip) {
     return detail;
 }
 
-Frame frameOf(std::span<const uint8_t> slot, int frame) {
+IndexedImage frameOf(std::span<const uint8_t> slot, int frame) {
     BlockSize s = blockSizeAt(slot, static_cast<size_t>(frame) * kFrameWords);
     return {s.width, s.height, unpackBlock(slot.subspan(frameOffset(frame), kFrameBytes))};
 }

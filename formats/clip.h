@@ -15,6 +15,7 @@
 
 #include "formats/blocks.h"
 #include "formats/memimage.h"
+#include "pictures/indexed_image.h"
 
 namespace flim {
 
@@ -76,12 +77,8 @@ ClipFile readClipFile(std::span<const uint8_t> file);
 // ("... (frame 3: 61x47)"); empty for an accepted one.
 std::string clipRefusalDetail(const ClipFile& clip);
 
-// The colour numbers of a frame of an accepted slot, row after row.
-struct Frame {
-    int width = 0, height = 0;
-    std::vector<uint8_t> pixels;
-};
-Frame frameOf(std::span<const uint8_t> slot, int frame);
+// The colour numbers of a frame of an accepted slot, at its block's size.
+IndexedImage frameOf(std::span<const uint8_t> slot, int frame);
 
 // The file Save Clip writes when a freshly started editor holds these
 // frames, each 48x47 colour numbers stored by Store to Frame.
