@@ -7,9 +7,14 @@
 #include <string>
 
 #include "editor/flimmerk.h"
+#include "editor/recovery.h"
 #include "hosts/web/page_files.h"
 #include "hosts/web/web_host.h"
 #include "platform/dosfile.h"
+
+namespace {
+flim::Editor* running = nullptr;  // the editor while flim_run runs it
+}
 
 extern "C" EMSCRIPTEN_KEEPALIVE int flim_run() {
     // This runtime starts with a umask of 0777, which leaves every new file
@@ -18,8 +23,15 @@ extern "C" EMSCRIPTEN_KEEPALIVE int flim_run() {
     flim::WebHost host;
     flim::Machine pc(host, {});
     flim::Editor editor(pc);
-    return flim::runFlimmerk(editor);
+    running = &editor;
+    int status = flim::runFlimmerk(editor);
+    running = nullptr;
+    return status;
 }
+
+// 1 while the editor runs with a clip that no file holds, for the page's
+// question before it is left.
+extern "C" EMSCRIPTEN_KEEPALIVE int flim_clip_unsaved() { return running && flim::clipUnfiled(*running) ? 1 : 0; }
 
 // The answers below are lines of text in one buffer, which the next call
 // reuses; the page reads them at once.

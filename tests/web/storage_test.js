@@ -2,7 +2,8 @@
 // tabs that save and bring in clips at the same time (every clip kept, each
 // listed in both and loaded by the other, and one name saved in both ending
 // up whole and the same everywhere); files refused at bring-in; names the
-// editor cannot type; deleting a clip; keys and clicks after a page control.
+// editor cannot type; deleting a clip; keys and clicks after a page control;
+// the question before a page with an unsaved clip is left.
 //
 //   node storage_test.js URL WORKDIR
 //
@@ -292,6 +293,22 @@ async function bringIn(page, file, dialogs = []) {
   await expectColour(a, 'the viewer after the click that brought the focus back', 480, 182, before);
   await click(a, 'left', 69, 26);
   await expectColour(a, 'the viewer after the next click', 480, 182, 14);
+
+  // Leaving with a clip that no file holds asks first; once it is saved,
+  // the tab goes without a question.
+  step('leaving the page with an unsaved clip');
+  await click(a, 'right', 600, 30);
+  const leave = (p) => new Promise((resolve) => {
+    p.once('dialog', (d) => { resolve(d.type()); d.dismiss(); });
+    p.once('close', () => resolve('closed'));
+    p.close({ runBeforeUnload: true });
+  });
+  const first = await leave(a);
+  if (first !== 'beforeunload') fail(`leaving with an unsaved clip: ${first}, no question`);
+  if (a.isClosed()) fail('the tab closed although the question was answered with no');
+  await typeName(a, 's', 'KEEP');
+  if ((await leave(a)) !== 'closed') fail('leaving after the save asked');
+  if ((await leave(b)) !== 'closed') fail('leaving with a loaded clip asked');
 
   for (const [p, tab] of [[a, 'A'], [b, 'B']])
     if (p.problems.length) fail(`tab ${tab} reported: ${p.problems.join('; ')}`);

@@ -448,6 +448,15 @@ function flimmerkinStart(createFlimmerk) {
   }
   $('again').addEventListener('click', () => start());
 
+  // Leaving the page (closing the tab, reloading, going elsewhere) with a
+  // clip that no file holds asks first; the browser words the question.
+  window.addEventListener('beforeunload', (e) => {
+    if (storage) storage.flush();
+    if (!running || !module._flim_clip_unsaved()) return;
+    e.preventDefault();
+    e.returnValue = '';
+  });
+
   // Browsers fetch no program from a file:// page: it has to come from a
   // web server.
   if (location.protocol === 'file:') {
