@@ -50,13 +50,22 @@ async function typeName(page, command, name) {
   await page.waitForTimeout(100);
 }
 
-// The colour number of screen pixel (x, y) as the canvas holds it.
+// The colour number of screen pixel (x, y) as the canvas shows it: at its
+// first device pixel wholly its own, which the page's sharp scaler gives
+// every screen pixel at twice the page's size and more.
 const palette = ['0,0,0', '0,0,170', '0,170,0', '0,170,170', '170,0,0', '170,0,170', '170,85,0', '170,170,170',
                  '85,85,85', '85,85,255', '85,255,85', '85,255,255', '255,85,85', '255,85,255', '255,255,85',
                  '255,255,255'];
 async function colourAt(page, x, y) {
-  const rgb = await page.evaluate(([x, y]) =>
-    [...document.getElementById('screen').getContext('2d').getImageData(x, y, 1, 1).data.slice(0, 3)].join(), [x, y]);
+  const box = await pictureBox(page);
+  const rgb = await page.evaluate(({ x, y, box, W, H }) => {
+    const canvas = document.getElementById('screen');
+    const scale = canvas.width / canvas.getBoundingClientRect().width;
+    const stage = document.getElementById('stage').getBoundingClientRect();
+    const cx = Math.ceil((box.x - stage.left + (x * box.w) / W) * scale);
+    const cy = Math.ceil((box.y - stage.top + (y * box.h) / H) * scale);
+    return [...canvas.getContext('2d').getImageData(cx, cy, 1, 1).data.slice(0, 3)].join();
+  }, { x, y, box, W, H });
   return palette.indexOf(rgb);
 }
 async function expectColour(page, what, x, y, colour) {
@@ -153,7 +162,7 @@ async function bringIn(page, file, dialogs = []) {
 
 (async () => {
   const browser = await launchChromium();
-  const context = await browser.newContext({ viewport: { width: 1100, height: 700 }, acceptDownloads: true });
+  const context = await browser.newContext({ viewport: { width: 1920, height: 1080 }, acceptDownloads: true });
   const a = await openEditor(context);
   const b = await openEditor(context);
 
@@ -298,17 +307,23 @@ async function bringIn(page, file, dialogs = []) {
   // the tab goes without a question.
   step('leaving the page with an unsaved clip');
   await click(a, 'right', 600, 30);
-  const leave = (p) => new Promise((resolve) => {
-    p.once('dialog', (d) => { resolve(d.type()); d.dismiss(); });
-    p.once('close', () => resolve('closed'));
-    p.close({ runBeforeUnload: true });
-  });
+  await expectColour(a, 'the frame stored', 580, 23, 14);
+  // (Headless Chromium runs no beforeunload for a tab closed by the test,
+  // but does for one going to another page.)
+  const leave = async (p) => {
+    let asked = '';
+    const answer = (d) => { asked = d.type(); d.dismiss(); };
+    p.on('dialog', answer);
+    await p.goto('about:blank').catch(() => {});
+    p.off('dialog', answer);
+    return asked || p.url();
+  };
   const first = await leave(a);
-  if (first !== 'beforeunload') fail(`leaving with an unsaved clip: ${first}, no question`);
-  if (a.isClosed()) fail('the tab closed although the question was answered with no');
+  if (first !== 'beforeunload') fail(`leaving with an unsaved clip went to ${first} without a question`);
+  if (a.url() !== url) fail('the tab left although the question was answered with no');
   await typeName(a, 's', 'KEEP');
-  if ((await leave(a)) !== 'closed') fail('leaving after the save asked');
-  if ((await leave(b)) !== 'closed') fail('leaving with a loaded clip asked');
+  if ((await leave(a)) !== 'about:blank') fail('leaving after the save asked');
+  if ((await leave(b)) !== 'about:blank') fail('leaving with a loaded clip asked');
 
   for (const [p, tab] of [[a, 'A'], [b, 'B']])
     if (p.problems.length) fail(`tab ${tab} reported: ${p.problems.join('; ')}`);

@@ -105,6 +105,8 @@ function flimmerkinStart(createFlimmerk) {
     },
     saved: () => (storage ? storage.saved() : Promise.resolve()),
     work: () => module && module.FS,
+    // Whether the running editor holds a clip that no file holds.
+    unsaved: () => running && module._flim_clip_unsaved() === 1,
     start,
   };
   window.flimmerkin = page;
@@ -475,7 +477,7 @@ function flimmerkinStart(createFlimmerk) {
   // clip that no file holds asks first; the browser words the question.
   window.addEventListener('beforeunload', (e) => {
     if (storage) storage.flush();
-    if (!running || !module._flim_clip_unsaved()) return;
+    if (!page.unsaved()) return;
     e.preventDefault();
     e.returnValue = '';
   });
