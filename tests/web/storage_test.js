@@ -50,23 +50,30 @@ async function typeName(page, command, name) {
   await page.waitForTimeout(100);
 }
 
-// The colour number of screen pixel (x, y) as the canvas shows it: at its
-// first device pixel wholly its own, which the page's sharp scaler gives
-// every screen pixel at twice the page's size and more.
+// The colour number of screen pixel (x, y) as the canvas shows it: the
+// palette colour most of the device pixels whose centres fall on it show
+// (the page's sharp scaler blends those that straddle two screen pixels);
+// -1 when none shows one.
 const palette = ['0,0,0', '0,0,170', '0,170,0', '0,170,170', '170,0,0', '170,0,170', '170,85,0', '170,170,170',
                  '85,85,85', '85,85,255', '85,255,85', '85,255,255', '255,85,85', '255,85,255', '255,255,85',
                  '255,255,255'];
 async function colourAt(page, x, y) {
   const box = await pictureBox(page);
-  const rgb = await page.evaluate(({ x, y, box, W, H }) => {
+  const seen = await page.evaluate(({ x, y, box, W, H }) => {
     const canvas = document.getElementById('screen');
     const scale = canvas.width / canvas.getBoundingClientRect().width;
     const stage = document.getElementById('stage').getBoundingClientRect();
-    const cx = Math.ceil((box.x - stage.left + (x * box.w) / W) * scale);
-    const cy = Math.ceil((box.y - stage.top + (y * box.h) / H) * scale);
-    return [...canvas.getContext('2d').getImageData(cx, cy, 1, 1).data.slice(0, 3)].join();
+    const span = (at, size, n, v) => [Math.round((at + (v * size) / n) * scale), Math.round((at + ((v + 1) * size) / n) * scale)];
+    const [x0, x1] = span(box.x - stage.left, box.w, W, x), [y0, y1] = span(box.y - stage.top, box.h, H, y);
+    const d = canvas.getContext('2d').getImageData(x0, y0, x1 - x0, y1 - y0).data;
+    const out = [];
+    for (let i = 0; i < d.length; i += 4) out.push(d[i] + ',' + d[i + 1] + ',' + d[i + 2]);
+    return out;
   }, { x, y, box, W, H });
-  return palette.indexOf(rgb);
+  const counts = new Map();
+  for (const rgb of seen) if (palette.includes(rgb)) counts.set(rgb, (counts.get(rgb) || 0) + 1);
+  const best = [...counts].sort((p, q) => q[1] - p[1])[0];
+  return best ? palette.indexOf(best[0]) : -1;
 }
 async function expectColour(page, what, x, y, colour) {
   const until = Date.now() + 3000;
@@ -289,7 +296,9 @@ async function bringIn(page, file, dialogs = []) {
   // After a download the keys are the editor's at once.
   step('keys after a download');
   await Promise.all([a.waitForEvent('download'), a.click('a[download="TABB.CLI"]')]);
-  await a.waitForTimeout(100);
+  // (A key acts as a click where the pointer is, in the editor's way: the
+  // pointer goes back over the grid, without a click.)
+  await move(a, 201, 151);
   await loadClip(a, 'TABB', 4);
   // A click that brings the focus back from a page control does nothing else;
   // the next one paints.
