@@ -24,7 +24,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE int flim_run() {
     flim::Machine pc(host, {});
     flim::Editor editor(pc);
     running = &editor;
-    int status = flim::runFlimmerk(editor);
+    int status = flim::runFlimmerk(editor, flim::StartedBy::Page);
     running = nullptr;
     return status;
 }
