@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-#include "hosts/common/cp437.h"
+#include "platform/cp437.h"
 
 namespace flim {
 namespace {
