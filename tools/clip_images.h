@@ -10,13 +10,9 @@
 #include <string>
 #include <vector>
 
-namespace flim {
+#include "pictures/indexed_image.h"
 
-// Colour numbers, one a pixel, row after row.
-struct Picture {
-    int width = 0, height = 0;
-    std::vector<uint8_t> pixels;
-};
+namespace flim {
 
 // An animated GIF of pictures of one size: one global table of the 16
 // palette colours in order, no local tables, no transparency; the first
@@ -24,7 +20,7 @@ struct Picture {
 // differs from the one before, drawn over it. delayCs is the
 // GIF's unit of 10 ms; plays 0 loops forever, 1 plays once (no loop
 // extension), N plays N times.
-std::vector<uint8_t> encodeGif(const std::vector<Picture>& frames, int delayCs, int plays);
+std::vector<uint8_t> encodeGif(const std::vector<IndexedImage>& frames, int delayCs, int plays);
 
 // 8-bit RGBA, row after row.
 struct RgbaImage {
@@ -35,8 +31,14 @@ struct RgbaImage {
 // A PNG of any kind, or nothing with the reason in error.
 std::optional<RgbaImage> decodePng(std::span<const uint8_t> file, std::string& error);
 // Every frame of a GIF as the canvas shows it after that frame; pixels no
-// frame has painted yet have alpha 0.
-std::optional<std::vector<RgbaImage>> decodeGif(std::span<const uint8_t> file, std::string& error);
+// frame has painted yet have alpha 0. A screen larger than the limits, an
+// image reaching beyond the screen or more images than the limit are
+// refused before anything of their size is allocated.
+struct GifLimits {
+    int width = 0, height = 0, frames = 0;
+};
+std::optional<std::vector<RgbaImage>> decodeGif(std::span<const uint8_t> file, const GifLimits& limits,
+                                                std::string& error);
 
 // The colour number of an exact palette colour.
 std::optional<uint8_t> paletteIndexOf(const std::array<uint8_t, 4>& rgba);

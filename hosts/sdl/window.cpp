@@ -20,10 +20,9 @@
 #include <string>
 #include <utility>
 
-#include "hosts/common/cp437.h"
-#include "hosts/common/keys.h"
-#include "hosts/common/picture.h"
+#include "hosts/common/input.h"
 #include "hosts/sdl/sdl_keys.h"
+#include "pictures/png.h"
 #include "platform/errors.h"
 
 namespace flim {
@@ -246,9 +245,7 @@ EventKind handleEvent(HostWindow& s, Machine& pc, const SDL_Event& e, double now
             s.forced = true;
             break;
         case SDL_WINDOWEVENT_FOCUS_LOST:
-            // A button let go outside the window would otherwise stay down.
-            for (MouseButtonBit b : kMouseButtons)
-                if (pc.buttonHeld(b)) pc.buttonUp(b);
+            releaseAllButtons(s.clicks, pc);
             break;
         case SDL_WINDOWEVENT_EXPOSED: case SDL_WINDOWEVENT_SIZE_CHANGED: case SDL_WINDOWEVENT_SHOWN:
         case SDL_WINDOWEVENT_RESTORED: case SDL_WINDOWEVENT_MAXIMIZED:
@@ -271,70 +268,27 @@ EventKind handleEvent(HostWindow& s, Machine& pc, const SDL_Event& e, double now
     case SDL_MOUSEBUTTONUP: {
         std::optional<MouseButtonBit> button = buttonBit(e.button.button);
         if (!button) return EventKind::Other;
-        MouseButtonBit b = *button;
         mouseAt(s, pc, e.button.x, e.button.y);
         noteInput(s, now);
-        if (e.type == SDL_MOUSEBUTTONDOWN) {
-            pc.buttonDown(b);
-            s.pressedThisPump = static_cast<uint8_t>(s.pressedThisPump | bitOf(b));
-            s.releaseLater = static_cast<uint8_t>(s.releaseLater & ~bitOf(b));
-        } else if (s.pressedThisPump & bitOf(b)) {
-            // Down and up in one batch of events: the program's next poll
-            // still sees the click, as it would have on the PC.
-            s.releaseLater = static_cast<uint8_t>(s.releaseLater | bitOf(b));
-        } else {
-            pc.buttonUp(b);
-        }
+        if (e.type == SDL_MOUSEBUTTONDOWN)
+            pressButton(s.clicks, pc, *button);
+        else
+            releaseButton(s.clicks, pc, *button);
         return EventKind::Input;
     }
     case SDL_KEYDOWN: {
-        NeutralKey k = neutralKey(e.key.keysym.sym, e.key.keysym.mod);
-        s.swallowText = false;
-        switch (hostKey(k.name, k.mods)) {
-        case HostKey::ForProgram: break;
-        case HostKey::FullScreen:
-            if (!e.key.repeat) toggleFullScreen(s);
-            s.swallowText = true;
-            return EventKind::Other;
-        case HostKey::Screenshot:
-            if (!e.key.repeat) saveScreenshot(pc);
-            s.swallowText = true;
-            return EventKind::Other;
-        case HostKey::Undo:
-            pc.historyKey(HistoryStep::Undo);
-            s.swallowText = true;
-            noteInput(s, now);
-            return EventKind::Input;
-        case HostKey::Redo:
-            pc.historyKey(HistoryStep::Redo);
-            s.swallowText = true;
-            noteInput(s, now);
-            return EventKind::Input;
-        }
-        if (isShiftLike(k.name)) {
-            if (e.key.repeat) return EventKind::Other;
-            pc.keyWentDown();
-            return EventKind::Input;
-        }
-        if (auto key = biosKey(k.name, k.mods)) {
-            pc.keyPressed(*key);
-            s.swallowText = true;
-            noteInput(s, now);
-            return EventKind::Input;
-        }
-        return EventKind::Other;
+        KeyDelivery d = deliverKey(pc, sdlKey(e.key.keysym.sym, e.key.keysym.mod, e.key.repeat != 0));
+        s.swallowText = d.taken;
+        if (d.action == HostAction::FullScreen) toggleFullScreen(s);
+        if (d.action == HostAction::Screenshot) saveScreenshot(pc);
+        // A shift key alone shows nothing, so it starts no wait for a picture.
+        if (d.input && d.taken) noteInput(s, now);
+        return d.input ? EventKind::Input : EventKind::Other;
     }
-    case SDL_TEXTINPUT: {
-        if (s.swallowText) {
-            s.swallowText = false;
-            return EventKind::Other;
-        }
-        std::string codes = utf8ToCp437(e.text.text);
-        for (char c : codes) pc.keyPressed(Key{static_cast<uint8_t>(c), 0});
-        if (codes.empty()) return EventKind::Other;
+    case SDL_TEXTINPUT:
+        if (std::exchange(s.swallowText, false) || !deliverText(pc, e.text.text)) return EventKind::Other;
         noteInput(s, now);
         return EventKind::Input;
-    }
     default:
         return EventKind::Other;
     }
@@ -410,55 +364,62 @@ void pumpEvents(HostWindow& s, Machine& pc, double now, bool& input, bool& any) 
         s.pumpNext = false;
     }
     // SDL's own queue can hold events it made itself (a switch to full
-    // screen resizes at once).
+    // screen resizes at once). A button's change is the last event taken:
+    // the program polls where it happened before the moves after it (a
+    // quick stroke that came in one batch still paints where it began), and
+    // the rest stay queued for the next wait.
     SDL_Event e;
     while (SDL_PeepEvents(&e, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) {
         EventKind kind = handleEvent(s, pc, e, now);
         input |= kind == EventKind::Input;
         any |= kind != EventKind::Other;
         s.inputSincePoll |= kind != EventKind::Other;
+        if (kind == EventKind::Input && (e.type == SDL_MOUSEBUTTONDOWN || e.type == SDL_MOUSEBUTTONUP)) break;
     }
 }
 
-// Sleeps until the display has something to say or ms have passed. On X11
-// this is one poll on the connection, to the microsecond: an editor polling
-// its mouse every millisecond then costs little and keeps its time. SDL's
-// own wait pumps several times around a whole-millisecond sleep.
+// Sleeps until the display has something to say or ms have passed (for
+// ever when ms is infinite). On X11 this is one poll on the connection, to
+// the microsecond: an editor polling its mouse every millisecond then costs
+// little and keeps its time. SDL's own wait pumps several times around a
+// whole-millisecond sleep.
 void sleepForEvents(HostWindow& s, double ms) {
     if (ms <= 0) return;
     if (s.displayFd >= 0) {
+        // Events the client library has read already would never wake the
+        // poll on the socket.
+        if (XEventsQueued(static_cast<Display*>(s.xDisplay), QueuedAlready) > 0) {
+            s.pumpNext = true;
+            return;
+        }
         pollfd p{s.displayFd, POLLIN, 0};
-        auto ns = static_cast<long long>(ms * 1e6);
-        timespec t{static_cast<time_t>(ns / 1000000000), static_cast<long>(ns % 1000000000)};
+        timespec t{};
+        if (std::isfinite(ms)) {
+            auto ns = static_cast<long long>(ms * 1e6);
+            t = {static_cast<time_t>(ns / 1000000000), static_cast<long>(ns % 1000000000)};
+        }
         // Woken by data or by a signal (SDL makes a quit of SIGTERM): pump.
-        if (ppoll(&p, 1, &t, nullptr) != 0)
+        if (ppoll(&p, 1, std::isfinite(ms) ? &t : nullptr, nullptr) != 0)
             s.pumpNext = true;
         else
             s.quietSinceSleep = true;
     } else {
         // A rest shorter than SDL's millisecond rounds up, never to 0, which
-        // would return at once and spin.
-        SDL_WaitEventTimeout(nullptr, std::max(1, static_cast<int>(std::ceil(ms))));
+        // would return at once and spin; an endless one is an hour at a time.
+        constexpr double kHourMs = 3.6e6;
+        SDL_WaitEventTimeout(nullptr, std::max(1, static_cast<int>(std::ceil(std::min(ms, kHourMs)))));
     }
 }
 
 enum class WakeOn : uint8_t { Input, AnyEvent };
 
-// The releases held back for the program's last look at the mouse go
-// through now, at its next call. Not at every pump: the pump after a
-// picture (a moved pointer is one) would let a quick click go before the
-// program saw it.
-void releaseHeldButtons(HostWindow& s, Machine& pc) {
-    for (MouseButtonBit b : kMouseButtons)
-        if (s.releaseLater & bitOf(b)) pc.buttonUp(b);
-    s.releaseLater = 0;
-    s.pressedThisPump = 0;
-}
-
+// Until the deadline, input (or any event) or the host's own deadline (its
+// callers loop).
 void wait(HostWindow& s, Machine& pc, double deadlineMs, WakeOn wakeOn) {
-    // A single wait stays short enough for housekeeping; callers loop.
-    constexpr double kLongestWaitMs = 250;
-    releaseHeldButtons(s, pc);
+    deadlineMs = std::min(deadlineMs, s.hostDeadlineMs);
+    // Not at every pump: the pump after a picture (a moved pointer is one)
+    // would let a quick click go before the program saw it.
+    releaseLatched(s.clicks, pc);
     for (;;) {
         if (hangUp) throw ProgramEnd{0};
         if (statsAsked) {
@@ -469,11 +430,11 @@ void wait(HostWindow& s, Machine& pc, double deadlineMs, WakeOn wakeOn) {
         pumpEvents(s, pc, windowNowMs(s), input, any);
         bool presented;
         double pictureDue = presentIfDue(s, pc, presented);
-        if (presented) pumpEvents(s, pc, windowNowMs(s), input, any);
+        if (presented && !input) pumpEvents(s, pc, windowNowMs(s), input, any);
         if (input || (any && wakeOn == WakeOn::AnyEvent)) return;
         double now = windowNowMs(s);
         if (now >= deadlineMs) return;
-        sleepForEvents(s, std::min({deadlineMs, pictureDue, now + kLongestWaitMs}) - now);
+        sleepForEvents(s, std::min(deadlineMs, pictureDue) - now);
     }
 }
 
@@ -503,22 +464,18 @@ void hideGraphics(HostWindow& w) {
 void windowWait(HostWindow& s, Machine& pc, double deadlineMs) { wait(s, pc, deadlineMs, WakeOn::Input); }
 
 void windowPollWait(HostWindow& s, Machine& pc, double dueMs) {
-    constexpr double kRestMs = 250;
-    double now = windowNowMs(s);
-    uint64_t programVersion = pc.pictureVersion() - s.pointerVersions;
-    bool drew = programVersion != s.programVersionAtPoll;
-    s.programVersionAtPoll = programVersion;
-    bool answered = std::exchange(s.inputSincePoll, false);
-    // A poll due at once comes after a longer wait (a frame of playback):
-    // it only looks. Drawing with no input to answer is something running
-    // by itself (playback), which polls on; drawing that answered an input
-    // (the readout after a move) rests, but for one refresh at most, in
-    // case it was the start of something running.
-    if (dueMs <= now || (drew && !answered) || pc.mouseButtons() != 0 || pc.keyWaiting()) {
-        wait(s, pc, dueMs, WakeOn::Input);
-        return;
-    }
-    wait(s, pc, now + (drew ? s.frameMs : kRestMs), WakeOn::AnyEvent);
+    PollFacts facts;
+    facts.nowMs = windowNowMs(s);
+    facts.dueMs = dueMs;
+    facts.drew = pc.pixelsVersion() != s.pixelsVersionAtPoll || pc.pointerVisible() != s.pointerVisibleAtPoll;
+    facts.answered = std::exchange(s.inputSincePoll, false);
+    facts.keyWaiting = pc.keyWaiting();
+    facts.refreshMs = s.frameMs;
+    facts.programDeadlineMs = pc.wakeDeadline();
+    s.pixelsVersionAtPoll = pc.pixelsVersion();
+    s.pointerVisibleAtPoll = pc.pointerVisible();
+    PollRest rest = pollRest(facts);
+    wait(s, pc, rest.untilMs, rest.wakeOnAnyEvent ? WakeOn::AnyEvent : WakeOn::Input);
 }
 
 }  // namespace flim

@@ -9,14 +9,16 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "hosts/common/changes.h"
 #include "hosts/common/cp437.h"
-#include "hosts/common/keys.h"
-#include "hosts/common/palette.h"
+#include "hosts/common/input.h"
 #include "hosts/common/placement.h"
+#include "hosts/common/scaler.h"
 #include "hosts/web/page_keys.h"
+#include "pictures/palette.h"
 
 // The page's side, in page.js.
 extern "C" {
@@ -26,9 +28,11 @@ double flim_page_now();
 void flim_page_sleep(double ms);
 // The next event of the page into nums and text; its kind, 0 when none.
 int flim_page_next_event(double* nums, char* text, int capacity);
-void flim_page_place(int x, int y, int w, int h);
-// Puts the part x, y, w, h of the 640x350 picture (canvas bytes: red, green,
-// blue, alpha) onto the canvas.
+// Makes the canvas w by h device pixels, covering the stage from its top
+// left corner; its picture is to be drawn anew.
+void flim_page_place(int w, int h);
+// Puts the part x, y, w, h of the canvas's picture (the whole canvas in
+// canvas bytes: red, green, blue, alpha) onto the canvas.
 void flim_page_present(const uint8_t* rgba, int x, int y, int w, int h);
 void flim_page_graphics(int shown);
 void flim_page_console(const char* utf8, int clearFirst);
@@ -50,13 +54,15 @@ constexpr double kNever = HUGE_VAL;
 
 struct WebHost::State {
     double start = flim_page_now();
-    int stageWidth = kScreenWidth, stageHeight = kScreenHeight;
-    PictureRect rect = pictureRect(kScreenWidth, kScreenHeight);
+    // The stage in device pixels, and the picture laid out on it: none
+    // until the page has said how large the stage is.
+    PictureLayout layout;
 
-    uint64_t versionAtPoll = 0;  // the picture's version at the last poll
+    uint64_t pixelsVersionAtPoll = ~uint64_t{0};  // the shown page's version at the last poll
+    bool pointerVisibleAtPoll = false;
     uint64_t events = 0;         // events of the page taken so far
-    uint8_t pressedThisLook = 0;  // buttons gone down in the batch being handled
-    uint8_t releaseLater = 0;     // their releases, held back for one poll
+    bool inputSincePoll = false;  // a move, a key or a button since the last poll
+    ClickLatch clicks;
 
     bool graphics = false;
     double nextLookMs = 0;
@@ -66,7 +72,7 @@ struct WebHost::State {
     // what it is to show next.
     std::vector<uint8_t> shown = std::vector<uint8_t>(kPagePixels), next = std::vector<uint8_t>(kPagePixels);
     std::array<uint32_t, 16> palette{};  // canvas byte order: R, G, B, A
-    std::vector<uint32_t> rgba = std::vector<uint32_t>(kPagePixels);
+    std::vector<uint32_t> rgba;  // the canvas's pixels: the stage's, bars included
     int screenshots = 0;
 };
 
@@ -79,6 +85,8 @@ constexpr double kTimerSlackMs = 2.5;
 // The browser draws a frame 60 times a second; a picture is shown at most
 // that often, so every one shown gets its frame.
 constexpr double kFrameMs = 1000.0 / 60;
+// The longest sleep through one timer: an hour.
+constexpr double kLongestSleepMs = 3.6e6;
 
 double elapsed(const WebHost::State& s) { return flim_page_now() - s.start; }
 
@@ -90,10 +98,16 @@ bool present(WebHost::State& s, const Machine& pc) {
         areas.push_back({0, 0, kScreenWidth - 1, kScreenHeight - 1});
     else
         areas = changedAreas(s.shown.data(), s.next.data());
+    PictureRows rows;
+    for (int y = 0; y < kScreenHeight; ++y) rows[y] = s.next.data() + y * kScreenWidth;
+    const int width = s.layout.windowWidth;
     for (const ScreenArea& a : areas) {
-        for (int y = a.y1; y <= a.y2; ++y)
-            for (int x = a.x1; x <= a.x2; ++x) s.rgba[y * kScreenWidth + x] = s.palette[s.next[y * kScreenWidth + x] & 15];
-        flim_page_present(reinterpret_cast<const uint8_t*>(s.rgba.data()), a.x1, a.y1, a.x2 - a.x1 + 1, a.y2 - a.y1 + 1);
+        WindowArea w = windowAreaOf(s.layout, a.x1, a.y1, a.x2, a.y2);
+        if (w.w <= 0 || w.h <= 0) continue;
+        drawPictureArea(s.layout, rows, s.palette, w, s.rgba.data(), width);
+        // Drawn whole, the canvas gets its bars too.
+        if (s.forced) w = {0, 0, width, s.layout.windowHeight};
+        flim_page_present(reinterpret_cast<const uint8_t*>(s.rgba.data()), w.x, w.y, w.w, w.h);
     }
     s.shown.swap(s.next);
     return !areas.empty();
@@ -102,7 +116,7 @@ bool present(WebHost::State& s, const Machine& pc) {
 // Shows the picture when it changed, looking at most once a frame. Returns
 // when a picture may still wait to be shown (kNever: none waits).
 double presentIfDue(WebHost::State& s, const Machine& pc) {
-    if (!s.graphics) return kNever;
+    if (!s.graphics || s.layout.rect.w <= 0 || s.layout.rect.h <= 0) return kNever;
     uint64_t version = pc.pictureVersion();
     if (!s.forced && version == s.seenVersion) return kNever;
     double now = elapsed(s);
@@ -114,9 +128,10 @@ double presentIfDue(WebHost::State& s, const Machine& pc) {
     return kNever;
 }
 
+// x, y in device pixels of the stage.
 void mouseAt(WebHost::State& s, Machine& pc, double x, double y) {
     int sx, sy;
-    windowToScreen(s.rect, x, y, sx, sy);
+    windowToScreen(s.layout.rect, x, y, sx, sy);
     pc.mouseMoved(sx, sy);
 }
 
@@ -141,48 +156,15 @@ void saveScreenshot(WebHost::State& s, const Machine& pc) {
 // character, or nothing). True when it is input that ends a wait.
 bool handleKey(WebHost::State& s, Machine& pc, int bits, bool repeat, std::string_view code,
                std::string_view text) {
-    KeyName name = pageKeyName(code);
-    KeyMods mods = pageKeyMods(bits);
-    switch (hostKey(name, mods)) {
-    case HostKey::ForProgram: break;
-    case HostKey::FullScreen:
-        if (!repeat) flim_page_fullscreen();
-        return false;
-    case HostKey::Screenshot:
-        if (!repeat) saveScreenshot(s, pc);
-        return false;
-    case HostKey::Undo:
-        pc.historyKey(HistoryStep::Undo);
-        return true;
-    case HostKey::Redo:
-        pc.historyKey(HistoryStep::Redo);
-        return true;
-    }
-    if (isShiftLike(name)) {
-        if (repeat) return false;
-        pc.keyWentDown();
-        return true;
-    }
-    if (auto key = biosKey(name, mods)) {
-        pc.keyPressed(*key);
-        return true;
-    }
-    // Ctrl or Alt with a key that has no BIOS code types nothing; AltGr types
-    // the key's third symbol.
-    bool altGr = has(mods, KeyMods::AltGr);
-    if (!altGr && (has(mods, KeyMods::Ctrl) || has(mods, KeyMods::LeftAlt))) return false;
-    std::string codes = utf8ToCp437(text);
-    for (char c : codes) pc.keyPressed(Key{static_cast<uint8_t>(c), 0});
-    return !codes.empty();
+    KeyDelivery d = deliverKey(pc, pageKey(code, bits, repeat, text));
+    if (d.action == HostAction::FullScreen) flim_page_fullscreen();
+    if (d.action == HostAction::Screenshot) saveScreenshot(s, pc);
+    return d.input;
 }
 
 // Every event that has arrived, into the machine. True when one was a key
 // or a button.
 bool takeEvents(WebHost::State& s, Machine& pc) {
-    for (MouseButtonBit b : kMouseButtons)
-        if (s.releaseLater & bitOf(b)) pc.buttonUp(b);
-    s.releaseLater = 0;
-    s.pressedThisLook = 0;
     bool delivered = false;
     double n[4];
     char text[64];
@@ -190,13 +172,19 @@ bool takeEvents(WebHost::State& s, Machine& pc) {
         auto kind = static_cast<PageEvent>(flim_page_next_event(n, text, sizeof text));
         if (kind == PageEvent::None) break;
         ++s.events;
+        s.inputSincePoll |= kind == PageEvent::Move || kind == PageEvent::ButtonDown ||
+                            kind == PageEvent::ButtonUp || kind == PageEvent::Key;
         switch (kind) {
         case PageEvent::None: break;
         case PageEvent::Resize: {
-            s.stageWidth = static_cast<int>(n[0]);
-            s.stageHeight = static_cast<int>(n[1]);
-            s.rect = pictureRect(s.stageWidth, s.stageHeight);
-            flim_page_place(s.rect.x, s.rect.y, s.rect.w, s.rect.h);
+            const int w = static_cast<int>(n[0]), h = static_cast<int>(n[1]);
+            s.layout = layoutPicture(w, h, Scaling::Sharp);
+            // The canvas covers the whole stage, bars and all: a canvas placed
+            // at a fraction of a CSS pixel would be moved to a device pixel of
+            // the browser's choosing, not always the one meant.
+            s.rgba.assign(static_cast<size_t>(std::max(w, 0)) * static_cast<size_t>(std::max(h, 0)), s.palette[0]);
+            flim_page_place(w, h);
+            s.forced = true;
             break;
         }
         case PageEvent::Move:
@@ -205,20 +193,11 @@ bool takeEvents(WebHost::State& s, Machine& pc) {
         case PageEvent::ButtonDown:
         case PageEvent::ButtonUp: {
             MouseButtonBit b = buttonOf(n[2]);
-            auto bit = bitOf(b);
             mouseAt(s, pc, n[0], n[1]);
-            if (kind == PageEvent::ButtonDown) {
-                if (pc.buttonHeld(b)) break;
-                pc.buttonDown(b);
-                s.pressedThisLook = static_cast<uint8_t>(s.pressedThisLook | bit);
-                s.releaseLater = static_cast<uint8_t>(s.releaseLater & ~bit);
-            } else if (s.pressedThisLook & bit) {
-                // Down and up in one batch: the program's next poll still
-                // sees the click, as it would have on the PC.
-                s.releaseLater = static_cast<uint8_t>(s.releaseLater | bit);
-            } else if (pc.buttonHeld(b)) {
-                pc.buttonUp(b);
-            }
+            if (kind == PageEvent::ButtonDown)
+                pressButton(s.clicks, pc, b);
+            else
+                releaseButton(s.clicks, pc, b);
             delivered = true;
             break;
         }
@@ -231,10 +210,7 @@ bool takeEvents(WebHost::State& s, Machine& pc) {
             break;
         }
         case PageEvent::Blur:
-            // A button let go outside the page would otherwise stay down.
-            for (MouseButtonBit b : kMouseButtons)
-                if (pc.buttonHeld(b)) pc.buttonUp(b);
-            s.releaseLater = 0;
+            releaseAllButtons(s.clicks, pc);
             break;
         }
     }
@@ -264,38 +240,43 @@ double WebHost::nowMs() { return elapsed(*s_); }
 
 void WebHost::waitUntil(Machine& pc, double deadlineMs) {
     State& s = *s_;
-    // A single wait stays short enough for housekeeping; callers loop.
-    constexpr double kLongestWaitMs = 1000;
+    releaseLatched(s.clicks, pc);
     for (;;) {
         bool delivered = takeEvents(s, pc);
         double pictureDue = presentIfDue(s, pc);
         if (delivered) return;
         double now = elapsed(s);
         if (now >= deadlineMs) return;
-        double until = std::min({deadlineMs, pictureDue, now + kLongestWaitMs});
+        double until = std::min({deadlineMs, pictureDue, now + kLongestSleepMs});
         giveTurn(until - now, until == deadlineMs);
     }
 }
 
 void WebHost::pollWait(Machine& pc, double dueMs) {
-    constexpr double kRestMs = 1000;
     State& s = *s_;
-    double now = elapsed(s);
-    bool drew = pc.pictureVersion() != s.versionAtPoll;
-    s.versionAtPoll = pc.pictureVersion();
+    releaseLatched(s.clicks, pc);
+    PollFacts facts;
+    facts.nowMs = elapsed(s);
+    facts.dueMs = dueMs;
+    facts.drew = pc.pixelsVersion() != s.pixelsVersionAtPoll || pc.pointerVisible() != s.pointerVisibleAtPoll;
+    s.pixelsVersionAtPoll = pc.pixelsVersion();
+    s.pointerVisibleAtPoll = pc.pointerVisible();
     uint64_t eventsBefore = s.events;
     takeEvents(s, pc);
     double pictureDue = presentIfDue(s, pc);
-    // A poll due at once comes after a longer wait (a frame of playback): it
-    // only looks, and so does one after an event the program has not seen.
-    if (s.events != eventsBefore || dueMs <= now) return;
-    // Nothing but input changes what the next poll finds, so a poll never
-    // needs to be on time: while something is drawn, held or waiting, polls
-    // follow each other through one timer (which browsers make four ms);
-    // otherwise the poll rests until any event of the page (a move too).
-    bool busy = drew || pc.mouseButtons() != 0 || pc.keyWaiting();
-    double until = std::min(busy ? dueMs : now + kRestMs, pictureDue);
-    flim_page_sleep(std::max(until - now, 1.0));
+    // A poll after an event the program has not seen only looks.
+    if (s.events != eventsBefore) return;
+    facts.answered = std::exchange(s.inputSincePoll, false);
+    facts.keyWaiting = pc.keyWaiting();
+    facts.refreshMs = kFrameMs;
+    facts.programDeadlineMs = pc.wakeDeadline();
+    // A browser's timer of more than 2^31 ms fires at once.
+    facts.hostDeadlineMs = facts.nowMs + kLongestSleepMs;
+    // The browser's sleep ends at any event of the page; a timer it makes
+    // four ms at least, which no poll needs to be on time for.
+    double until = std::min(pollRest(facts).untilMs, pictureDue);
+    if (until <= facts.nowMs) return;
+    flim_page_sleep(std::max(until - facts.nowMs, 1.0));
     takeEvents(s, pc);
     presentIfDue(s, pc);
 }

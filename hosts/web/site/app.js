@@ -64,13 +64,19 @@ function flimmerkinStart(createFlimmerk) {
       }
     },
     nextEvent() { return events.shift(); },
-    place(x, y, w, h) {
-      Object.assign(canvas.style, { left: x + 'px', top: y + 'px', width: w + 'px', height: h + 'px' });
+    // The canvas has a pixel for each device pixel of the stage, which the
+    // program draws itself, picture and bars: the browser only copies them.
+    place(w, h) {
+      canvas.width = w;
+      canvas.height = h;
+      Object.assign(canvas.style, { width: w / stageScale + 'px', height: h / stageScale + 'px' });
+      image = null;
     },
     present(memory, at, x, y, w, h) {
       // A grown memory is a new buffer: the old view is empty then.
       if (!image || image.data.buffer !== memory || image.data.byteOffset !== at)
-        image = new ImageData(new Uint8ClampedArray(memory, at, 640 * 350 * 4), 640, 350);
+        image = new ImageData(new Uint8ClampedArray(memory, at, canvas.width * canvas.height * 4), canvas.width,
+                              canvas.height);
       ctx.putImageData(image, 0, 0, x, y, w, h);
       const now = performance.now();
       // The parts of one picture come together; a measurement may log when
@@ -103,17 +109,38 @@ function flimmerkinStart(createFlimmerk) {
 
   // --- picture and pointer ---------------------------------------------------
 
+  // The canvas in device pixels: the stage's CSS size times the device pixel
+  // ratio, made smaller by a pixel or two where that size would not be a
+  // whole number of the browser's layout units (1/64 CSS pixel), which the
+  // browser would meet by stretching the picture by a hair and so doubling
+  // or dropping a row of it. The stage is black where the canvas ends.
   let stageBox = stage.getBoundingClientRect();
+  let stageScale = window.devicePixelRatio || 1;
+  function exactPixels(css) {
+    let d = Math.floor(css * stageScale + 1e-6);
+    const units = (n) => (n / stageScale) * 64;
+    for (let k = 0; k < 64 && d > 0 && Math.abs(units(d) - Math.round(units(d))) > 1e-6; k++) d--;
+    return d;
+  }
   function stageResized() {
     stageBox = stage.getBoundingClientRect();
-    push(RESIZE, [Math.floor(stageBox.width), Math.floor(stageBox.height)]);
+    stageScale = window.devicePixelRatio || 1;
+    push(RESIZE, [exactPixels(stageBox.width), exactPixels(stageBox.height)]);
   }
   new ResizeObserver(stageResized).observe(stage);
+  // A new device pixel ratio (a zoom, another screen) may leave the CSS size.
+  (function watchRatio() {
+    matchMedia(`(resolution: ${window.devicePixelRatio || 1}dppx)`).addEventListener('change', () => {
+      stageResized();
+      watchRatio();
+    }, { once: true });
+  })();
   document.addEventListener('fullscreenchange', stageResized);
 
+  // Full screen is the picture with its row of keys.
   function toggleFullScreen() {
     if (document.fullscreenElement) document.exitFullscreen().catch(() => {});
-    else stage.requestFullscreen().catch(() => {});
+    else $('main').requestFullscreen().catch(() => {});
   }
   // Keys typed after a click on a control of the page are the editor's, not
   // the control's.
@@ -121,26 +148,36 @@ function flimmerkinStart(createFlimmerk) {
   $('full').addEventListener('click', () => { giveBackKeys(); toggleFullScreen(); });
 
   // Positions come from pointer events, which say where the pointer is to a
-  // fraction of a pixel (mouse events cut it to whole CSS pixels); the hot
-  // spot is the top left corner of a device pixel, whose centre counts, as
-  // in the window. Buttons come from mouse events, which, unlike pointer
-  // events, report a second button going down while the first is held.
+  // fraction of a pixel (mouse events cut it to whole CSS pixels), in device
+  // pixels of the stage; the hot spot is the top left corner of a device
+  // pixel, whose centre counts, as in the window. Buttons come from mouse
+  // events, which, unlike pointer events, report a second button going down
+  // while the first is held.
   let point = [0, 0];
   function track(e) {
-    const half = 0.5 / (window.devicePixelRatio || 1);
-    point = [e.clientX - stageBox.left + half, e.clientY - stageBox.top + half];
+    point = [(e.clientX - stageBox.left) * stageScale + 0.5, (e.clientY - stageBox.top) * stageScale + 0.5];
   }
-  window.addEventListener('pointermove', (e) => { track(e); push(MOVE, point); });
-  window.addEventListener('pointerdown', track);
+  // Touches are screens.js's, also the mouse events a browser makes of them.
+  let touching = false;
+  const isTouch = (e) => e.pointerType === 'touch' || e.pointerType === 'pen';
+  window.addEventListener('pointermove', (e) => {
+    if (isTouch(e)) return;
+    track(e);
+    push(MOVE, point);
+  });
+  window.addEventListener('pointerdown', (e) => {
+    touching = isTouch(e);
+    if (!touching) track(e);
+  });
   stage.addEventListener('mousedown', (e) => {
-    if (e.target.closest('#ended')) return;
+    if (touching || e.target.closest('#ended')) return;
     // No focus moves (and no text is selected) on a click of the picture.
     e.preventDefault();
     giveBackKeys();
     startSound();
     push(BUTTON_DOWN, [...point, e.button]);
   });
-  window.addEventListener('mouseup', (e) => push(BUTTON_UP, [...point, e.button]));
+  window.addEventListener('mouseup', (e) => { if (!touching) push(BUTTON_UP, [...point, e.button]); });
   stage.addEventListener('contextmenu', (e) => e.preventDefault());
   window.addEventListener('blur', () => push(BLUR, []));
 
@@ -169,6 +206,18 @@ function flimmerkinStart(createFlimmerk) {
     push(KEY, [bits, e.repeat ? 1 : 0], e.code + '\n' + typed);
   });
   document.addEventListener('keyup', (e) => keyState(e, false));
+
+  // Touches, the key row and the panel's fold, which know the editor by these.
+  flimmerkinScreens({
+    stage,
+    pointOf(e) { track(e); return point; },
+    move(at) { push(MOVE, at); },
+    buttonDown(at, button) { startSound(); push(BUTTON_DOWN, [...at, button]); },
+    buttonUp(at, button) { push(BUTTON_UP, [...at, button]); },
+    key(code, typed, bits) { startSound(); push(KEY, [bits, 0], code + '\n' + typed); },
+    giveBackKeys,
+    startSound,
+  });
 
   // --- sound ---------------------------------------------------------------------
 
