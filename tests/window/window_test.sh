@@ -297,5 +297,7 @@ for kill in 1 2 3; do
   cmp -s "$copy" "$tmp/hangup.CLI" || fail "RECOVER$kill.CLI does not hold the stored frame"
 done
 cmp -s "$tmp/run/RECOVERY.CLI" "$tmp/hangup.CLI" || fail "a later session wrote over RECOVERY.CLI"
-ls -a "$tmp/run" | grep -q '\.saving$' && fail "a temporary file was left behind"
+for left in "$tmp"/run/.*.saving; do
+  [ -e "$left" ] && fail "a temporary file was left behind: $left"
+done
 echo "window test passed on display $DISPLAY"
