@@ -28,8 +28,23 @@ cmake --build build-web/wasm --target flimmerk-web
 site=build-web/site
 rm -rf "$site"
 mkdir -p "$site"
-cp hosts/web/site/index.html hosts/web/site/app.js hosts/web/site/screens.js build-web/wasm/editor/flimmerk.js \
-   build-web/wasm/editor/flimmerk.wasm build-web/native/work/flim.GFX "$site"/
+cp hosts/web/site/index.html hosts/web/site/app.js hosts/web/site/screens.js hosts/web/site/export.js \
+   build-web/wasm/editor/flimmerk.js build-web/wasm/editor/flimmerk.wasm build-web/native/work/flim.GFX "$site"/
+# The encoders of the page's pictures, from npm by the lock file, as they
+# are (each with its licence): the site stays static files.
+npmdir=build-web/npm
+mkdir -p "$npmdir"
+if ! cmp -s hosts/web/vendor/package-lock.json "$npmdir/package-lock.json" || [ ! -d "$npmdir/node_modules" ]; then
+  cp hosts/web/vendor/package.json hosts/web/vendor/package-lock.json "$npmdir"/
+  (cd "$npmdir" && npm ci --no-audit --no-fund --loglevel=error > /dev/null)
+fi
+mkdir -p "$site/vendor"
+modules=$npmdir/node_modules
+cp "$modules/fflate/umd/index.js" "$site/vendor/fflate.js"
+cp "$modules/fflate/LICENSE" "$site/vendor/fflate.LICENSE"
+cp "$modules/upng-js/UPNG.js" "$site/vendor/UPNG.js"
+cp "$modules/upng-js/LICENSE" "$site/vendor/UPNG.LICENSE"
+cp "$modules/omggif/omggif.js" "$site/vendor/omggif.js"
 echo "The page is in $site/"
 [ "$serve" = 1 ] || exit 0
 port=${PORT:-8000}

@@ -330,6 +330,7 @@ function flimmerkinStart(createFlimmerk) {
   }
 
   const isClip = (name) => /\.cli$/i.test(name);
+  const picturesFor = flimmerkinExport({ module: () => module, status, giveBackKeys });
   let links = [];
   function offer(blob, name) {
     const a = document.createElement('a');
@@ -349,7 +350,7 @@ function flimmerkinStart(createFlimmerk) {
       const bytes = FS.readFile(WORK + '/' + name);
       const item = document.createElement('li');
       item.append(offer(new Blob([bytes], { type: 'application/octet-stream' }), name),
-                  ` ${bytes.length} bytes`);
+                  ` ${bytes.length} bytes`, picturesFor(name, () => FS.readFile(WORK + '/' + name)));
       list.append(item);
     }
   }
