@@ -11,7 +11,8 @@ if [ "$what" = web ] || [ "$what" = test ]; then
   command -v npm > /dev/null || packages+=(npm)
 fi
 if [ "$what" = test ]; then
-  packages+=(libgtest-dev libbenchmark-dev xvfb xdotool x11-apps netpbm clang libclang-rt-14-dev gifsicle pngcheck chromium)
+  packages+=(libgtest-dev libbenchmark-dev xvfb xdotool x11-apps netpbm clang libclang-rt-14-dev gifsicle pngcheck chromium
+            desktop-file-utils shared-mime-info xdg-utils libglib2.0-bin dpkg-dev bash-completion man-db)
 fi
 missing=()
 for p in "${packages[@]}"; do
