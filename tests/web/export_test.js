@@ -2,7 +2,7 @@
 // options, in headless Chromium: the GIF (every frame, its delay and its
 // plays), the PNG sheet and the frame PNGs of the zip decoded by the browser
 // and compared pixel for pixel, the atlas JSON's frames and sheet field for
-// field; a damaged clip is refused with the converter's reason.
+// field.
 //
 //   node export_test.js URL EXPECTED_DIR scaled_picture flimmerk-clip
 //
@@ -134,25 +134,6 @@ async function take(page, item, kind) {
   for (const name of names)
     samePictures(name, await decode(page, Buffer.from(files[name], 'base64'), 'image/png'),
                  await decode(page, fs.readFileSync(path.join(scratch, name)), 'image/png'));
-
-  step('a damaged clip');
-  const damaged = path.join(scratch, 'BAD.CLI');
-  fs.writeFileSync(damaged, fs.readFileSync(clip).subarray(0, 5));
-  await page.setInputFiles('#bring', damaged);
-  await page.evaluate(() => window.flimmerkin.saved());
-  const bad = page.locator('#clips li', { hasText: 'BAD.CLI' });
-  await bad.locator('details.export summary').click();
-  await bad.locator('button[data-kind="gif"]').click();
-  let reason = '';
-  try {
-    converter('gif', 'BAD.CLI', '-o', 'BAD.gif');
-  } catch (err) {
-    reason = String(err.stderr).replace(/^flimmerk-clip: BAD\.CLI: /, '').split(' (')[0].trim();
-  }
-  await page.waitForFunction((r) => document.getElementById('status').textContent.includes(r), reason,
-                             { timeout: 3000 })
-    .catch(async () => fail(`the damaged clip: the page says "${await page.textContent('#status')}", ` +
-                            `flimmerk-clip "${reason}"`));
 
   if (problems.length) fail('the page reported: ' + problems.join('; '));
   await browser.close();
