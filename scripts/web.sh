@@ -34,7 +34,7 @@ cp hosts/web/site/index.html hosts/web/site/storage.js hosts/web/site/app.js hos
    hosts/web/site/export.js build-web/wasm/editor/flimmerk.js build-web/wasm/editor/flimmerk.wasm build-web/native/work/flim.GFX "$site"/
 # The encoders of the page's pictures, from npm by the lock file, as they
 # are (each with its licence): the site stays static files.
-npmdir=build-web/npm
+npmdir=build-web/page-npm
 mkdir -p "$npmdir"
 if ! cmp -s hosts/web/vendor/package-lock.json "$npmdir/package-lock.json" || [ ! -d "$npmdir/node_modules" ]; then
   cp hosts/web/vendor/package.json hosts/web/vendor/package-lock.json "$npmdir"/
