@@ -39,6 +39,10 @@ public:
     // tones before it; and the console bell.
     virtual void tone(int hz, double ms) = 0;
     virtual void bell() = 0;
+
+    // The work's name (empty: none yet) and whether it holds changes no file
+    // has, for a window's title; told only when either changed.
+    virtual void describeWork(std::string_view /*name*/, bool /*unsaved*/) {}
 };
 
 }  // namespace flim

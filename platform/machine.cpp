@@ -238,4 +238,19 @@ void Machine::ringBell() {
     host.bell();
 }
 
+// --- what the program tells the host ---------------------------------------------
+
+void Machine::describeWork(std::string_view name, bool unsaved) {
+    if (name == workName_ && unsaved == workUnsaved_) return;
+    workName_ = name;
+    workUnsaved_ = unsaved;
+    host.describeWork(name, unsaved);
+}
+
+void Machine::keepWork() {
+    std::function<void()> keep = std::move(workKeeper_);
+    workKeeper_ = nullptr;
+    if (keep) keep();
+}
+
 }  // namespace flim

@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <limits>
 #include <string>
 #include <string_view>
@@ -143,6 +144,15 @@ public:
     // The undo and redo keys that came since the last call, in order.
     std::vector<HistoryStep> takeHistoryKeys();
 
+    // --- what the program tells the host ------------------------------------
+    // The work's name and whether it is unsaved (Host::describeWork).
+    void describeWork(std::string_view name, bool unsaved);
+    // What keeps the program's work when the host must end it at once, from
+    // where no exception may pass (the display's connection lost inside its
+    // library): set by the program, run by the host at most once.
+    void setWorkKeeper(std::function<void()> keep) { workKeeper_ = std::move(keep); }
+    void keepWork();
+
     // --- what the hosts show -------------------------------------------------
     int mouseX() const { return mouseX_; }
     int mouseY() const { return mouseY_; }
@@ -182,6 +192,9 @@ private:
     uint64_t pixelsVersion_ = 0;
     double lastBreathe_ = -1e300;
     double wakeBy_ = std::numeric_limits<double>::infinity();
+    std::string workName_;
+    bool workUnsaved_ = false;
+    std::function<void()> workKeeper_;
 };
 
 }  // namespace flim
