@@ -17,6 +17,8 @@ void restoreTextMode(Editor& e) { setTextMode(e); }
 }  // namespace
 
 int runFlimmerk(Editor& e) {
+    // For a host that must end the program where it cannot unwind.
+    e.pc.setWorkKeeper([&e] { recoverOnEnding(e); });
     try {
         startUp(e);
         commandLoop(e);
