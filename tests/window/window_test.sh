@@ -15,6 +15,11 @@
 # WORKDIR holds flim.GFX. Exit status 77 (skipped) when the X tools are missing.
 set -euo pipefail
 flimmerk=$1 replay=$2 compare=$3 close=$4 workdir=$5
+# FLIM_X_DEPTH=16: a display of 16 bits a pixel, which the window draws
+# through its fallback path, and which shows the palette only to within a
+# step of its 5 or 6 bits a channel.
+tolerance=()
+[ "${FLIM_X_DEPTH:-24}" -eq 24 ] || tolerance=(--tolerance 10)
 
 for tool in Xvfb xdotool xwd xwdtopnm pnmcut pngtopnm ppmhist; do
   if ! command -v "$tool" > /dev/null; then
@@ -138,7 +143,7 @@ expect_picture() {
   local until=$(($(milliseconds) + seconds * 1000))
   while :; do
     screenshot
-    if "$compare" "$tmp/shot.ppm" "$@" > "$tmp/differences"; then return 0; fi
+    if "$compare" "$tmp/shot.ppm" "$@" "${tolerance[@]}" > "$tmp/differences"; then return 0; fi
     [ "$(milliseconds)" -lt "$until" ] || break
     sleep 0.05
   done
