@@ -211,13 +211,13 @@ void Machine::sleepUntil(double deadlineMs) {
     while (nowMs() < deadlineMs) host.waitUntil(*this, deadlineMs);
 }
 
-void Machine::breathe() {
+void Machine::pollPause() {
     // Polls are at least a millisecond apart: a loop of polls idles the host,
     // while a poll after a longer wait (a frame of playback) costs nothing.
-    double due = lastBreathe_ + 1.0, now = nowMs();
+    double due = lastPoll_ + 1.0, now = nowMs();
     host.pollWait(*this, due > now ? due : now);
-    lastBreathe_ = nowMs();
-    if (lastBreathe_ >= wakeBy_) wakeBy_ = std::numeric_limits<double>::infinity();
+    lastPoll_ = nowMs();
+    if (lastPoll_ >= wakeBy_) wakeBy_ = std::numeric_limits<double>::infinity();
 }
 
 void Machine::wakeBy(double ms) { wakeBy_ = std::min(wakeBy_, ms); }

@@ -112,7 +112,7 @@ public:
     void sleepUntil(double deadlineMs);
     // One look at the host for a poll: lets input in; polls in a row are a
     // millisecond apart.
-    void breathe();
+    void pollPause();
     // A poll may rest while nothing changes; a program that has something to
     // do at a time of its own (keep a copy of its work) asks to be woken by
     // then. The earliest time asked wins; it is forgotten once a poll has
@@ -190,7 +190,7 @@ private:
     std::vector<ToneRecord> tones_;
     uint64_t version_ = 0;
     uint64_t pixelsVersion_ = 0;
-    double lastBreathe_ = -1e300;
+    double lastPoll_ = -1e300;
     double wakeBy_ = std::numeric_limits<double>::infinity();
     std::string workName_;
     bool workUnsaved_ = false;

@@ -70,10 +70,10 @@ void printStats(HostWindow& s) {
 }
 
 void closeVideo(HostWindow& s) {
-    // A window the server refused or another client destroyed is left as it
-    // is: a request about it would fail, and the program is ending anyway.
-    if (xTroubled()) return;
     closePresenter(s.presenter);
+    // A window the server refused or another client destroyed is left to
+    // SDL as it is: a request about it would fail, and the program ends.
+    if (xTroubled()) return;
     if (s.window) SDL_DestroyWindow(s.window);
     s.window = nullptr;
     s.xDisplay = nullptr;

@@ -333,10 +333,10 @@ TEST(WakeBy, TheEarliestHoldsUntilAPollPassesIt) {
     rig.pc.wakeBy(800);
     EXPECT_EQ(rig.pc.wakeDeadline(), 500);
     rig.pc.sleepUntil(400);
-    rig.pc.breathe();
+    rig.pc.pollPause();
     EXPECT_EQ(rig.pc.wakeDeadline(), 500) << "forgotten before its time";
     rig.pc.sleepUntil(600);
-    rig.pc.breathe();
+    rig.pc.pollPause();
     EXPECT_EQ(rig.pc.wakeDeadline(), std::numeric_limits<double>::infinity());
 }
 

@@ -13,7 +13,10 @@ function flimmerkinStart(createFlimmerk) {
   const WORK = '/work';
 
   // Kinds of event, as web_host.cpp numbers them.
+  // The page's events and a key's modifier bits as web_host.cpp and
+  // page_keys.h number them (a native test holds both to these lines).
   const RESIZE = 1, MOVE = 2, BUTTON_DOWN = 3, BUTTON_UP = 4, KEY = 5, BLUR = 6;
+  const SHIFT = 1, CTRL = 2, LEFT_ALT = 4, RIGHT_ALT = 8, ALT_GRAPH = 16, NUM_LOCK = 32;
 
   let module = null;
   let running = false;
@@ -197,11 +200,11 @@ function flimmerkinStart(createFlimmerk) {
     startSound();
     const altGraph = e.getModifierState('AltGraph');
     let bits = 0;
-    if (e.shiftKey) bits |= 1;
-    if (e.ctrlKey && !altGraph) bits |= 2;
-    if (e.altKey && !altGraph) bits |= rightAlt && !leftAlt ? 8 : 4;
-    if (altGraph) bits |= 16;
-    if (e.getModifierState('NumLock')) bits |= 32;
+    if (e.shiftKey) bits |= SHIFT;
+    if (e.ctrlKey && !altGraph) bits |= CTRL;
+    if (e.altKey && !altGraph) bits |= rightAlt && !leftAlt ? RIGHT_ALT : LEFT_ALT;
+    if (altGraph) bits |= ALT_GRAPH;
+    if (e.getModifierState('NumLock')) bits |= NUM_LOCK;
     const typed = [...e.key].length === 1 ? e.key : '';
     push(KEY, [bits, e.repeat ? 1 : 0], e.code + '\n' + typed);
   });
@@ -393,19 +396,19 @@ function flimmerkinStart(createFlimmerk) {
     await openWork();
     running = true;
     stageResized();
-    let status = 1, crash = '';
+    let exitStatus = 1, crash = '';
     try {
-      status = await module.ccall('flim_run', 'number', [], [], { async: true });
+      exitStatus = await module.ccall('flim_run', 'number', [], [], { async: true });
     } catch (err) {
       crash = String(err);
     }
     running = false;
     sleeper = null;
     page.graphics(false);
-    page.ended = { status, crash };
+    page.ended = { status: exitStatus, crash };
     const text = crash ? 'FLIMMERK stopped: ' + crash
-      : status === 0 ? 'FLIMMERK has ended.'
-      : 'FLIMMERK stopped after an error: ' + (consoleText.trim() || 'status ' + status);
+      : exitStatus === 0 ? 'FLIMMERK has ended.'
+      : 'FLIMMERK stopped after an error: ' + (consoleText.trim() || 'status ' + exitStatus);
     $('ended-text').textContent = text;
     $('ended').classList.add('shown');
     $('again').focus();
