@@ -9,7 +9,8 @@
 #include "platform/errors.h"
 
 namespace flim {
-int runFlimmerk(Editor& e) {
+
+int runFlimmerk(Editor& e, StartedBy startedBy) {
     // For a host that must end the program where it cannot unwind.
     e.pc.setWorkKeeper([&e] { recoverOnEnding(e); });
     try {
@@ -30,7 +31,7 @@ int runFlimmerk(Editor& e) {
         bool shownInWindow = e.pc.inGraphicsMode();
         setTextMode(e);
         // The window is gone now; the terminal keeps the message.
-        if (shownInWindow) e.pc.host.consoleWrite(fatalErrorNote(fatal));
+        if (shownInWindow) e.pc.host.consoleWrite(fatalErrorNote(fatal, startedBy));
         recoverOnEnding(e);
         return 1;
     }
