@@ -14,6 +14,7 @@
 #include <thread>
 
 #include "hosts/common/cp437.h"
+#include "hosts/common/input.h"
 #include "hosts/sdl/speaker.h"
 #include "hosts/sdl/window.h"
 
@@ -100,7 +101,7 @@ void SdlHost::consoleClear() {
 
 void SdlHost::tone(int hz, double ms) { speakerTone(*speaker_, hz, ms); }
 
-void SdlHost::bell() { tone(800, 125); }
+void SdlHost::bell() { tone(kBellHz, kBellMs); }
 
 std::string windowTitle(std::string_view name, bool unsaved) {
     if (name.empty() && !unsaved) return "Flimmerkin";

@@ -297,6 +297,6 @@ void WebHost::tone(int hz, double ms) {
     if (ms > 0) flim_page_tone(hz, ms);
 }
 
-void WebHost::bell() { tone(800, 125); }
+void WebHost::bell() { tone(kBellHz, kBellMs); }
 
 }  // namespace flim
