@@ -4,9 +4,6 @@
 // inside the library, which would lose the work; these keep it. Used by the
 // window (window.cpp) on X11.
 #pragma once
-#include <cstdint>
-#include <string>
-
 #include "platform/machine.h"
 
 namespace flim {
