@@ -2,6 +2,7 @@
 // page's keys can go astray before the shared tables see them.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <fstream>
 #include <map>
 #include <regex>
@@ -83,8 +84,10 @@ std::map<std::string, int> pageConstants(const std::string& script, const std::s
 }
 
 TEST(PageKeys, ThePagesNumbersAreTheHostsNumbers) {
-    std::ifstream in(FLIM_APP_JS);
-    ASSERT_TRUE(in) << "cannot read " << FLIM_APP_JS;
+    const char* path = std::getenv("FLIM_APP_JS");
+    ASSERT_NE(path, nullptr) << "FLIM_APP_JS names no script";
+    std::ifstream in(path);
+    ASSERT_TRUE(in) << "cannot read " << path;
     std::stringstream script;
     script << in.rdbuf();
     auto kind = [](PageEvent e) { return static_cast<int>(e); };
