@@ -11,6 +11,7 @@
 #include "editing/paint.h"
 #include "editing/pickup.h"
 #include "editor/recovery.h"
+#include "editor/title.h"
 #include "editor/undo.h"
 #include "platform/errors.h"
 #include "screen/geometry.h"
@@ -150,6 +151,7 @@ std::optional<Command> runPass(Editor& e) {
         break;
     }
     keepRecoveryCurrent(e);
+    describeClip(e);
     return ran;
 }
 
