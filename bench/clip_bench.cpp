@@ -11,7 +11,7 @@
 
 #include "formats/blocks.h"
 #include "formats/clip.h"
-#include "hosts/common/picture.h"
+#include "pictures/png.h"
 #include "tools/clip_images.h"
 #include "tools/clip_tool.h"
 
@@ -29,9 +29,9 @@ std::vector<uint8_t> sampleClip() {
     return clipFileOf(frames);
 }
 
-std::vector<std::vector<Frame>> decoded(const std::vector<uint8_t>& file) {
+std::vector<std::vector<IndexedImage>> decoded(const std::vector<uint8_t>& file) {
     ClipFile clip = readClipFile(file);
-    std::vector<Frame> frames;
+    std::vector<IndexedImage> frames;
     for (int j = 0; j < kFramesPerClip; ++j) frames.push_back(frameOf(clip.slot, j));
     return {frames};
 }
@@ -69,14 +69,14 @@ void BM_EncodePngSheet(benchmark::State& state) {
     const auto clips = decoded(sampleClip());
     const int scale = static_cast<int>(state.range(0));
     for (auto _ : state) {
-        Picture sheet = sheetOf(picturesOf(clips, scale), kFramesPerClip);
+        IndexedImage sheet = sheetOf(picturesOf(clips, scale), kFramesPerClip);
         benchmark::DoNotOptimize(indexedPng(sheet.pixels.data(), sheet.width, sheet.height));
     }
 }
 BENCHMARK(BM_EncodePngSheet)->Arg(1)->Arg(4);
 
 void BM_ReadSheetForImport(benchmark::State& state) {
-    Picture sheet = sheetOf(picturesOf(decoded(sampleClip()), 1), kFramesPerClip);
+    IndexedImage sheet = sheetOf(picturesOf(decoded(sampleClip()), 1), kFramesPerClip);
     const std::vector<uint8_t> png = indexedPng(sheet.pixels.data(), sheet.width, sheet.height);
     for (auto _ : state) {
         std::string error;

@@ -55,7 +55,7 @@ ClipFile readClipFile(std::span<const uint8_t> file) {
     return clip;
 }
 
-Frame frameOf(std::span<const uint8_t> slot, int frame) {
+IndexedImage frameOf(std::span<const uint8_t> slot, int frame) {
     BlockSize s = blockSizeAt(slot, static_cast<size_t>(frame) * kFrameWords);
     return {s.width, s.height, unpackBlock(slot.subspan(frameOffset(frame), kFrameBytes))};
 }

@@ -14,6 +14,7 @@
 
 #include "formats/blocks.h"
 #include "formats/memimage.h"
+#include "pictures/indexed_image.h"
 
 namespace flim {
 
@@ -72,12 +73,8 @@ struct ClipFile {
 };
 ClipFile readClipFile(std::span<const uint8_t> file);
 
-// The colour numbers of a frame of an accepted slot, row after row.
-struct Frame {
-    int width = 0, height = 0;
-    std::vector<uint8_t> pixels;
-};
-Frame frameOf(std::span<const uint8_t> slot, int frame);
+// The colour numbers of a frame of an accepted slot, at its block's size.
+IndexedImage frameOf(std::span<const uint8_t> slot, int frame);
 
 // The file Save Clip writes when a freshly started editor holds these
 // frames, each 48x47 colour numbers stored by Store to Frame.

@@ -21,7 +21,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::array<std::vector<uint8_t>, flim::kFramesPerClip> frames;
     bool allViewerSized = true;
     for (int j = 0; j < flim::kFramesPerClip; ++j) {
-        flim::Frame f = flim::frameOf(clip.slot, j);
+        flim::IndexedImage f = flim::frameOf(clip.slot, j);
         if (f.width > flim::kMaxFrameWidth || f.height > flim::kMaxFrameHeight ||
             f.pixels.size() != static_cast<size_t>(f.width * f.height))
             std::abort();

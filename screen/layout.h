@@ -5,6 +5,7 @@
 #include <string>
 
 #include "devices/context.h"
+#include "formats/logo.h"
 
 namespace flim {
 
@@ -13,8 +14,5 @@ void drawPanel(Devices& d, int x1, int y1, int x2, int y2, int depth);
 // Reads baseName + ".GFX" into the buffer.
 void loadLogo(const std::string& baseName, std::span<uint8_t> buffer);
 void drawEditorScreen(Devices& d);
-
-// The logo buffer holds 941 words; the logo file's block must fit it.
-constexpr size_t kLogoWords = 941;
 
 }  // namespace flim

@@ -8,7 +8,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "hosts/common/picture.h"
+#include "pictures/png.h"
 
 namespace flim {
 namespace {
@@ -56,7 +56,7 @@ struct Rect {
 // The smallest rectangle holding every pixel in which a frame differs from
 // the one before; the rest of the canvas stays as it was shown. A frame
 // like the one before still needs an image: one pixel.
-Rect changedRect(const Picture& before, const Picture& now) {
+Rect changedRect(const IndexedImage& before, const IndexedImage& now) {
     int left = now.width, right = -1, top = now.height, bottom = -1;
     for (int y = 0; y < now.height; ++y) {
         const uint8_t* a = before.pixels.data() + y * now.width;
@@ -72,8 +72,8 @@ Rect changedRect(const Picture& before, const Picture& now) {
 
 }  // namespace
 
-std::vector<uint8_t> encodeGif(const std::vector<Picture>& frames, int delayCs, int plays) {
-    for (const Picture& p : frames)
+std::vector<uint8_t> encodeGif(const std::vector<IndexedImage>& frames, int delayCs, int plays) {
+    for (const IndexedImage& p : frames)
         if (p.width <= 0 || p.height <= 0 || p.width != frames[0].width || p.height != frames[0].height)
             throw std::invalid_argument("a GIF's frames are pictures of one size of at least 1x1");
     if (frames.empty()) throw std::invalid_argument("a GIF needs a frame");
@@ -101,7 +101,7 @@ std::vector<uint8_t> encodeGif(const std::vector<Picture>& frames, int delayCs, 
         GifByteType extension[4];
         size_t extensionBytes = EGifGCBToExtension(&control, extension);
         for (size_t k = 0; k < frames.size(); ++k) {
-            const Picture& frame = frames[k];
+            const IndexedImage& frame = frames[k];
             Rect r = k == 0 ? Rect{0, 0, width, height} : changedRect(frames[k - 1], frame);
             check(EGifPutExtension(gif, GRAPHICS_EXT_FUNC_CODE, static_cast<int>(extensionBytes), extension), gif);
             check(EGifPutImageDesc(gif, r.left, r.top, r.width, r.height, false, nullptr), gif);

@@ -10,13 +10,9 @@
 #include <string>
 #include <vector>
 
-namespace flim {
+#include "pictures/indexed_image.h"
 
-// Colour numbers, one a pixel, row after row.
-struct Picture {
-    int width = 0, height = 0;
-    std::vector<uint8_t> pixels;
-};
+namespace flim {
 
 // An animated GIF of pictures of one size: one global table of the 16
 // palette colours in order, no local tables, no transparency; the first
@@ -24,7 +20,7 @@ struct Picture {
 // differs from the one before, drawn over it. delayCs is the
 // GIF's unit of 10 ms; plays 0 loops forever, 1 plays once (no loop
 // extension), N plays N times.
-std::vector<uint8_t> encodeGif(const std::vector<Picture>& frames, int delayCs, int plays);
+std::vector<uint8_t> encodeGif(const std::vector<IndexedImage>& frames, int delayCs, int plays);
 
 // 8-bit RGBA, row after row.
 struct RgbaImage {

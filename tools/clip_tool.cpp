@@ -13,7 +13,7 @@
 #include <set>
 
 #include "formats/blocks.h"
-#include "hosts/common/picture.h"
+#include "pictures/png.h"
 #include "platform/regular_file.h"
 #include "tools/clip_cli.h"
 
@@ -161,7 +161,7 @@ std::string refusalDetail(const ClipFile& clip) {
 
 struct LoadedClip {
     std::string path, name;
-    std::vector<Frame> frames;
+    std::vector<IndexedImage> frames;
 };
 
 LoadedClip loadClip(const std::string& path) {
@@ -179,15 +179,15 @@ std::vector<LoadedClip> loadClips(const std::vector<std::string>& paths) {
     return clips;
 }
 
-std::vector<std::vector<Frame>> framesOf(const std::vector<LoadedClip>& clips) {
-    std::vector<std::vector<Frame>> frames;
+std::vector<std::vector<IndexedImage>> framesOf(const std::vector<LoadedClip>& clips) {
+    std::vector<std::vector<IndexedImage>> frames;
     for (const LoadedClip& c : clips) frames.push_back(c.frames);
     return frames;
 }
 
 // --- info ---------------------------------------------------------------------------------
 
-std::vector<int> coloursUsed(const Frame& f) {
+std::vector<int> coloursUsed(const IndexedImage& f) {
     std::set<int> used(f.pixels.begin(), f.pixels.end());
     return {used.begin(), used.end()};
 }
@@ -204,7 +204,7 @@ int runInfo(const ClipOptions& o, std::ostream& out, std::ostream& err) {
     ClipFile clip = readClipFile(bytes);
     const bool refused = clip.verdict.refusal != ClipRefusal::None;
     const bool hasHeader = clip.fileBytes >= kMemoryImageHeader;
-    std::vector<Frame> frames;
+    std::vector<IndexedImage> frames;
     if (!refused)
         for (int j = 0; j < kFramesPerClip; ++j) frames.push_back(frameOf(clip.slot, j));
     const std::string detail = refused ? refusalDetail(clip) : "";
@@ -271,8 +271,8 @@ int runGif(const ClipOptions& o, std::ostream& err) {
 
 Json rect(int x, int y, int w, int h) { return {{"x", x}, {"y", y}, {"w", w}, {"h", h}}; }
 
-Json sheetData(const ClipOptions& o, const std::vector<LoadedClip>& clips, const std::vector<Picture>& pictures,
-               const Picture& sheet, int columns) {
+Json sheetData(const ClipOptions& o, const std::vector<LoadedClip>& clips, const std::vector<IndexedImage>& pictures,
+               const IndexedImage& sheet, int columns) {
     Json frames = o.format == SheetData::JsonHash ? Json::object() : Json::array();
     Json tags = Json::array();
     int index = 0;
@@ -280,7 +280,7 @@ Json sheetData(const ClipOptions& o, const std::vector<LoadedClip>& clips, const
         tags.push_back(
             {{"name", clip.name}, {"from", index}, {"to", index + kFramesPerClip - 1}, {"direction", "forward"}});
         for (int j = 0; j < kFramesPerClip; ++j, ++index) {
-            const Picture& p = pictures[static_cast<size_t>(index)];
+            const IndexedImage& p = pictures[static_cast<size_t>(index)];
             std::string name = clip.name + " " + std::to_string(index + 1);
             Json f;
             if (o.format == SheetData::JsonArray) f["filename"] = name;
@@ -309,10 +309,10 @@ Json sheetData(const ClipOptions& o, const std::vector<LoadedClip>& clips, const
 
 int runSheet(const ClipOptions& o) {
     std::vector<LoadedClip> clips = loadClips(o.inputs);
-    std::vector<Picture> pictures = picturesOf(framesOf(clips), o.scale);
+    std::vector<IndexedImage> pictures = picturesOf(framesOf(clips), o.scale);
     int columns =
         o.columns > 0 ? std::min<int>(o.columns, static_cast<int>(pictures.size())) : static_cast<int>(pictures.size());
-    Picture sheet = sheetOf(pictures, columns);
+    IndexedImage sheet = sheetOf(pictures, columns);
     std::vector<Output> outputs = {{o.output, indexedPng(sheet.pixels.data(), sheet.width, sheet.height)}};
     if (!o.data.empty()) {
         std::string text = sheetData(o, clips, pictures, sheet, columns).dump(2) + "\n";
@@ -324,7 +324,7 @@ int runSheet(const ClipOptions& o) {
 
 int runFrames(const ClipOptions& o) {
     std::vector<LoadedClip> clips = loadClips(o.inputs);
-    std::vector<Picture> pictures = picturesOf(framesOf(clips), o.scale);
+    std::vector<IndexedImage> pictures = picturesOf(framesOf(clips), o.scale);
     std::vector<Output> outputs;
     for (size_t k = 0; k < pictures.size(); ++k) {
         std::string name = o.output;
@@ -456,14 +456,14 @@ int run(const ClipOptions& o, std::ostream& out, std::ostream& err) {
 
 }  // namespace
 
-std::vector<Picture> picturesOf(const std::vector<std::vector<Frame>>& clips, int scale) {
+std::vector<IndexedImage> picturesOf(const std::vector<std::vector<IndexedImage>>& clips, int scale) {
     // The viewer holds a frame's first 48 columns and 47 rows, and import
     // takes frames of that size back, so every picture is of it.
     const int width = kViewerWidth, height = kViewerHeight;
-    std::vector<Picture> pictures;
+    std::vector<IndexedImage> pictures;
     for (const auto& clip : clips)
-        for (const Frame& f : clip) {
-            Picture p{width * scale, height * scale, Bytes(static_cast<size_t>(width * height * scale * scale), 0)};
+        for (const IndexedImage& f : clip) {
+            IndexedImage p{width * scale, height * scale, Bytes(static_cast<size_t>(width * height * scale * scale), 0)};
             for (int y = 0; y < std::min(f.height, height); ++y) {
                 auto row = p.pixels.begin() + static_cast<long>(y * scale * p.width);
                 for (int x = 0; x < std::min(f.width, width); ++x)
@@ -475,11 +475,11 @@ std::vector<Picture> picturesOf(const std::vector<std::vector<Frame>>& clips, in
     return pictures;
 }
 
-Picture sheetOf(const std::vector<Picture>& frames, int columns) {
+IndexedImage sheetOf(const std::vector<IndexedImage>& frames, int columns) {
     if (frames.empty() || columns <= 0) return {};
     const int w = frames[0].width, h = frames[0].height;
     const int rows = (static_cast<int>(frames.size()) + columns - 1) / columns;
-    Picture sheet{w * columns, h * rows, Bytes(static_cast<size_t>(w * columns) * static_cast<size_t>(h * rows), 0)};
+    IndexedImage sheet{w * columns, h * rows, Bytes(static_cast<size_t>(w * columns) * static_cast<size_t>(h * rows), 0)};
     for (size_t k = 0; k < frames.size(); ++k) {
         const int left = static_cast<int>(k) % columns * w, top = static_cast<int>(k) / columns * h;
         for (int y = 0; y < h; ++y)

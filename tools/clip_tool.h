@@ -17,8 +17,8 @@ int clipMain(const std::vector<std::string>& args, std::ostream& out, std::ostre
 // The frames in playing order, each at the clip's frame size of 48x47 (a
 // larger block cut to its first 48 columns and 47 rows, a smaller one padded
 // with colour 0) and scaled by a whole number.
-std::vector<Picture> picturesOf(const std::vector<std::vector<Frame>>& clips, int scale);
+std::vector<IndexedImage> picturesOf(const std::vector<std::vector<IndexedImage>>& clips, int scale);
 // The pictures in a grid of the given columns, empty cells in colour 0.
-Picture sheetOf(const std::vector<Picture>& frames, int columns);
+IndexedImage sheetOf(const std::vector<IndexedImage>& frames, int columns);
 
 }  // namespace flim

@@ -1,16 +1,17 @@
 // mklogo: turns the logo's pixel art (one text line a pixel row, a hex digit
 // a colour number, '.' or ' ' black) into the logo file, a memory-image file
 // holding one image block. Run by the build.
+#include <algorithm>
 #include <fstream>
 #include <iostream>
 #include <string>
 #include <vector>
 
-#include "devices/blocks.h"
-#include "devices/memimage.h"
-#include "hosts/script/quiet_host.h"
+#include "formats/blocks.h"
+#include "formats/logo.h"
+#include "formats/memimage.h"
+#include "platform/dosfile.h"
 #include "platform/errors.h"
-#include "screen/layout.h"
 
 namespace {
 
@@ -43,12 +44,8 @@ int main(int argc, char** argv) {
         return 1;
     }
 
-    // The machine only serves as a page to draw the art on.
-    flim::QuietHost host;
-    flim::Machine pc(host, {});
-    flim::Devices d(pc);
-    pc.setGraphicsMode();
-    uint8_t* page = pc.drawPixels();
+    // Short rows are black to the right edge.
+    std::vector<uint8_t> pixels(width * rows.size(), 0);
     for (size_t y = 0; y < rows.size(); ++y)
         for (size_t x = 0; x < rows[y].size(); ++x) {
             int c = colourOf(rows[y][x]);
@@ -56,7 +53,7 @@ int main(int argc, char** argv) {
                 std::cerr << argv[1] << ":" << y + 1 << ": '" << rows[y][x] << "' is no colour\n";
                 return 1;
             }
-            page[y * flim::kScreenWidth + x] = static_cast<uint8_t>(c);
+            pixels[y * width + x] = static_cast<uint8_t>(c);
         }
     int w = static_cast<int>(width), h = static_cast<int>(rows.size());
     size_t bytes = flim::blockBytes(w, h);
@@ -65,10 +62,15 @@ int main(int argc, char** argv) {
                   << 2 * flim::kLogoWords << " the logo may have\n";
         return 1;
     }
-    flim::WordBuffer block((bytes + 1) / 2);
+    std::vector<uint8_t> file(flim::kMemoryImageHeader);
+    flim::MemoryImageHeader header;
+    header.length = static_cast<uint16_t>(bytes);
+    auto head = flim::memoryImageHeaderBytes(header);
+    std::copy(head.begin(), head.end(), file.begin());
+    std::vector<uint8_t> block = flim::packBlock(pixels, w, h);
+    file.insert(file.end(), block.begin(), block.end());
     try {
-        flim::captureBlock(d, 0, 0, w - 1, h - 1, block, 0);
-        flim::writeMemoryImage(argv[2], block.bytes, 0, bytes);
+        flim::dos::replaceWhole(argv[2], file.data(), file.size());
     } catch (const flim::FatalError& e) {
         std::cerr << argv[2] << ": " << e.message() << "\n";
         return 1;

@@ -10,7 +10,7 @@
 #include <sstream>
 #include <stdexcept>
 
-#include "hosts/common/picture.h"
+#include "pictures/png.h"
 #include "platform/errors.h"
 #include "platform/number_text.h"
 

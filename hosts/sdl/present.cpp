@@ -9,7 +9,7 @@
 #include <cstring>
 
 #include "hosts/common/changes.h"
-#include "hosts/common/picture.h"
+#include "pictures/png.h"
 
 namespace flim {
 

@@ -22,8 +22,8 @@
 
 #include "hosts/common/cp437.h"
 #include "hosts/common/keys.h"
-#include "hosts/common/picture.h"
 #include "hosts/sdl/sdl_keys.h"
+#include "pictures/png.h"
 #include "platform/errors.h"
 
 namespace flim {

@@ -14,9 +14,9 @@
 #include "hosts/common/changes.h"
 #include "hosts/common/cp437.h"
 #include "hosts/common/keys.h"
-#include "hosts/common/palette.h"
 #include "hosts/common/placement.h"
 #include "hosts/web/page_keys.h"
+#include "pictures/palette.h"
 
 // The page's side, in page.js.
 extern "C" {

@@ -100,7 +100,7 @@ TEST(ClipLayout, FramesOfAnAcceptedFileAreItsBlocksPixels) {
     EXPECT_EQ(clip.header.signature, 0xFD);
     EXPECT_EQ(clip.header.length, 22000);
     for (int j = 0; j < kFramesPerClip; ++j) {
-        Frame f = frameOf(clip.slot, j);
+        IndexedImage f = frameOf(clip.slot, j);
         ASSERT_EQ(f.width, 48);
         ASSERT_EQ(f.height, 47);
         for (int y = 0; y < 47; ++y)
@@ -115,7 +115,7 @@ TEST(ClipLayout, AShortLengthLeavesTheFreshFramesBehindIt) {
     ASSERT_EQ(clip.verdict.refusal, ClipRefusal::None);
     EXPECT_EQ(frameOf(clip.slot, 0).pixels, Bytes(48 * 47, 4));
     for (int j = 1; j < kFramesPerClip; ++j) {
-        Frame f = frameOf(clip.slot, j);
+        IndexedImage f = frameOf(clip.slot, j);
         EXPECT_EQ(f.width, 50);
         EXPECT_EQ(f.pixels, Bytes(50 * 47, 8));
     }

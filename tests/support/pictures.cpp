@@ -3,7 +3,7 @@
 #include <fstream>
 #include <iterator>
 
-#include "hosts/common/picture.h"
+#include "pictures/png.h"
 #include "platform/font.h"
 
 namespace flim::test {

@@ -19,7 +19,7 @@
 #include <string>
 #include <vector>
 
-#include "hosts/common/picture.h"
+#include "pictures/png.h"
 #include "tests/support/decoders.h"
 #include "tests/support/pictures.h"
 #include "tests/support/rig.h"
@@ -78,7 +78,7 @@ struct ClipConverter : ::testing::Test {
     test::WorkDir dir;
     void SetUp() override {
         dir.addLogo();
-        // Frame 4 untouched: 50x47 of colour 8; every other frame 48x47 of all colours.
+        // IndexedImage 4 untouched: 50x47 of colour 8; every other frame 48x47 of all colours.
         test::writeFile("mixed.CLI", clipFile([](int j, int x, int y) { return j == 3 ? 8 : noisy(j, x, y); },
                                               [](int j) { return j == 3 ? 50 : 48; }));
         test::writeFile("second.CLI",
@@ -438,10 +438,10 @@ TEST_F(ClipConverter, BadInputsAreStatus1WithAMessageAndNothingWritten) {
     for (int j = 0; j < 3; ++j)
         ASSERT_TRUE(test::writeRgbaPng("f" + std::to_string(j) + ".png", 48, 47, solidFrame(j)));
     ASSERT_TRUE(test::writeRgbaPng("f47.png", 47, 47, std::vector<Rgba>(47 * 47, Rgba{0, 0, 0, 255})));
-    std::vector<Picture> seven(7, Picture{48, 47, Bytes(48 * 47, 3)});
+    std::vector<IndexedImage> seven(7, IndexedImage{48, 47, Bytes(48 * 47, 3)});
     Bytes sevenGif = encodeGif(seven, 10, 0);
     test::writeFile("seven.gif", std::string(sevenGif.begin(), sevenGif.end()));
-    Bytes wideGif = encodeGif(std::vector<Picture>(8, Picture{50, 47, Bytes(50 * 47, 3)}), 10, 0);
+    Bytes wideGif = encodeGif(std::vector<IndexedImage>(8, IndexedImage{50, 47, Bytes(50 * 47, 3)}), 10, 0);
     test::writeFile("wide.gif", std::string(wideGif.begin(), wideGif.end()));
     test::writeFile("giant.gif", std::string("GIF89a\xff\xff\xff\xff\x00\x00\x00;", 14));
     test::writeFile("notes.txt", "not a picture");

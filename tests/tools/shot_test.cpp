@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <sstream>
 
-#include "hosts/common/picture.h"
+#include "pictures/png.h"
 #include "tests/support/decoders.h"
 #include "tests/support/rig.h"
 #include "tools/replay.h"

@@ -1,4 +1,4 @@
-#include "hosts/common/palette.h"
+#include "pictures/palette.h"
 
 namespace flim {
 

@@ -1,4 +1,4 @@
-#include "hosts/common/picture.h"
+#include "pictures/png.h"
 
 #include <png.h>
 

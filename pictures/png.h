@@ -1,14 +1,14 @@
-// Pictures of a page for people and tests: the palette's RGB values and
-// PNG / PPM files of colour numbers. Used by both hosts (screenshots, the
-// replay runner's shot) and flimmerk-clip, so every PNG the project writes
-// is made the same way, by libpng.
+// PNG and PPM files of colour numbers, through libpng. Used by the window's
+// screenshots, the script host's shot and flimmerk-clip, so every PNG the
+// project writes is made the same way.
 #pragma once
 #include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
 
-#include "hosts/common/palette.h"
+#include "pictures/indexed_image.h"
+#include "pictures/palette.h"
 
 namespace flim {
 
@@ -16,6 +16,9 @@ namespace flim {
 // palette colours in order, no time stamp, so the bytes depend on the
 // pixels alone.
 std::vector<uint8_t> indexedPng(const uint8_t* pixels, int width, int height);
+inline std::vector<uint8_t> indexedPng(const IndexedImage& image) {
+    return indexedPng(image.pixels.data(), image.width, image.height);
+}
 
 // Writes a page (one colour number a pixel) as an indexed PNG, or as a
 // binary PPM when the name ends in ".ppm". Returns false when the file
