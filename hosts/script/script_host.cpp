@@ -10,6 +10,7 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "hosts/common/input.h"
 #include "pictures/png.h"
 #include "platform/errors.h"
 #include "platform/number_text.h"
@@ -53,22 +54,27 @@ struct Words {
     }
 };
 
-ScriptCommand keyNamed(const std::string& name, int line) {
-    static const std::map<std::string, Key> named = {
-        {"Enter", {13, 0}}, {"Esc", {27, 0}},  {"Backspace", {8, 0}}, {"Tab", {9, 0}},   {"Space", {32, 0}},
-        {"Up", {0, 72}},    {"Down", {0, 80}}, {"Left", {0, 75}},     {"Right", {0, 77}}, {"Home", {0, 71}},
-        {"End", {0, 79}},   {"PgUp", {0, 73}}, {"PgDn", {0, 81}},     {"Ins", {0, 82}},   {"Del", {0, 83}},
-        {"F1", {0, 59}},    {"F2", {0, 60}},   {"F3", {0, 61}},       {"F4", {0, 62}},    {"F5", {0, 63}},
-        {"F6", {0, 64}},    {"F7", {0, 65}},   {"F8", {0, 66}},       {"F9", {0, 67}},    {"F10", {0, 68}},
-        {"F11", {0, 133}},  {"F12", {0, 134}},
+// A `key` line's key, as the window or the page would report it: the same
+// delivery (host keys included) then decides what the program gets.
+KeyEvent keyNamed(const std::string& name, int line) {
+    static const std::map<std::string, KeyName> named = {
+        {"Enter", KeyName::Enter}, {"Esc", KeyName::Escape}, {"Backspace", KeyName::Backspace},
+        {"Tab", KeyName::Tab},     {"Up", KeyName::Up},      {"Down", KeyName::Down},
+        {"Left", KeyName::Left},   {"Right", KeyName::Right}, {"Home", KeyName::Home},
+        {"End", KeyName::End},     {"PgUp", KeyName::PageUp}, {"PgDn", KeyName::PageDown},
+        {"Ins", KeyName::Insert},  {"Del", KeyName::Delete},  {"Shift", KeyName::Shift},
     };
-    if (name == "Shift") return PressShift{};
-    if (name == "Ctrl-Z") return PressHistoryKey{HistoryStep::Undo};
-    if (name == "Ctrl-Y" || name == "Ctrl-Shift-Z") return PressHistoryKey{HistoryStep::Redo};
-    if (auto it = named.find(name); it != named.end()) return PressKey{it->second};
+    if (auto it = named.find(name); it != named.end()) return {it->second, KeyMods::Plain, false, {}};
+    if (name == "Space") return {KeyName::Unknown, KeyMods::Plain, false, " "};
+    if (name.size() >= 2 && name.size() <= 3 && name[0] == 'F' && name[1] >= '1' && name[1] <= '9') {
+        int f = name[1] - '0';
+        if (name.size() == 3) f = name[1] == '1' && name[2] >= '0' && name[2] <= '2' ? 10 + name[2] - '0' : 0;
+        if (f >= 1 && f <= 12) return {keyAfter(KeyName::F1, f - 1), KeyMods::Plain, false, {}};
+    }
+    if (name == "Ctrl-Shift-Z") return {KeyName::Z, KeyMods::Ctrl | KeyMods::Shift, false, {}};
     if (name.size() == 6 && name.compare(0, 5, "Ctrl-") == 0 && name[5] >= 'A' && name[5] <= 'Z')
-        return PressKey{{static_cast<uint8_t>(name[5] - 'A' + 1), 0}};
-    if (name.size() == 1 && name[0] > 32 && name[0] < 127) return PressKey{{static_cast<uint8_t>(name[0]), 0}};
+        return {keyAfter(KeyName::A, name[5] - 'A'), KeyMods::Ctrl, false, {}};
+    if (name.size() == 1 && name[0] > 32 && name[0] < 127) return {KeyName::Unknown, KeyMods::Plain, false, name};
     scriptError(line, "no such key: " + name);
 }
 
@@ -136,7 +142,7 @@ Script parseScript(const std::string& source, const std::vector<std::string>& va
             at += 20;
         } else if (c == "key") {
             w.arity(1);
-            add(lineNo, text, keyNamed(w.args[0], lineNo));
+            add(lineNo, text, PressKey{keyNamed(w.args[0], lineNo)});
         } else if (c == "shot") {
             w.arity(1);
             add(lineNo, text, TakeShot{w.args[0]});
@@ -231,13 +237,8 @@ bool ScriptHost::apply(const ScriptLine& line) {
                           [&](const MoveTo& m) { return pc.mouseMoved(m.x, m.y), true; },
                           [&](const ButtonDown& b) { return pc.buttonDown(b.button), true; },
                           [&](const ButtonUp& b) { return pc.buttonUp(b.button), true; },
-                          [&](const PressKey& k) { return pc.keyPressed(k.key), true; },
-                          [&](const PressShift&) { return pc.keyWentDown(), true; },
-                          [&](const PressHistoryKey& h) { return pc.historyKey(h.step), true; },
-                          [&](const TypeText& t) {
-                              for (char ch : t.text) pc.keyPressed({static_cast<uint8_t>(ch), 0});
-                              return true;
-                          },
+                          [&](const PressKey& k) { return deliverKey(pc, k.key), true; },
+                          [&](const TypeText& t) { return deliverText(pc, t.text), true; },
                           [&](const auto&) { return inspect(line), false; },
                       },
                       line.command);

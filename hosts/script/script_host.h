@@ -40,6 +40,7 @@
 #include <variant>
 #include <vector>
 
+#include "hosts/common/input.h"
 #include "platform/host.h"
 #include "platform/machine.h"
 
@@ -49,9 +50,7 @@ namespace flim {
 struct MoveTo { int x = 0, y = 0; };
 struct ButtonDown { MouseButtonBit button; };
 struct ButtonUp { MouseButtonBit button; };
-struct PressKey { Key key; };
-struct PressShift {};  // a key goes down, nothing enters the buffer
-struct PressHistoryKey { HistoryStep step; };  // the host's undo or redo key
+struct PressKey { KeyEvent key; };  // delivered as the window delivers a key
 struct TypeText { std::string text; };
 struct TakeShot { std::string file; };
 struct WriteState { std::string file; };
@@ -59,8 +58,8 @@ struct ExpectPixel { int x = 0, y = 0, colour = 0; };
 struct ExpectVar { std::string name; double value = 0; };
 struct ExpectRunning {};
 struct ExpectEnded { int status = 0; };
-using ScriptCommand = std::variant<MoveTo, ButtonDown, ButtonUp, PressKey, PressShift, PressHistoryKey, TypeText,
-                                   TakeShot, WriteState, ExpectPixel, ExpectVar, ExpectRunning, ExpectEnded>;
+using ScriptCommand = std::variant<MoveTo, ButtonDown, ButtonUp, PressKey, TypeText, TakeShot, WriteState, ExpectPixel,
+                                   ExpectVar, ExpectRunning, ExpectEnded>;
 
 struct ScriptLine {
     int number = 0;    // line in the script file
@@ -99,8 +98,6 @@ public:
     // After the program has ended: the rest of the script runs against the
     // ended machine (inputs go nowhere, expectations still count).
     void finish(int exitStatus);
-    // False when the script ended while the program still ran.
-    bool programEnded() const { return exitStatus_.has_value(); }
     int failedExpectations() const { return failures_; }
 
     bool graphicsAvailable() override { return options_.graphics; }

@@ -40,7 +40,7 @@ KeyName nameOf(SDL_Keycode sym) {
 
 }  // namespace
 
-NeutralKey neutralKey(int32_t keycode, uint16_t mods) {
+KeyEvent sdlKey(int32_t keycode, uint16_t mods, bool repeat) {
     KeyMods m = KeyMods::Plain;
     if (mods & KMOD_SHIFT) m = m | KeyMods::Shift;
     if (mods & KMOD_CTRL) m = m | KeyMods::Ctrl;
@@ -48,7 +48,7 @@ NeutralKey neutralKey(int32_t keycode, uint16_t mods) {
     if (mods & KMOD_RALT) m = m | KeyMods::RightAlt;
     if (mods & KMOD_MODE) m = m | KeyMods::AltGr;
     if (mods & KMOD_NUM) m = m | KeyMods::NumLock;
-    return {nameOf(keycode), m};
+    return {nameOf(keycode), m, repeat, {}};
 }
 
 }  // namespace flim

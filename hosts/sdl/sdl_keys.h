@@ -1,18 +1,14 @@
-// SDL's key codes and modifiers in the hosts' own words (KeyName, KeyMods),
-// for the window's keyboard events.
+// SDL's key codes and modifiers as the hosts' key event, for the window's
+// keyboard events.
 #pragma once
 #include <cstdint>
 
-#include "hosts/common/keys.h"
+#include "hosts/common/input.h"
 
 namespace flim {
 
-struct NeutralKey {
-    KeyName name = KeyName::Unknown;
-    KeyMods mods = KeyMods::Plain;
-};
-
-// `keycode` and `mods` are SDL's SDL_Keycode and SDL_Keymod.
-NeutralKey neutralKey(int32_t keycode, uint16_t mods);
+// `keycode` and `mods` are SDL's SDL_Keycode and SDL_Keymod. The text the
+// key types comes in a text event of its own.
+KeyEvent sdlKey(int32_t keycode, uint16_t mods, bool repeat);
 
 }  // namespace flim

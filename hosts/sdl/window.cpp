@@ -20,8 +20,7 @@
 #include <string>
 #include <utility>
 
-#include "hosts/common/cp437.h"
-#include "hosts/common/keys.h"
+#include "hosts/common/input.h"
 #include "hosts/sdl/sdl_keys.h"
 #include "pictures/png.h"
 #include "platform/errors.h"
@@ -246,9 +245,7 @@ EventKind handleEvent(HostWindow& s, Machine& pc, const SDL_Event& e, double now
             s.forced = true;
             break;
         case SDL_WINDOWEVENT_FOCUS_LOST:
-            // A button let go outside the window would otherwise stay down.
-            for (MouseButtonBit b : kMouseButtons)
-                if (pc.buttonHeld(b)) pc.buttonUp(b);
+            releaseAllButtons(s.clicks, pc);
             break;
         case SDL_WINDOWEVENT_EXPOSED: case SDL_WINDOWEVENT_SIZE_CHANGED: case SDL_WINDOWEVENT_SHOWN:
         case SDL_WINDOWEVENT_RESTORED: case SDL_WINDOWEVENT_MAXIMIZED:
@@ -271,70 +268,27 @@ EventKind handleEvent(HostWindow& s, Machine& pc, const SDL_Event& e, double now
     case SDL_MOUSEBUTTONUP: {
         std::optional<MouseButtonBit> button = buttonBit(e.button.button);
         if (!button) return EventKind::Other;
-        MouseButtonBit b = *button;
         mouseAt(s, pc, e.button.x, e.button.y);
         noteInput(s, now);
-        if (e.type == SDL_MOUSEBUTTONDOWN) {
-            pc.buttonDown(b);
-            s.pressedThisPump = static_cast<uint8_t>(s.pressedThisPump | bitOf(b));
-            s.releaseLater = static_cast<uint8_t>(s.releaseLater & ~bitOf(b));
-        } else if (s.pressedThisPump & bitOf(b)) {
-            // Down and up in one batch of events: the program's next poll
-            // still sees the click, as it would have on the PC.
-            s.releaseLater = static_cast<uint8_t>(s.releaseLater | bitOf(b));
-        } else {
-            pc.buttonUp(b);
-        }
+        if (e.type == SDL_MOUSEBUTTONDOWN)
+            pressButton(s.clicks, pc, *button);
+        else
+            releaseButton(s.clicks, pc, *button);
         return EventKind::Input;
     }
     case SDL_KEYDOWN: {
-        NeutralKey k = neutralKey(e.key.keysym.sym, e.key.keysym.mod);
-        s.swallowText = false;
-        switch (hostKey(k.name, k.mods)) {
-        case HostKey::ForProgram: break;
-        case HostKey::FullScreen:
-            if (!e.key.repeat) toggleFullScreen(s);
-            s.swallowText = true;
-            return EventKind::Other;
-        case HostKey::Screenshot:
-            if (!e.key.repeat) saveScreenshot(pc);
-            s.swallowText = true;
-            return EventKind::Other;
-        case HostKey::Undo:
-            pc.historyKey(HistoryStep::Undo);
-            s.swallowText = true;
-            noteInput(s, now);
-            return EventKind::Input;
-        case HostKey::Redo:
-            pc.historyKey(HistoryStep::Redo);
-            s.swallowText = true;
-            noteInput(s, now);
-            return EventKind::Input;
-        }
-        if (isShiftLike(k.name)) {
-            if (e.key.repeat) return EventKind::Other;
-            pc.keyWentDown();
-            return EventKind::Input;
-        }
-        if (auto key = biosKey(k.name, k.mods)) {
-            pc.keyPressed(*key);
-            s.swallowText = true;
-            noteInput(s, now);
-            return EventKind::Input;
-        }
-        return EventKind::Other;
+        KeyDelivery d = deliverKey(pc, sdlKey(e.key.keysym.sym, e.key.keysym.mod, e.key.repeat != 0));
+        s.swallowText = d.taken;
+        if (d.action == HostAction::FullScreen) toggleFullScreen(s);
+        if (d.action == HostAction::Screenshot) saveScreenshot(pc);
+        // A shift key alone shows nothing, so it starts no wait for a picture.
+        if (d.input && d.taken) noteInput(s, now);
+        return d.input ? EventKind::Input : EventKind::Other;
     }
-    case SDL_TEXTINPUT: {
-        if (s.swallowText) {
-            s.swallowText = false;
-            return EventKind::Other;
-        }
-        std::string codes = utf8ToCp437(e.text.text);
-        for (char c : codes) pc.keyPressed(Key{static_cast<uint8_t>(c), 0});
-        if (codes.empty()) return EventKind::Other;
+    case SDL_TEXTINPUT:
+        if (std::exchange(s.swallowText, false) || !deliverText(pc, e.text.text)) return EventKind::Other;
         noteInput(s, now);
         return EventKind::Input;
-    }
     default:
         return EventKind::Other;
     }
@@ -444,21 +398,12 @@ void sleepForEvents(HostWindow& s, double ms) {
 
 enum class WakeOn : uint8_t { Input, AnyEvent };
 
-// The releases held back for the program's last look at the mouse go
-// through now, at its next call. Not at every pump: the pump after a
-// picture (a moved pointer is one) would let a quick click go before the
-// program saw it.
-void releaseHeldButtons(HostWindow& s, Machine& pc) {
-    for (MouseButtonBit b : kMouseButtons)
-        if (s.releaseLater & bitOf(b)) pc.buttonUp(b);
-    s.releaseLater = 0;
-    s.pressedThisPump = 0;
-}
-
 void wait(HostWindow& s, Machine& pc, double deadlineMs, WakeOn wakeOn) {
     // A single wait stays short enough for housekeeping; callers loop.
     constexpr double kLongestWaitMs = 250;
-    releaseHeldButtons(s, pc);
+    // Not at every pump: the pump after a picture (a moved pointer is one)
+    // would let a quick click go before the program saw it.
+    releaseLatched(s.clicks, pc);
     for (;;) {
         if (hangUp) throw ProgramEnd{0};
         if (statsAsked) {
@@ -503,22 +448,18 @@ void hideGraphics(HostWindow& w) {
 void windowWait(HostWindow& s, Machine& pc, double deadlineMs) { wait(s, pc, deadlineMs, WakeOn::Input); }
 
 void windowPollWait(HostWindow& s, Machine& pc, double dueMs) {
-    constexpr double kRestMs = 250;
-    double now = windowNowMs(s);
     uint64_t programVersion = pc.pictureVersion() - s.pointerVersions;
-    bool drew = programVersion != s.programVersionAtPoll;
+    PollFacts facts;
+    facts.nowMs = windowNowMs(s);
+    facts.dueMs = dueMs;
+    facts.drew = programVersion != s.programVersionAtPoll;
+    facts.answered = std::exchange(s.inputSincePoll, false);
+    facts.buttonHeld = pc.mouseButtons() != 0;
+    facts.keyWaiting = pc.keyWaiting();
+    facts.refreshMs = s.frameMs;
     s.programVersionAtPoll = programVersion;
-    bool answered = std::exchange(s.inputSincePoll, false);
-    // A poll due at once comes after a longer wait (a frame of playback):
-    // it only looks. Drawing with no input to answer is something running
-    // by itself (playback), which polls on; drawing that answered an input
-    // (the readout after a move) rests, but for one refresh at most, in
-    // case it was the start of something running.
-    if (dueMs <= now || (drew && !answered) || pc.mouseButtons() != 0 || pc.keyWaiting()) {
-        wait(s, pc, dueMs, WakeOn::Input);
-        return;
-    }
-    wait(s, pc, now + (drew ? s.frameMs : kRestMs), WakeOn::AnyEvent);
+    PollRest rest = pollRest(facts);
+    wait(s, pc, rest.untilMs, rest.wakeOnAnyEvent ? WakeOn::AnyEvent : WakeOn::Input);
 }
 
 }  // namespace flim

@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cstdint>
 
+#include "hosts/common/input.h"
 #include "hosts/common/placement.h"
 #include "hosts/sdl/present.h"
 #include "platform/machine.h"
@@ -38,12 +39,10 @@ struct HostWindow {
     bool pumpNext = true;
     bool quietSinceSleep = false;  // the last sleep ran out with nothing to read
     double lastPumpMs = 0;
-    uint8_t pressedThisPump = 0;  // buttons gone down since the program's last call
-    uint8_t releaseLater = 0;     // their releases, held back for one poll
+    ClickLatch clicks;
 
-    // Polls rest while the program only waits: it drew nothing since the
-    // last poll but an answer to input (the pointer's own moves do not
-    // count), no button is held and no key waits.
+    // The facts a poll's rest is decided on (pollRest); the pointer's own
+    // moves are no drawing of the program.
     uint64_t pointerVersions = 0;  // picture versions that were the pointer's moves
     uint64_t programVersionAtPoll = ~uint64_t{0};
     bool inputSincePoll = false;  // a move, a key or a button since the last poll
@@ -82,10 +81,7 @@ void hideGraphics(HostWindow& w);
 // Input into the machine and the picture onto the window until the deadline
 // or until a key or a button came.
 void windowWait(HostWindow& w, Machine& pc, double deadlineMs);
-// The wait of a mouse poll due at dueMs. While the program only waits for
-// input the poll rests until any input comes (a pointer move too) or a
-// quarter of a second has passed; while it draws by itself, or a button is
-// held, or a key waits, polls are a millisecond apart.
+// The wait of a mouse poll due at dueMs, as long as pollRest says.
 void windowPollWait(HostWindow& w, Machine& pc, double dueMs);
 
 }  // namespace flim

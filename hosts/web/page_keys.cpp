@@ -56,4 +56,8 @@ KeyMods pageKeyMods(int bits) {
     return m;
 }
 
+KeyEvent pageKey(std::string_view code, int bits, bool repeat, std::string_view text) {
+    return {pageKeyName(code), pageKeyMods(bits), repeat, std::string(text)};
+}
+
 }  // namespace flim

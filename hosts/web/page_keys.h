@@ -1,11 +1,11 @@
 // The browser's keyboard events in the hosts' own words: KeyboardEvent.code
-// as a KeyName, and the modifier bits the page sends (kPage* below) as
-// KeyMods. Pure, so that the native tests check them; used by the web host.
+// as a KeyName, the modifier bits the page sends (kPage* below) as KeyMods,
+// and both as the hosts' key event. Pure, so that the native tests check them; used by the web host.
 #pragma once
 #include <cstdint>
 #include <string_view>
 
-#include "hosts/common/keys.h"
+#include "hosts/common/input.h"
 
 namespace flim {
 
@@ -17,5 +17,8 @@ constexpr int kPageShift = 1, kPageCtrl = 2, kPageLeftAlt = 4, kPageRightAlt = 8
 // "ArrowUp"...); Unknown for keys that only type text or that no table knows.
 KeyName pageKeyName(std::string_view code);
 KeyMods pageKeyMods(int bits);
+// A key event of the page: its code, modifier bits, whether it repeats and
+// the text it types.
+KeyEvent pageKey(std::string_view code, int bits, bool repeat, std::string_view text);
 
 }  // namespace flim

@@ -9,11 +9,12 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "hosts/common/changes.h"
 #include "hosts/common/cp437.h"
-#include "hosts/common/keys.h"
+#include "hosts/common/input.h"
 #include "hosts/common/placement.h"
 #include "hosts/web/page_keys.h"
 #include "pictures/palette.h"
@@ -55,8 +56,8 @@ struct WebHost::State {
 
     uint64_t versionAtPoll = 0;  // the picture's version at the last poll
     uint64_t events = 0;         // events of the page taken so far
-    uint8_t pressedThisLook = 0;  // buttons gone down in the batch being handled
-    uint8_t releaseLater = 0;     // their releases, held back for one poll
+    bool inputSincePoll = false;  // a move, a key or a button since the last poll
+    ClickLatch clicks;
 
     bool graphics = false;
     double nextLookMs = 0;
@@ -141,48 +142,15 @@ void saveScreenshot(WebHost::State& s, const Machine& pc) {
 // character, or nothing). True when it is input that ends a wait.
 bool handleKey(WebHost::State& s, Machine& pc, int bits, bool repeat, std::string_view code,
                std::string_view text) {
-    KeyName name = pageKeyName(code);
-    KeyMods mods = pageKeyMods(bits);
-    switch (hostKey(name, mods)) {
-    case HostKey::ForProgram: break;
-    case HostKey::FullScreen:
-        if (!repeat) flim_page_fullscreen();
-        return false;
-    case HostKey::Screenshot:
-        if (!repeat) saveScreenshot(s, pc);
-        return false;
-    case HostKey::Undo:
-        pc.historyKey(HistoryStep::Undo);
-        return true;
-    case HostKey::Redo:
-        pc.historyKey(HistoryStep::Redo);
-        return true;
-    }
-    if (isShiftLike(name)) {
-        if (repeat) return false;
-        pc.keyWentDown();
-        return true;
-    }
-    if (auto key = biosKey(name, mods)) {
-        pc.keyPressed(*key);
-        return true;
-    }
-    // Ctrl or Alt with a key that has no BIOS code types nothing; AltGr types
-    // the key's third symbol.
-    bool altGr = has(mods, KeyMods::AltGr);
-    if (!altGr && (has(mods, KeyMods::Ctrl) || has(mods, KeyMods::LeftAlt))) return false;
-    std::string codes = utf8ToCp437(text);
-    for (char c : codes) pc.keyPressed(Key{static_cast<uint8_t>(c), 0});
-    return !codes.empty();
+    KeyDelivery d = deliverKey(pc, pageKey(code, bits, repeat, text));
+    if (d.action == HostAction::FullScreen) flim_page_fullscreen();
+    if (d.action == HostAction::Screenshot) saveScreenshot(s, pc);
+    return d.input;
 }
 
 // Every event that has arrived, into the machine. True when one was a key
 // or a button.
 bool takeEvents(WebHost::State& s, Machine& pc) {
-    for (MouseButtonBit b : kMouseButtons)
-        if (s.releaseLater & bitOf(b)) pc.buttonUp(b);
-    s.releaseLater = 0;
-    s.pressedThisLook = 0;
     bool delivered = false;
     double n[4];
     char text[64];
@@ -190,6 +158,8 @@ bool takeEvents(WebHost::State& s, Machine& pc) {
         auto kind = static_cast<PageEvent>(flim_page_next_event(n, text, sizeof text));
         if (kind == PageEvent::None) break;
         ++s.events;
+        s.inputSincePoll |= kind == PageEvent::Move || kind == PageEvent::ButtonDown ||
+                            kind == PageEvent::ButtonUp || kind == PageEvent::Key;
         switch (kind) {
         case PageEvent::None: break;
         case PageEvent::Resize: {
@@ -205,20 +175,11 @@ bool takeEvents(WebHost::State& s, Machine& pc) {
         case PageEvent::ButtonDown:
         case PageEvent::ButtonUp: {
             MouseButtonBit b = buttonOf(n[2]);
-            auto bit = bitOf(b);
             mouseAt(s, pc, n[0], n[1]);
-            if (kind == PageEvent::ButtonDown) {
-                if (pc.buttonHeld(b)) break;
-                pc.buttonDown(b);
-                s.pressedThisLook = static_cast<uint8_t>(s.pressedThisLook | bit);
-                s.releaseLater = static_cast<uint8_t>(s.releaseLater & ~bit);
-            } else if (s.pressedThisLook & bit) {
-                // Down and up in one batch: the program's next poll still
-                // sees the click, as it would have on the PC.
-                s.releaseLater = static_cast<uint8_t>(s.releaseLater | bit);
-            } else if (pc.buttonHeld(b)) {
-                pc.buttonUp(b);
-            }
+            if (kind == PageEvent::ButtonDown)
+                pressButton(s.clicks, pc, b);
+            else
+                releaseButton(s.clicks, pc, b);
             delivered = true;
             break;
         }
@@ -231,10 +192,7 @@ bool takeEvents(WebHost::State& s, Machine& pc) {
             break;
         }
         case PageEvent::Blur:
-            // A button let go outside the page would otherwise stay down.
-            for (MouseButtonBit b : kMouseButtons)
-                if (pc.buttonHeld(b)) pc.buttonUp(b);
-            s.releaseLater = 0;
+            releaseAllButtons(s.clicks, pc);
             break;
         }
     }
@@ -266,6 +224,7 @@ void WebHost::waitUntil(Machine& pc, double deadlineMs) {
     State& s = *s_;
     // A single wait stays short enough for housekeeping; callers loop.
     constexpr double kLongestWaitMs = 1000;
+    releaseLatched(s.clicks, pc);
     for (;;) {
         bool delivered = takeEvents(s, pc);
         double pictureDue = presentIfDue(s, pc);
@@ -278,24 +237,28 @@ void WebHost::waitUntil(Machine& pc, double deadlineMs) {
 }
 
 void WebHost::pollWait(Machine& pc, double dueMs) {
-    constexpr double kRestMs = 1000;
     State& s = *s_;
-    double now = elapsed(s);
-    bool drew = pc.pictureVersion() != s.versionAtPoll;
+    releaseLatched(s.clicks, pc);
+    PollFacts facts;
+    facts.nowMs = elapsed(s);
+    facts.dueMs = dueMs;
+    facts.drew = pc.pictureVersion() != s.versionAtPoll;
     s.versionAtPoll = pc.pictureVersion();
     uint64_t eventsBefore = s.events;
     takeEvents(s, pc);
     double pictureDue = presentIfDue(s, pc);
-    // A poll due at once comes after a longer wait (a frame of playback): it
-    // only looks, and so does one after an event the program has not seen.
-    if (s.events != eventsBefore || dueMs <= now) return;
-    // Nothing but input changes what the next poll finds, so a poll never
-    // needs to be on time: while something is drawn, held or waiting, polls
-    // follow each other through one timer (which browsers make four ms);
-    // otherwise the poll rests until any event of the page (a move too).
-    bool busy = drew || pc.mouseButtons() != 0 || pc.keyWaiting();
-    double until = std::min(busy ? dueMs : now + kRestMs, pictureDue);
-    flim_page_sleep(std::max(until - now, 1.0));
+    // A poll after an event the program has not seen only looks.
+    if (s.events != eventsBefore) return;
+    facts.answered = std::exchange(s.inputSincePoll, false);
+    facts.buttonHeld = pc.mouseButtons() != 0;
+    facts.keyWaiting = pc.keyWaiting();
+    facts.refreshMs = kFrameMs;
+    facts.restMs = 1000;
+    // The browser's sleep ends at any event of the page; a timer it makes
+    // four ms at least, which no poll needs to be on time for.
+    double until = std::min(pollRest(facts).untilMs, pictureDue);
+    if (until <= facts.nowMs) return;
+    flim_page_sleep(std::max(until - facts.nowMs, 1.0));
     takeEvents(s, pc);
     presentIfDue(s, pc);
 }

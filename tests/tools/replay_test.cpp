@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "tests/support/rig.h"
+#include "hosts/script/quiet_host.h"
 #include "hosts/script/script_host.h"
 #include "tools/replay.h"
 
@@ -160,36 +161,46 @@ TEST(Replay, TypeTakesTheRestOfItsLineAsWritten) {
     EXPECT_THROW(parseScript("typed c"), ScriptError);
 }
 
-// Undo and redo are the host's keys: they go to the machine's history, not
-// into the keyboard buffer.
-TEST(Replay, UndoAndRedoKeysAreTheHostsKeys) {
+// A script's keys go through the delivery the window and the page use: undo
+// and redo are the host's keys and go to the machine's history, the others
+// into the keyboard buffer as the BIOS puts them there.
+TEST(Replay, KeysArriveAsTheWindowDeliversThem) {
     struct Case {
         const char* key;
         std::optional<HistoryStep> step;
-        uint8_t code;
+        Key typed;
     } cases[] = {
-        {"Ctrl-Z", HistoryStep::Undo, 0},
-        {"Ctrl-Y", HistoryStep::Redo, 0},
-        {"Ctrl-Shift-Z", HistoryStep::Redo, 0},
-        {"Ctrl-X", std::nullopt, 24},
-        {"Ctrl-Q", std::nullopt, 17},
+        {"Ctrl-Z", HistoryStep::Undo, {}},    {"Ctrl-Y", HistoryStep::Redo, {}}, {"Ctrl-Shift-Z", HistoryStep::Redo, {}},
+        {"Ctrl-X", std::nullopt, {24, 0}},    {"Ctrl-Q", std::nullopt, {17, 0}}, {"Enter", std::nullopt, {13, 0}},
+        {"Backspace", std::nullopt, {8, 0}},  {"Esc", std::nullopt, {27, 0}},    {"Tab", std::nullopt, {9, 0}},
+        {"Space", std::nullopt, {32, 0}},     {"q", std::nullopt, {'q', 0}},     {"Up", std::nullopt, {0, 72}},
+        {"PgDn", std::nullopt, {0, 81}},      {"Del", std::nullopt, {0, 83}},    {"F1", std::nullopt, {0, 59}},
+        {"F10", std::nullopt, {0, 68}},       {"F12", std::nullopt, {0, 134}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.key);
         Script s = parseScript("key " + std::string(c.key));
         ASSERT_EQ(s.lines.size(), 1u);
+        const PressKey* k = std::get_if<PressKey>(&s.lines[0].command);
+        ASSERT_NE(k, nullptr);
+        QuietHost host;
+        Machine pc(host, MachineConfig{});
+        pc.allowHistory(true);
+        EXPECT_TRUE(deliverKey(pc, k->key).input);
+        std::vector<HistoryStep> steps = pc.takeHistoryKeys();
         if (c.step) {
-            const PressHistoryKey* h = std::get_if<PressHistoryKey>(&s.lines[0].command);
-            ASSERT_NE(h, nullptr);
-            EXPECT_EQ(h->step, *c.step);
+            EXPECT_EQ(steps, std::vector<HistoryStep>{*c.step});
+            EXPECT_FALSE(pc.keyWaiting());
         } else {
-            const PressKey* k = std::get_if<PressKey>(&s.lines[0].command);
-            ASSERT_NE(k, nullptr);
-            EXPECT_EQ(k->key.code, c.code);
+            EXPECT_TRUE(steps.empty());
+            ASSERT_TRUE(pc.keyWaiting());
+            Key got = pc.takeKey();
+            EXPECT_EQ(got.code, c.typed.code);
+            EXPECT_EQ(got.scan, c.typed.scan);
         }
     }
-    EXPECT_THROW(parseScript("key Ctrl-Shift-A"), ScriptError);
-    EXPECT_THROW(parseScript("key Ctrl-Shift-Y"), ScriptError);
+    for (const char* bad : {"Ctrl-Shift-A", "Ctrl-Shift-Y", "F13", "F0", "F1x", "Ctrl-a", "PageUp"})
+        EXPECT_THROW(parseScript("key " + std::string(bad)), ScriptError) << bad;
 }
 
 // Over Exit to DOS any key the program sees would end it; the host's keys

@@ -39,7 +39,7 @@ TEST(SdlKeys, EachKeyAndModifierGetsItsName) {
         {SDLK_MINUS, KMOD_NONE, KeyName::Unknown, KeyMods::Plain},
     };
     for (const Case& c : cases) {
-        NeutralKey k = neutralKey(c.sym, c.mods);
+        KeyEvent k = sdlKey(c.sym, c.mods, false);
         EXPECT_EQ(k.name, c.name) << "SDL key " << c.sym << " with modifiers " << c.mods;
         EXPECT_EQ(static_cast<int>(k.mods), static_cast<int>(c.expected)) << "SDL key " << c.sym << " with modifiers " << c.mods;
     }
