@@ -34,6 +34,12 @@ struct Editor : Devices {
     // press of the buttons going on has painted, taken a colour or stored.
     History history;
     bool pressActed = false;
+    // The strip arrow a mouse button is held on (editor/loop): its step, -1,
+    // +1 or 0 for none, and when it steps again.
+    struct HeldArrow {
+        int step = 0;
+        double nextStepMs = 0;
+    } heldArrow;
 };
 
 // Where frame j of slot s lives: its slot's buffer and the first word of its area.

@@ -29,6 +29,8 @@ constexpr CommandCell kCommands[] = {
     {2, 1, 'K', Command::LinkClip}, {3, 1, '\x11', Command::Exit},
 };
 
+enum class KeyPass : uint8_t { Unkeyed, Keyed };
+
 int floorOf(float v) { return static_cast<int>(std::floor(v)); }
 
 void runCommand(Editor& e, Command command) {
@@ -56,7 +58,45 @@ CommandChange changeOf(Command c) {
     return c == Command::PlayClip || c == Command::SaveClip ? CommandChange::NotUndoable : CommandChange::Undoable;
 }
 
+// The arrow test of a dispatching pass. A key steps at once, each press of
+// it; a held button as heldArrowSteps says, and until its next step the
+// loop rests in a timed wait, which input ends, instead of polling on.
+void stripArrows(Editor& e, KeyPass pass) {
+    const StripArrow arrow = stripArrowAt(e.v.pointerX, e.v.pointerY);
+    const int step = arrow == StripArrow::Up ? -1 : arrow == StripArrow::Down ? +1 : 0;
+    if (pass == KeyPass::Keyed) {
+        if (step != 0) scrollStrip(e, static_cast<float>(step));
+        return;
+    }
+    // A command that polled may have seen the button go.
+    const bool held = e.v.leftDown == 1 || e.v.rightDown == 1;
+    if (heldArrowSteps(e.heldArrow, held ? step : 0, e.pc.nowMs())) {
+        scrollStrip(e, static_cast<float>(step));
+    } else if (e.heldArrow.step != 0) {
+        // Undo may act here as in the loop's own polls.
+        e.pc.allowHistory(true);
+        e.pc.waitForInput(e.heldArrow.nextStepMs);
+        e.pc.allowHistory(false);
+    }
+}
+
 }  // namespace
+
+bool heldArrowSteps(Editor::HeldArrow& held, int step, double nowMs) {
+    if (step == 0) {
+        held = {};
+        return false;
+    }
+    if (held.step != step) {
+        held = {step, nowMs + kArrowRepeatDelayMs};
+        return true;
+    }
+    if (nowMs < held.nextStepMs) return false;
+    // The steps keep their beat; after a stall, one step and the beat anew.
+    held.nextStepMs += kArrowRepeatMs;
+    if (held.nextStepMs <= nowMs) held.nextStepMs = nowMs + kArrowRepeatMs;
+    return true;
+}
 
 std::optional<Command> selectCommand(float pointerX, float pointerY, const std::string& key) {
     const std::string upper = upperCaseLetters(key);
@@ -87,6 +127,7 @@ void updateReadout(Editor& e) {
 
 std::optional<Command> runPass(Editor& e) {
     pollBetweenCommands(e);
+    if (e.v.leftDown != 1 && e.v.rightDown != 1) e.heldArrow = {};
     updateReadout(e);
     if (e.v.leftDown == 1) leftButtonHandler(e);
     if (e.v.rightDown == 1) rightButtonHandler(e);
@@ -104,9 +145,7 @@ std::optional<Command> runPass(Editor& e) {
             ran = command;
             if (*command == Command::PickUp) continue;
         }
-        StripArrow arrow = stripArrowAt(e.v.pointerX, e.v.pointerY);
-        if (arrow == StripArrow::Up) scrollStrip(e, -1);
-        if (arrow == StripArrow::Down) scrollStrip(e, +1);
+        stripArrows(e, currentKey.empty() ? KeyPass::Unkeyed : KeyPass::Keyed);
         break;
     }
     return ran;

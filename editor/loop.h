@@ -23,6 +23,15 @@ enum class StripArrow : uint8_t { None, Up, Down };
 // with the pointer where the command left it.
 StripArrow stripArrowAt(float pointerX, float pointerY);
 
+// A button held on a strip arrow steps the strip once at the press, then
+// after kArrowRepeatDelayMs and every kArrowRepeatMs while it stays on that
+// arrow, as a held key repeats: a click is one step however fast the loop.
+constexpr double kArrowRepeatDelayMs = 400, kArrowRepeatMs = 125;
+// Whether this pass steps the strip, for a button held on the arrow of the
+// given step (-1 up, +1 down; 0: no button held on an arrow) at nowMs;
+// keeps the press in held.
+bool heldArrowSteps(Editor::HeldArrow& held, int step, double nowMs);
+
 // One pass of the loop; the command it ran last, if it ran one (Pick Up can
 // be followed by another in the same pass).
 std::optional<Command> runPass(Editor& e);

@@ -25,7 +25,9 @@ enum class Scaling : uint8_t { Sharp, Nearest };
 // What window pixel i (counted from the picture's edge) of a picture `span`
 // window pixels long shows along one axis of `screenSize` page pixels: page
 // pixel `first`, with `next` 256ths of page pixel first + 1 blended in.
-// A picture smaller than the page is always scaled by nearest.
+// Along an axis where the picture is smaller than the page, `first` is the
+// page pixel under the window pixel's centre and next is 0: the one it shows
+// the most of, whether the scaler averages there (sharp) or not (nearest).
 struct AxisStep {
     int first = 0;
     int next = 0;  // 0..255

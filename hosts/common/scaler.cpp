@@ -10,20 +10,58 @@ namespace flim {
 
 namespace {
 
-void layoutAxis(int span, int screenSize, Scaling scaling, std::vector<AxisStep>& steps, std::vector<int>& from,
-                std::vector<int>& to) {
-    steps.resize(std::max(span, 0));
+// One axis: its steps, its taps, and which window pixels show each page
+// pixel. True when it is averaged.
+bool layoutAxis(int span, int screenSize, Scaling scaling, std::vector<AxisStep>& steps, AxisTaps& taps,
+                std::vector<int>& from, std::vector<int>& to) {
+    span = std::max(span, 0);
+    const bool averaged = scaling == Scaling::Sharp && span < screenSize;
+    steps.resize(span);
+    taps.at.assign(1, 0);
+    taps.taps.clear();
+    taps.total = averaged ? screenSize : 256;
     from.assign(screenSize, span);
     to.assign(screenSize, 0);
-    auto touch = [&](int page, int i) {
+    auto tap = [&](int page, int weight, int i) {
+        taps.taps.push_back({page, weight});
         from[page] = std::min(from[page], i);
         to[page] = std::max(to[page], i + 1);
     };
     for (int i = 0; i < span; ++i) {
         steps[i] = axisStep(i, span, screenSize, scaling);
-        touch(steps[i].first, i);
-        if (steps[i].next) touch(steps[i].first + 1, i);
+        if (averaged) {
+            // Window pixel i covers [i * screenSize, (i + 1) * screenSize) and
+            // page pixel p [p * span, (p + 1) * span), in 1/span page pixels.
+            const int64_t s = screenSize, w = span, begin = i * s, end = (i + 1) * s;
+            for (int64_t p = begin / w; p * w < end; ++p)
+                tap(static_cast<int>(p), static_cast<int>(std::min(end, (p + 1) * w) - std::max(begin, p * w)), i);
+        } else {
+            tap(steps[i].first, 256 - steps[i].next, i);
+            if (steps[i].next) tap(steps[i].first + 1, steps[i].next, i);
+        }
+        taps.at.push_back(static_cast<int>(taps.taps.size()));
     }
+    return averaged;
+}
+
+// Window pixel (i, j) of an averaged picture: the mean of the page pixels it
+// covers, each channel rounded to the nearest.
+uint32_t averagePixel(const PictureLayout& l, const PictureRows& rows, const std::array<uint32_t, 16>& palette, int i,
+                      int j) {
+    const AxisTaps &cx = l.columnTaps, &cy = l.rowTaps;
+    uint32_t sum[4] = {0, 0, 0, 0};
+    for (int r = cy.at[j]; r < cy.at[j + 1]; ++r) {
+        const uint8_t* row = rows[cy.taps[r].page];
+        for (int c = cx.at[i]; c < cx.at[i + 1]; ++c) {
+            const uint32_t colour = palette[row[cx.taps[c].page] & 15];
+            const auto weight = static_cast<uint32_t>(cy.taps[r].weight * cx.taps[c].weight);
+            for (int k = 0; k < 4; ++k) sum[k] += ((colour >> (8 * k)) & 0xFF) * weight;
+        }
+    }
+    const auto total = static_cast<uint32_t>(cx.total * cy.total);
+    uint32_t out = 0;
+    for (int k = 0; k < 4; ++k) out |= ((sum[k] + total / 2) / total) << (8 * k);
+    return out;
 }
 
 // b blended into a by w 256ths, two 8-bit channels at a time.
@@ -42,8 +80,9 @@ PictureLayout layoutPicture(int windowWidth, int windowHeight, Scaling scaling) 
     l.windowHeight = windowHeight;
     l.scaling = scaling;
     l.rect = pictureRect(windowWidth, windowHeight);
-    layoutAxis(l.rect.w, kScreenWidth, scaling, l.columns, l.columnFrom, l.columnTo);
-    layoutAxis(l.rect.h, kScreenHeight, scaling, l.rows, l.rowFrom, l.rowTo);
+    const bool columns = layoutAxis(l.rect.w, kScreenWidth, scaling, l.columns, l.columnTaps, l.columnFrom, l.columnTo);
+    const bool rows = layoutAxis(l.rect.h, kScreenHeight, scaling, l.rows, l.rowTaps, l.rowFrom, l.rowTo);
+    l.averaged = columns || rows;
     return l;
 }
 
@@ -68,6 +107,13 @@ WindowArea windowAreaOf(const PictureLayout& l, int x1, int y1, int x2, int y2) 
 void drawPictureArea(const PictureLayout& l, const PictureRows& rows, const std::array<uint32_t, 16>& palette,
                      const WindowArea& area, uint32_t* window, int pitch, int originX, int originY) {
     const int i0 = area.x - l.rect.x, j0 = area.y - l.rect.y;
+    if (l.averaged) {
+        for (int j = j0; j < j0 + area.h; ++j) {
+            uint32_t* out = window + static_cast<std::ptrdiff_t>(l.rect.y + j - originY) * pitch + (area.x - originX);
+            for (int i = i0; i < i0 + area.w; ++i) out[i - i0] = averagePixel(l, rows, palette, i, j);
+        }
+        return;
+    }
     const uint32_t* previous = nullptr;  // the last window row drawn, when it showed one page row alone
     for (int j = j0; j < j0 + area.h; ++j) {
         const AxisStep row = l.rows[j];

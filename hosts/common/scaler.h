@@ -1,7 +1,10 @@
 // The picture at window size: the layout for one window size (where the
 // picture goes and which page pixels each of its window columns and rows
 // shows, by axisStep) and the drawing of any part of it into 32-bit window
-// pixels. Used by the window's presenter; no SDL.
+// pixels. Sharp scaling below one window pixel per page pixel along an axis
+// averages instead: each window pixel is the mean of the page pixels it
+// covers, each by its share, so that a one-pixel line never vanishes but
+// shows lighter. Used by the window's presenter and the browser host; no SDL.
 #pragma once
 #include <array>
 #include <cstdint>
@@ -12,11 +15,28 @@
 
 namespace flim {
 
+// What one axis of the picture mixes for its window pixels: for window pixel
+// i, the taps at[i] to at[i + 1], each a page pixel and its weight, the
+// weights of each window pixel summing to total.
+struct AxisTaps {
+    struct Tap {
+        int page, weight;
+    };
+    std::vector<int> at;
+    std::vector<Tap> taps;
+    int total = 0;
+};
+
 struct PictureLayout {
     int windowWidth = 0, windowHeight = 0;
     Scaling scaling = Scaling::Sharp;
     PictureRect rect;
-    std::vector<AxisStep> columns, rows;  // one for each window pixel of the picture
+    // One for each window pixel of the picture; where an axis is averaged,
+    // the page pixel it shows the most of.
+    std::vector<AxisStep> columns, rows;
+    // True when either axis is averaged; the taps are drawn with then.
+    bool averaged = false;
+    AxisTaps columnTaps, rowTaps;
     // The window columns (rows) that show something of each page column
     // (row): from, to (one past the last), counted from the picture's edge.
     std::vector<int> columnFrom, columnTo, rowFrom, rowTo;

@@ -23,8 +23,8 @@ mergeInto(LibraryManager.library, {
     return e.kind;
   },
 
-  flim_page_place: function (x, y, w, h) {
-    Module.page.place(x, y, w, h);
+  flim_page_place: function (w, h) {
+    Module.page.place(w, h);
   },
 
   flim_page_present: function (rgba, x, y, w, h) {

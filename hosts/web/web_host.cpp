@@ -16,6 +16,7 @@
 #include "hosts/common/cp437.h"
 #include "hosts/common/input.h"
 #include "hosts/common/placement.h"
+#include "hosts/common/scaler.h"
 #include "hosts/web/page_keys.h"
 #include "pictures/palette.h"
 
@@ -27,9 +28,11 @@ double flim_page_now();
 void flim_page_sleep(double ms);
 // The next event of the page into nums and text; its kind, 0 when none.
 int flim_page_next_event(double* nums, char* text, int capacity);
-void flim_page_place(int x, int y, int w, int h);
-// Puts the part x, y, w, h of the 640x350 picture (canvas bytes: red, green,
-// blue, alpha) onto the canvas.
+// Makes the canvas w by h device pixels, covering the stage from its top
+// left corner; its picture is to be drawn anew.
+void flim_page_place(int w, int h);
+// Puts the part x, y, w, h of the canvas's picture (the whole canvas in
+// canvas bytes: red, green, blue, alpha) onto the canvas.
 void flim_page_present(const uint8_t* rgba, int x, int y, int w, int h);
 void flim_page_graphics(int shown);
 void flim_page_console(const char* utf8, int clearFirst);
@@ -51,8 +54,9 @@ constexpr double kNever = HUGE_VAL;
 
 struct WebHost::State {
     double start = flim_page_now();
-    int stageWidth = kScreenWidth, stageHeight = kScreenHeight;
-    PictureRect rect = pictureRect(kScreenWidth, kScreenHeight);
+    // The stage in device pixels, and the picture laid out on it: none
+    // until the page has said how large the stage is.
+    PictureLayout layout;
 
     uint64_t versionAtPoll = 0;  // the picture's version at the last poll
     uint64_t events = 0;         // events of the page taken so far
@@ -67,7 +71,7 @@ struct WebHost::State {
     // what it is to show next.
     std::vector<uint8_t> shown = std::vector<uint8_t>(kPagePixels), next = std::vector<uint8_t>(kPagePixels);
     std::array<uint32_t, 16> palette{};  // canvas byte order: R, G, B, A
-    std::vector<uint32_t> rgba = std::vector<uint32_t>(kPagePixels);
+    std::vector<uint32_t> rgba;  // the canvas's pixels: the stage's, bars included
     int screenshots = 0;
 };
 
@@ -91,10 +95,16 @@ bool present(WebHost::State& s, const Machine& pc) {
         areas.push_back({0, 0, kScreenWidth - 1, kScreenHeight - 1});
     else
         areas = changedAreas(s.shown.data(), s.next.data());
+    PictureRows rows;
+    for (int y = 0; y < kScreenHeight; ++y) rows[y] = s.next.data() + y * kScreenWidth;
+    const int width = s.layout.windowWidth;
     for (const ScreenArea& a : areas) {
-        for (int y = a.y1; y <= a.y2; ++y)
-            for (int x = a.x1; x <= a.x2; ++x) s.rgba[y * kScreenWidth + x] = s.palette[s.next[y * kScreenWidth + x] & 15];
-        flim_page_present(reinterpret_cast<const uint8_t*>(s.rgba.data()), a.x1, a.y1, a.x2 - a.x1 + 1, a.y2 - a.y1 + 1);
+        WindowArea w = windowAreaOf(s.layout, a.x1, a.y1, a.x2, a.y2);
+        if (w.w <= 0 || w.h <= 0) continue;
+        drawPictureArea(s.layout, rows, s.palette, w, s.rgba.data(), width);
+        // Drawn whole, the canvas gets its bars too.
+        if (s.forced) w = {0, 0, width, s.layout.windowHeight};
+        flim_page_present(reinterpret_cast<const uint8_t*>(s.rgba.data()), w.x, w.y, w.w, w.h);
     }
     s.shown.swap(s.next);
     return !areas.empty();
@@ -103,7 +113,7 @@ bool present(WebHost::State& s, const Machine& pc) {
 // Shows the picture when it changed, looking at most once a frame. Returns
 // when a picture may still wait to be shown (kNever: none waits).
 double presentIfDue(WebHost::State& s, const Machine& pc) {
-    if (!s.graphics) return kNever;
+    if (!s.graphics || s.layout.rect.w <= 0 || s.layout.rect.h <= 0) return kNever;
     uint64_t version = pc.pictureVersion();
     if (!s.forced && version == s.seenVersion) return kNever;
     double now = elapsed(s);
@@ -115,9 +125,10 @@ double presentIfDue(WebHost::State& s, const Machine& pc) {
     return kNever;
 }
 
+// x, y in device pixels of the stage.
 void mouseAt(WebHost::State& s, Machine& pc, double x, double y) {
     int sx, sy;
-    windowToScreen(s.rect, x, y, sx, sy);
+    windowToScreen(s.layout.rect, x, y, sx, sy);
     pc.mouseMoved(sx, sy);
 }
 
@@ -163,10 +174,14 @@ bool takeEvents(WebHost::State& s, Machine& pc) {
         switch (kind) {
         case PageEvent::None: break;
         case PageEvent::Resize: {
-            s.stageWidth = static_cast<int>(n[0]);
-            s.stageHeight = static_cast<int>(n[1]);
-            s.rect = pictureRect(s.stageWidth, s.stageHeight);
-            flim_page_place(s.rect.x, s.rect.y, s.rect.w, s.rect.h);
+            const int w = static_cast<int>(n[0]), h = static_cast<int>(n[1]);
+            s.layout = layoutPicture(w, h, Scaling::Sharp);
+            // The canvas covers the whole stage, bars and all: a canvas placed
+            // at a fraction of a CSS pixel would be moved to a device pixel of
+            // the browser's choosing, not always the one meant.
+            s.rgba.assign(static_cast<size_t>(std::max(w, 0)) * static_cast<size_t>(std::max(h, 0)), s.palette[0]);
+            flim_page_place(w, h);
+            s.forced = true;
             break;
         }
         case PageEvent::Move:

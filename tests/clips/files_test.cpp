@@ -620,7 +620,7 @@ TEST(ClipFiles, DamagedFilesLeaveTheEditorRunning) {
 TEST(CommandLoop, StripStartsAtFrameOneAfterEveryLoad) {
     for (const char* keys : {"type gone\nkey Enter\nwait 50\nkey Esc\n", "key Esc\n", "type walk\nkey Enter\n"}) {
         SCOPED_TRACE(keys);
-        test::EditorRun run(std::string("key Shift\nwait 100\nclick left 620 300\nwait 100\nexpect var stripOffset 3\n"
+        test::EditorRun run(std::string("key Shift\nwait 100\nclick left 620 300\nclick left 620 300\nclick left 620 300\nwait 100\nexpect var stripOffset 3\n"
                                         "move 300 200\n"
                                         "key L\nwait 50\n") +
                                 keys + "wait 100\n",

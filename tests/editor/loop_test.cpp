@@ -95,22 +95,34 @@ TEST(Readout, TrailingBlankLeavesTheOldSecondDigitCellBlack) {
 
 // --- the strip arrows --------------------------------------------------------------------------
 
-TEST(StripArrows, HeldButtonScrollsOnEveryPassUntilTheEnd) {
-    // One pass a millisecond: a button held for n ms is seen down by n passes.
+TEST(StripArrows, PressStepsOnceAndAHeldButtonRepeatsAfterADelay) {
+    // The loop runs far faster than a click lasts: the press steps once, the
+    // repeat comes after 400 ms and then every 125 ms, up to the strip's end.
     struct Case {
         const char* name;
         std::string hold;
         float offset;
     };
-    const std::string onDown = at(620, 300), atEnd = at(620, 300) + "down left\nwait 50\nup left\n";
+    const std::string onDown = at(620, 300), atEnd = at(620, 300) + "down left\nwait 700\nup left\n";
+    auto press = [](const char* button, int ms) {
+        return std::string("down ") + button + "\nwait " + std::to_string(ms) + "\nup " + button + "\nwait 5\n";
+    };
     const Case cases[] = {
-        {"down arrow, 1 ms", onDown + "down left\nwait 1\nup left\nwait 5\n", 1},
-        {"down arrow, 2 ms", onDown + "down left\nwait 2\nup left\nwait 5\n", 2},
-        {"down arrow, 3 ms", onDown + "down left\nwait 3\nup left\nwait 5\n", 3},
-        {"down arrow held long stops at 3", onDown + "down left\nwait 50\nup left\nwait 5\n", 3},
-        {"right button too", onDown + "down right\nwait 50\nup right\nwait 5\n", 3},
-        {"then the up arrow, 2 ms", atEnd + at(580, 300) + "down left\nwait 2\nup left\nwait 5\n", 1},
-        {"then the up arrow held long stops at 0", atEnd + at(580, 300) + "down left\nwait 50\nup left\nwait 5\n", 0},
+        {"down arrow, 1 ms", onDown + press("left", 1), 1},
+        {"down arrow, 30 ms", onDown + press("left", 30), 1},
+        {"down arrow, 399 ms", onDown + press("left", 399), 1},
+        {"down arrow, 401 ms", onDown + press("left", 401), 2},
+        {"down arrow, 524 ms", onDown + press("left", 524), 2},
+        {"down arrow, 526 ms", onDown + press("left", 526), 3},
+        {"right button too", onDown + press("right", 30), 1},
+        {"three clicks", onDown + press("left", 30) + press("left", 30) + press("left", 30), 3},
+        {"held long stops at 3", onDown + press("left", 2000), 3},
+        {"then the up arrow, 30 ms", atEnd + at(580, 300) + press("left", 30), 2},
+        {"then the up arrow held long stops at 0", atEnd + at(580, 300) + press("left", 2000), 0},
+        // Moved from one arrow to the other while held: a new press there.
+        {"slid onto the up arrow", atEnd + at(620, 300) + "down left\nwait 30\nmove 580 300\nwait 30\nup left\nwait 5\n", 2},
+        // Moving on the arrow keeps the beat.
+        {"moving on the arrow", onDown + "down left\nwait 200\nmove 625 301\nwait 150\nmove 630 302\nwait 30\nup left\n", 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -118,6 +130,46 @@ TEST(StripArrows, HeldButtonScrollsOnEveryPassUntilTheEnd) {
         ASSERT_FALSE(run.ended());
         EXPECT_EQ(run.rig.e.v.stripOffset, c.offset);
     }
+}
+
+TEST(StripArrows, HeldArrowStepsAtThePressThenOnItsBeat) {
+    struct Step {
+        int arrow;
+        double ms;
+        bool steps;
+    };
+    struct Case {
+        const char* name;
+        std::vector<Step> passes;
+    };
+    const Case cases[] = {
+        {"press, then the repeat's beat",
+         {{1, 0, true}, {1, 1, false}, {1, 399, false}, {1, 400, true}, {1, 401, false}, {1, 525, true}, {1, 650, true}}},
+        {"a late pass steps once, not a burst",
+         {{1, 0, true}, {1, 400, true}, {1, 1000, true}, {1, 1001, false}, {1, 1125, true}}},
+        {"released and pressed again", {{-1, 0, true}, {0, 10, false}, {-1, 20, true}, {-1, 30, false}}},
+        {"the other arrow is a new press", {{1, 0, true}, {-1, 10, true}, {-1, 409, false}, {-1, 410, true}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Editor::HeldArrow held;
+        for (const Step& p : c.passes) {
+            SCOPED_TRACE(std::to_string(p.arrow) + " at " + std::to_string(p.ms) + " ms");
+            EXPECT_EQ(heldArrowSteps(held, p.arrow, p.ms), p.steps);
+        }
+    }
+}
+
+TEST(StripArrows, HeldButtonLetsTheLoopRestBetweenSteps) {
+    // Holding an arrow for a second takes a few passes, not one a millisecond.
+    test::EditorAfterStartUp editor(at(620, 300) + "down left\nwait 1000\nup left\n");
+    int passes = 0;
+    while (editor.e().pc.nowMs() < 1005 + 10) {
+        runPass(editor.e());
+        ++passes;
+    }
+    EXPECT_EQ(editor.e().v.stripOffset, 3);
+    EXPECT_LT(passes, 40);
 }
 
 TEST(StripArrows, KeyAtAPositionScrollsOnlyInsideTheArrowAreas) {

@@ -52,7 +52,9 @@ function pointOf(box, x, y) {
 }
 
 // The picture as shown: a screenshot of the page, each screen pixel read at
-// its centre. Decoded by the browser itself, which knows PNG.
+// the first device pixel wholly its own, which the page's sharp scaler has
+// for every one at twice the page's size and more. Decoded by the browser
+// itself, which knows PNG.
 async function shownPicture(page, box) {
   const png = (await page.screenshot()).toString('base64');
   const rgb = await page.evaluate(async ({ png, box, W, H }) => {
@@ -65,9 +67,9 @@ async function shownPicture(page, box) {
     const all = g.getImageData(0, 0, img.width, img.height).data;
     const out = [];
     for (let y = 0; y < H; y++) {
-      const py = Math.floor(box.y + ((y + 0.5) * box.h) / H);
+      const py = box.y + Math.ceil((y * box.h) / H);
       for (let x = 0; x < W; x++) {
-        const px = Math.floor(box.x + ((x + 0.5) * box.w) / W);
+        const px = box.x + Math.ceil((x * box.w) / W);
         const i = (py * img.width + px) * 4;
         out.push(String.fromCharCode(all[i], all[i + 1], all[i + 2]));
       }
@@ -154,7 +156,7 @@ async function leaveTitle(page) {
 
 (async () => {
   const browser = await launchChromium();
-  const context = await browser.newContext({ viewport: { width: 1100, height: 700 }, acceptDownloads: true });
+  const context = await browser.newContext({ viewport: { width: 1920, height: 1080 }, acceptDownloads: true });
   const page = await context.newPage();
   const problems = [];
   page.on('pageerror', (e) => problems.push(e.message));

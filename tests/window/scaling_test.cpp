@@ -140,6 +140,79 @@ TEST(Scaling, ExactPixelsHaveTheirColourAndBlendsLieBetween) {
     }
 }
 
+// Smaller than the page along an axis, sharp scaling averages there: every
+// page pixel lends each window pixel it falls in exactly its share, a flat
+// colour stays exact, a one-pixel line of the grid stays visible (lighter),
+// and the tap a window pixel shows the most of is where a click lands.
+TEST(Scaling, ASmallPictureAveragesAndLosesNoLine) {
+    // 466x349 and 160x120 shrink both ways, 500x375 only across.
+    for (Size size : {Size{466, 350}, Size{500, 400}, Size{160, 120}, Size{639, 479}}) {
+        PictureLayout l = layoutPicture(size.w, size.h, Scaling::Sharp);
+        ASSERT_TRUE(l.averaged) << sizeText(size);
+        auto checkTaps = [&](const AxisTaps& t, const std::vector<AxisStep>& steps, int span, int screenSize,
+                             const std::string& what) {
+            if (span >= screenSize) return;
+            ASSERT_EQ(t.total, screenSize) << what;
+            std::vector<int> share(screenSize, 0);
+            for (int i = 0; i < span; ++i) {
+                int sum = 0, most = -1, mostWeight = 0;
+                for (int k = t.at[i]; k < t.at[i + 1]; ++k) {
+                    share[t.taps[k].page] += t.taps[k].weight;
+                    sum += t.taps[k].weight;
+                    if (t.taps[k].weight > mostWeight) most = t.taps[k].page, mostWeight = t.taps[k].weight;
+                }
+                ASSERT_EQ(sum, t.total) << what << " window pixel " << i;
+                int centre = steps[i].first, centreWeight = 0;
+                for (int k = t.at[i]; k < t.at[i + 1]; ++k)
+                    if (t.taps[k].page == centre) centreWeight = t.taps[k].weight;
+                EXPECT_EQ(centreWeight, mostWeight) << what << " window pixel " << i << ": a click lands on "
+                                                    << centre << ", it shows most of " << most;
+            }
+            for (int p = 0; p < screenSize; ++p) ASSERT_EQ(share[p], span) << what << " page pixel " << p;
+        };
+        checkTaps(l.columnTaps, l.columns, l.rect.w, kScreenWidth, sizeText(size) + " columns");
+        checkTaps(l.rowTaps, l.rows, l.rect.h, kScreenHeight, sizeText(size) + " rows");
+
+        const WindowArea all{l.rect.x, l.rect.y, l.rect.w, l.rect.h};
+        std::vector<uint32_t> window(static_cast<size_t>(size.w) * size.h);
+        auto at = [&](int i, int j) { return window[static_cast<size_t>(l.rect.y + j) * size.w + l.rect.x + i]; };
+        drawPictureArea(l, rowsOf(std::vector<uint8_t>(kPagePixels, 9)), kPalette, all, window.data(), size.w);
+        for (int j = 0; j < l.rect.h; ++j)
+            for (int i = 0; i < l.rect.w; ++i) ASSERT_EQ(at(i, j), kPalette[9]) << sizeText(size) << " flat colour";
+
+        // White one-pixel lines on black, seven page pixels apart each way.
+        std::vector<uint8_t> grid(kPagePixels, 0);
+        for (int y = 0; y < kScreenHeight; ++y)
+            for (int x = 0; x < kScreenWidth; ++x)
+                if (x % 7 == 3 || y % 7 == 3) grid[y * kScreenWidth + x] = 15;
+        drawPictureArea(l, rowsOf(grid), kPalette, all, window.data(), size.w);
+        // A line falls in at most two window pixels, so one of them has at
+        // least half of it: the window pixel spans screenSize / span.
+        const double acrossShare = 0.5 * l.rect.w / kScreenWidth, downShare = 0.5 * l.rect.h / kScreenHeight;
+        // A window row (column) that shows no line of the other way.
+        auto quietOne = [](const AxisTaps& t) {
+            for (int i = 0;; ++i) {
+                bool quiet = true;
+                for (int k = t.at[i]; k < t.at[i + 1]; ++k) quiet = quiet && t.taps[k].page % 7 != 3;
+                if (quiet) return i;
+            }
+        };
+        const int quiet = quietOne(l.rowTaps), quietColumn = quietOne(l.columnTaps);
+        for (int x = 3; x < kScreenWidth; x += 7) {
+            uint32_t lightest = 0;
+            for (int i = l.columnFrom[x]; i < l.columnTo[x]; ++i) lightest = std::max(lightest, at(i, quiet) & 0xFF);
+            EXPECT_GE(lightest, static_cast<uint32_t>(255 * std::min(acrossShare, 1.0)) - 1)
+                << sizeText(size) << ": the line at column " << x << " does not show";
+        }
+        for (int y = 3; y < kScreenHeight; y += 7) {
+            uint32_t lightest = 0;
+            for (int j = l.rowFrom[y]; j < l.rowTo[y]; ++j) lightest = std::max(lightest, at(quietColumn, j) & 0xFF);
+            EXPECT_GE(lightest, static_cast<uint32_t>(255 * std::min(downShare, 1.0)) - 1)
+                << sizeText(size) << ": the line at row " << y << " does not show";
+        }
+    }
+}
+
 // Drawing only the window areas of changed page rectangles over the old
 // picture gives exactly the picture drawn whole: no window pixel that shows
 // something of a changed page pixel is left out.

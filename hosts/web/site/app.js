@@ -64,13 +64,19 @@ function flimmerkinStart(createFlimmerk) {
       }
     },
     nextEvent() { return events.shift(); },
-    place(x, y, w, h) {
-      Object.assign(canvas.style, { left: x + 'px', top: y + 'px', width: w + 'px', height: h + 'px' });
+    // The canvas has a pixel for each device pixel of the stage, which the
+    // program draws itself, picture and bars: the browser only copies them.
+    place(w, h) {
+      canvas.width = w;
+      canvas.height = h;
+      Object.assign(canvas.style, { width: w / stageScale + 'px', height: h / stageScale + 'px' });
+      image = null;
     },
     present(memory, at, x, y, w, h) {
       // A grown memory is a new buffer: the old view is empty then.
       if (!image || image.data.buffer !== memory || image.data.byteOffset !== at)
-        image = new ImageData(new Uint8ClampedArray(memory, at, 640 * 350 * 4), 640, 350);
+        image = new ImageData(new Uint8ClampedArray(memory, at, canvas.width * canvas.height * 4), canvas.width,
+                              canvas.height);
       ctx.putImageData(image, 0, 0, x, y, w, h);
       const now = performance.now();
       // The parts of one picture come together; a measurement may log when
@@ -103,12 +109,29 @@ function flimmerkinStart(createFlimmerk) {
 
   // --- picture and pointer ---------------------------------------------------
 
+  // The stage in device pixels: its CSS size times the device pixel ratio,
+  // or what the browser says it covers exactly where it can.
   let stageBox = stage.getBoundingClientRect();
+  let stageScale = window.devicePixelRatio || 1;
+  let stageDevice = null;
   function stageResized() {
     stageBox = stage.getBoundingClientRect();
-    push(RESIZE, [Math.floor(stageBox.width), Math.floor(stageBox.height)]);
+    stageScale = window.devicePixelRatio || 1;
+    let w = Math.floor(stageBox.width * stageScale), h = Math.floor(stageBox.height * stageScale);
+    // (Emulated device pixel ratios leave the exact box at CSS pixels.)
+    if (stageDevice && Math.abs(stageDevice[0] - w) <= 1 && Math.abs(stageDevice[1] - h) <= 1) [w, h] = stageDevice;
+    push(RESIZE, [w, h]);
   }
-  new ResizeObserver(stageResized).observe(stage);
+  const stageWatch = new ResizeObserver((entries) => {
+    const box = entries[0].devicePixelContentBoxSize;
+    stageDevice = box ? [box[0].inlineSize, box[0].blockSize] : null;
+    stageResized();
+  });
+  try {
+    stageWatch.observe(stage, { box: 'device-pixel-content-box' });
+  } catch (err) {
+    stageWatch.observe(stage);
+  }
   document.addEventListener('fullscreenchange', stageResized);
 
   function toggleFullScreen() {
@@ -121,14 +144,14 @@ function flimmerkinStart(createFlimmerk) {
   $('full').addEventListener('click', () => { giveBackKeys(); toggleFullScreen(); });
 
   // Positions come from pointer events, which say where the pointer is to a
-  // fraction of a pixel (mouse events cut it to whole CSS pixels); the hot
-  // spot is the top left corner of a device pixel, whose centre counts, as
-  // in the window. Buttons come from mouse events, which, unlike pointer
-  // events, report a second button going down while the first is held.
+  // fraction of a pixel (mouse events cut it to whole CSS pixels), in device
+  // pixels of the stage; the hot spot is the top left corner of a device
+  // pixel, whose centre counts, as in the window. Buttons come from mouse
+  // events, which, unlike pointer events, report a second button going down
+  // while the first is held.
   let point = [0, 0];
   function track(e) {
-    const half = 0.5 / (window.devicePixelRatio || 1);
-    point = [e.clientX - stageBox.left + half, e.clientY - stageBox.top + half];
+    point = [(e.clientX - stageBox.left) * stageScale + 0.5, (e.clientY - stageBox.top) * stageScale + 0.5];
   }
   window.addEventListener('pointermove', (e) => { track(e); push(MOVE, point); });
   window.addEventListener('pointerdown', track);

@@ -1,0 +1,64 @@
+// scaled_picture PAGE.ppm WIDTH HEIGHT OUT.ppm: the 640x350 page of a PPM (in
+// the 16 colours) as the window's scaler shows it on a stage of WIDTH x
+// HEIGHT device pixels, written as a PPM of the picture's rectangle alone.
+// The browser tests compare the page's canvas with it.
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "hosts/common/changes.h"
+#include "pictures/palette.h"
+#include "hosts/common/scaler.h"
+
+int main(int argc, char** argv) {
+    using namespace flim;
+    if (argc != 5) {
+        std::fprintf(stderr, "usage: scaled_picture PAGE.ppm WIDTH HEIGHT OUT.ppm\n");
+        return 2;
+    }
+    std::ifstream in(argv[1], std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::string head = "P6\n640 350\n255\n";
+    if (bytes.compare(0, head.size(), head) != 0 || bytes.size() != head.size() + kPagePixels * 3) {
+        std::fprintf(stderr, "scaled_picture: %s is no 640x350 PPM as flimmerk-replay writes\n", argv[1]);
+        return 1;
+    }
+    std::vector<uint8_t> page(kPagePixels);
+    for (int i = 0; i < kPagePixels; ++i) {
+        const auto* rgb = reinterpret_cast<const uint8_t*>(bytes.data() + head.size() + 3 * i);
+        int found = -1;
+        for (int c = 0; c < 16; ++c)
+            if (std::memcmp(kPaletteRGB[c].data(), rgb, 3) == 0) found = c;
+        if (found < 0) {
+            std::fprintf(stderr, "scaled_picture: pixel %d of %s is none of the 16 colours\n", i, argv[1]);
+            return 1;
+        }
+        page[i] = static_cast<uint8_t>(found);
+    }
+    std::array<uint32_t, 16> palette{};  // red in the lowest byte, as on a canvas
+    for (int c = 0; c < 16; ++c)
+        palette[c] = 0xFF000000u | uint32_t{kPaletteRGB[c][2]} << 16 | uint32_t{kPaletteRGB[c][1]} << 8 |
+                     kPaletteRGB[c][0];
+    PictureLayout l = layoutPicture(std::atoi(argv[2]), std::atoi(argv[3]), Scaling::Sharp);
+    const PictureRect& r = l.rect;
+    if (r.w <= 0 || r.h <= 0) {
+        std::fprintf(stderr, "scaled_picture: no picture fits %sx%s\n", argv[2], argv[3]);
+        return 1;
+    }
+    PictureRows rows;
+    for (int y = 0; y < kScreenHeight; ++y) rows[y] = page.data() + y * kScreenWidth;
+    std::vector<uint32_t> picture(static_cast<size_t>(r.w) * r.h);
+    drawPictureArea(l, rows, palette, {r.x, r.y, r.w, r.h}, picture.data(), r.w, r.x, r.y);
+    std::ofstream out(argv[4], std::ios::binary);
+    out << "P6\n" << r.w << " " << r.h << "\n255\n";
+    for (uint32_t p : picture) {
+        const char rgb[3] = {static_cast<char>(p & 0xFF), static_cast<char>(p >> 8 & 0xFF),
+                             static_cast<char>(p >> 16 & 0xFF)};
+        out.write(rgb, 3);
+    }
+    return out ? 0 : 1;
+}
