@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <array>
+#include <cctype>
 #include <charconv>
+#include <cstring>
 #include <set>
 
 namespace flim {
@@ -11,10 +13,27 @@ const char* const kClipVersion = "1.0.0";
 
 namespace {
 
-constexpr std::array kSubcommands = {Subcommand::Info, Subcommand::Gif, Subcommand::Sheet, Subcommand::Frames,
-                                     Subcommand::Import};
+constexpr std::array kSubcommands = {Subcommand::Info,   Subcommand::Gif,    Subcommand::Sheet,
+                                     Subcommand::Frames, Subcommand::Import, Subcommand::Thumbnail};
 
-enum class Opt { Output, Delay, Scale, Loop, Columns, Data, Format, Json, Nearest, Help, Version };
+enum class Opt {
+    Output,
+    Delay,
+    Scale,
+    Loop,
+    Columns,
+    Data,
+    Format,
+    Names,
+    Padding,
+    Border,
+    First,
+    Json,
+    Nearest,
+    Transparent,
+    Help,
+    Version
+};
 
 struct OptionSpec {
     Opt opt;
@@ -29,13 +48,18 @@ const std::vector<OptionSpec>& optionTable() {
     static const std::vector<OptionSpec> table = {
         {Opt::Output, "--output", "-o", true, {S::Gif, S::Sheet, S::Frames, S::Import}},
         {Opt::Delay, "--delay", nullptr, true, {S::Gif, S::Sheet}},
-        {Opt::Scale, "--scale", nullptr, true, {S::Gif, S::Sheet, S::Frames}},
+        {Opt::Scale, "--scale", nullptr, true, {S::Gif, S::Sheet, S::Frames, S::Import}},
         {Opt::Loop, "--loop", nullptr, true, {S::Gif}},
         {Opt::Columns, "--columns", nullptr, true, {S::Sheet, S::Import}},
         {Opt::Data, "--data", nullptr, true, {S::Sheet}},
         {Opt::Format, "--format", nullptr, true, {S::Sheet}},
+        {Opt::Names, "--names", nullptr, true, {S::Sheet}},
+        {Opt::Padding, "--padding", nullptr, true, {S::Sheet}},
+        {Opt::Border, "--border", nullptr, true, {S::Sheet}},
+        {Opt::First, "--first", nullptr, false, {S::Gif, S::Sheet, S::Frames}},
         {Opt::Json, "--json", nullptr, false, {S::Info}},
         {Opt::Nearest, "--nearest", nullptr, false, {S::Import}},
+        {Opt::Transparent, "--transparent", nullptr, true, {S::Import}},
         {Opt::Help, "--help", "-h", false, {}},
         {Opt::Version, "--version", nullptr, false, {}},
     };
@@ -77,8 +101,45 @@ const char* subcommandName(Subcommand s) {
     case Subcommand::Sheet: return "sheet";
     case Subcommand::Frames: return "frames";
     case Subcommand::Import: return "import";
+    case Subcommand::Thumbnail: return "thumbnail";
     }
     return "";
+}
+
+namespace {
+
+bool endsWith(const std::string& name, std::string_view tail) {
+    if (name.size() < tail.size()) return false;
+    return std::equal(tail.begin(), tail.end(), name.end() - static_cast<long>(tail.size()),
+                      [](char t, char n) { return std::tolower(static_cast<unsigned char>(n)) == t; });
+}
+
+// What a subcommand writes and the ending its output's name must have.
+struct Written {
+    const char* ending;
+    const char* what;
+};
+Written writtenBy(Subcommand s) {
+    switch (s) {
+    case Subcommand::Gif: return {".gif", "an animated GIF"};
+    case Subcommand::Sheet: return {".png", "a PNG sheet"};
+    case Subcommand::Frames: return {".png", "PNG frames"};
+    case Subcommand::Import: return {".cli", "a clip"};
+    case Subcommand::Info:
+    case Subcommand::Thumbnail: break;
+    }
+    return {nullptr, nullptr};
+}
+
+bool holds(const std::string& text, const char* field) { return text.find(field) != std::string::npos; }
+
+}  // namespace
+
+std::vector<std::string> optionNames(Subcommand s) {
+    std::vector<std::string> names;
+    for (const OptionSpec& o : optionTable())
+        if (std::find(o.usedBy.begin(), o.usedBy.end(), s) != o.usedBy.end()) names.push_back(o.name);
+    return names;
 }
 
 ClipCommand parseClipCommand(const std::vector<std::string>& args) {
@@ -139,6 +200,11 @@ ClipCommand parseClipCommand(const std::vector<std::string>& args) {
     }
     if (!sub) return usage("no subcommand given");
 
+    auto number3 = [](const std::string& text, int& into) {
+        std::optional<int> v = wholeNumber(text, 1, 1024);
+        if (v) into = *v;
+        return v.has_value();
+    };
     ClipOptions o;
     o.subcommand = *sub;
     o.inputs = positional;
@@ -164,6 +230,7 @@ ClipCommand parseClipCommand(const std::vector<std::string>& args) {
         case Opt::Scale:
             if (!number(1, 16, o.scale))
                 return usage("--scale wants a whole number from 1 to 16, not '" + g.value + "'");
+            o.scaleGiven = true;
             break;
         case Opt::Loop:
             if (!number(0, 65536, o.loop))
@@ -181,18 +248,74 @@ ClipCommand parseClipCommand(const std::vector<std::string>& args) {
             else
                 return usage("--format is json-hash or json-array, not '" + g.value + "'");
             break;
+        case Opt::Names: o.names = g.value; break;
+        case Opt::Padding:
+            if (!number(0, 64, o.padding))
+                return usage("--padding wants pixels from 0 to 64, not '" + g.value + "'");
+            break;
+        case Opt::Border:
+            if (!number(0, 64, o.border)) return usage("--border wants pixels from 0 to 64, not '" + g.value + "'");
+            break;
+        case Opt::Transparent:
+            if (!number(0, 15, o.transparent))
+                return usage("--transparent wants a colour number from 0 to 15, not '" + g.value + "'");
+            break;
+        case Opt::First: o.firstOnly = true; break;
         case Opt::Json: o.json = true; break;
         case Opt::Nearest: o.nearest = true; break;
         case Opt::Help:
         case Opt::Version: break;
         }
     }
+    if (*sub == Subcommand::Thumbnail) {
+        // The form file managers call: thumbnail IN OUT SIZE.
+        if (o.inputs.size() != 3 || !o.output.empty())
+            return usage("thumbnail takes IN.CLI OUT.png SIZE, in that order");
+        if (!number3(o.inputs[2], o.size)) return usage("thumbnail wants a SIZE from 1 to 1024 pixels, not '" +
+                                                        o.inputs[2] + "'");
+        o.output = o.inputs[1];
+        o.inputs.resize(1);
+    }
     if (o.inputs.empty()) return usage(subName + " needs an input file");
     if (*sub != Subcommand::Info && o.output.empty()) return usage(subName + " needs -o OUTPUT");
-    if ((*sub == Subcommand::Info || *sub == Subcommand::Frames) && o.inputs.size() > 1)
-        return usage(subName + " takes one clip");
-    if (*sub == Subcommand::Frames && o.output.find("{frame}") == std::string::npos)
-        return usage("frames needs {frame} in the output name, for the numbers 1 to 8");
+    if (*sub == Subcommand::Info && o.inputs.size() > 1) return usage(subName + " takes one clip");
+    if ((*sub == Subcommand::Gif || *sub == Subcommand::Sheet || *sub == Subcommand::Frames) &&
+        o.inputs.size() > kMostClips)
+        return usage(subName + " takes at most " + std::to_string(kMostClips) + " clips, not " +
+                     std::to_string(o.inputs.size()));
+    if (o.firstOnly) o.inputs.resize(1);
+    const bool toStandardOutput = o.output == kStandardOutput;
+    if (toStandardOutput && (*sub == Subcommand::Frames || *sub == Subcommand::Thumbnail))
+        return usage("-o - writes one output to standard output, and " + subName + " writes " +
+                     (*sub == Subcommand::Frames ? "one a frame" : "a file that it names"));
+    if (toStandardOutput && !o.data.empty())
+        return usage("-o - writes one output to standard output, and --data makes a second");
+    if (o.data == kStandardOutput) return usage("--data - : only -o writes to standard output");
+    if (Written w = writtenBy(*sub); w.ending && !toStandardOutput) {
+        std::string name = o.output;
+        if (*sub == Subcommand::Frames)
+            for (const char* field : {"{clip}", "{frame}", "{index}"})
+                for (size_t at; (at = name.find(field)) != std::string::npos;) name.erase(at, std::strlen(field));
+        if (!endsWith(name, w.ending)) {
+            std::string ending = *sub == Subcommand::Import ? ".CLI" : w.ending;
+            return usage(subName + " writes " + w.what + ", and -o " + o.output + " does not end in " + ending);
+        }
+    }
+    if (*sub == Subcommand::Frames) {
+        if (!holds(o.output, "{frame}") && !holds(o.output, "{index}"))
+            return usage("frames needs {frame} (1 to 8 in each clip) or {index} (0, 1, ... over all) in the output name");
+        if (o.inputs.size() > 1 && !holds(o.output, "{index}") && !holds(o.output, "{clip}"))
+            return usage("frames of " + std::to_string(o.inputs.size()) +
+                         " clips needs {clip} or {index} in the output name, or --first");
+    }
+    if (seen.count(Opt::Names)) {
+        if (!holds(o.names, "{frame}") && !holds(o.names, "{index}"))
+            return usage("--names needs {frame} or {index}, so that every frame has a name of its own");
+        if (o.inputs.size() > 1 && !holds(o.names, "{index}") && !holds(o.names, "{clip}"))
+            return usage("--names for " + std::to_string(o.inputs.size()) +
+                         " clips needs {clip} or {index}, so that every frame has a name of its own");
+        if (!seen.count(Opt::Data)) return usage("--names applies to --data, which is not given");
+    }
     if (seen.count(Opt::Format) && !seen.count(Opt::Data))
         return usage("--format applies to --data, which is not given");
     ClipCommand c;
@@ -206,16 +329,18 @@ std::string helpText(std::optional<Subcommand> about) {
         return "usage: flimmerk-clip SUBCOMMAND ... (options may stand anywhere)\n"
                "Turns the editor's clips (.CLI) into GIFs and PNGs, and PNG or GIF art into clips.\n"
                "\n"
-               "  info    CLIP.CLI [--json]                    the header, the frames, why a file is refused\n"
-               "  gif     CLIP.CLI [LINKED.CLI ...] -o OUT.gif  an animated GIF as the editor plays the chain\n"
-               "  sheet   CLIP.CLI [LINKED.CLI ...] -o OUT.png  all frames on one PNG, with JSON for atlases\n"
-               "  frames  CLIP.CLI -o 'NAME_{frame}.png'        one PNG a frame, numbered 1 to 8\n"
-               "  import  IN.png|IN.gif [MORE.png ...] -o OUT.CLI  a clip from a sheet, 8 PNGs or a GIF\n"
+               "  info       CLIP.CLI [--json]                    the header, the frames, why a file is refused\n"
+               "  gif        CLIP.CLI [LINKED.CLI ...] -o OUT.gif  an animated GIF as the editor plays the chain\n"
+               "  sheet      CLIP.CLI [LINKED.CLI ...] -o OUT.png  all frames on one PNG, with JSON for atlases\n"
+               "  frames     CLIP.CLI [LINKED.CLI ...] -o 'NAME_{frame}.png'  one PNG a frame\n"
+               "  import     IN.png|IN.gif [MORE.png ...] -o OUT.CLI  a clip from a sheet, 8 PNGs or a GIF\n"
+               "  thumbnail  CLIP.CLI OUT.png SIZE                 the first stored frame, at most SIZE pixels\n"
                "\n"
                "flimmerk-clip SUBCOMMAND --help tells more; --version gives the version.\n"
                "Exit status: 0 when every output was written, 1 for a bad input or a failed write, 2 for a\n"
-               "usage error. Outputs are replaced only once complete, and never an input. Each frame's\n"
-               "picture is 48x47: an untouched frame's 50x47 block is cut to what the viewer shows.\n";
+               "usage error. Outputs are replaced only once complete, and never an input; -o - writes to\n"
+               "standard output, and a device, a pipe or a socket is written into, never replaced. Each\n"
+               "frame's picture is 48x47: an untouched frame's 50x47 block is cut to what the viewer shows.\n";
     switch (*about) {
     case Subcommand::Info:
         return "usage: flimmerk-clip info CLIP.CLI [--json]\n"
@@ -225,32 +350,63 @@ std::string helpText(std::optional<Subcommand> about) {
                "  --json   the same as one JSON object\n";
     case Subcommand::Gif:
         return "usage: flimmerk-clip gif CLIP.CLI [LINKED.CLI ...] -o OUT.gif [--delay MS] [--scale N] [--loop N]\n"
-               "An animated GIF of the clip's 8 frames, then each linked clip's, as Play Clip shows them.\n"
-               "Its one colour table is the 16 EGA colours in order: a GIF index is a colour number.\n"
-               "  --delay MS   time a frame is shown, in milliseconds (default 100); GIFs count in 10 ms\n"
-               "               and browsers show delays below 20 ms as 100 ms\n"
-               "  --scale N    every pixel an NxN block, N from 1 to 16 (default 1)\n"
-               "  --loop N     the number of plays: 0 forever (default), 1 once, N times\n";
+               "                         [--first]\n"
+               "An animated GIF of the clip's 8 frames, then each linked clip's (at most 64 clips), as Play\n"
+               "Clip shows them. Its one colour table is the 16 EGA colours in order: a GIF index is a\n"
+               "colour number.\n"
+               "  -o, --output F  the GIF; - for standard output\n"
+               "  --delay MS      time a frame is shown, in milliseconds (default 100); GIFs count in 10 ms\n"
+               "                  and browsers show delays below 20 ms as 100 ms\n"
+               "  --scale N       every pixel an NxN block, N from 1 to 16 (default 1)\n"
+               "  --loop N        the number of plays: 0 forever (default), 1 once, N times\n"
+               "  --first         the first clip only, not the linked ones\n";
     case Subcommand::Sheet:
         return "usage: flimmerk-clip sheet CLIP.CLI [LINKED.CLI ...] -o OUT.png [--columns N] [--scale N]\n"
-               "                           [--data OUT.json] [--format json-hash|json-array] [--delay MS]\n"
-               "All frames on one indexed PNG (4 bits, the 16 EGA colours), in one row unless --columns.\n"
-               "  --columns N  frames in a row of the sheet\n"
-               "  --scale N    every pixel an NxN block, N from 1 to 16 (default 1)\n"
-               "  --data F     the texture-atlas JSON: frames, their places and durations, a tag a clip\n"
-               "  --format     json-hash (default: frames by name) or json-array\n"
-               "  --delay MS   the duration the JSON gives each frame (default 100)\n";
+               "                           [--padding N] [--border N] [--data OUT.json]\n"
+               "                           [--format json-hash|json-array] [--names PATTERN] [--delay MS]\n"
+               "                           [--first]\n"
+               "All frames of the clip and each linked clip (at most 64 clips) on one indexed PNG (4 bits,\n"
+               "the 16 EGA colours), in one row unless --columns.\n"
+               "  -o, --output F  the PNG; - for standard output (without --data)\n"
+               "  --columns N     frames in a row of the sheet\n"
+               "  --scale N       every pixel an NxN block, N from 1 to 16 (default 1)\n"
+               "  --padding N     N pixels of colour 0 between cells (default 0)\n"
+               "  --border N      N pixels of colour 0 around the cells (default 0)\n"
+               "  --data F        the texture-atlas JSON: frames, their places and durations, a tag and\n"
+               "                  an animation a clip\n"
+               "  --format        json-hash (default: frames by name) or json-array\n"
+               "  --names P       the frames' names: {clip} the clip's tag, {frame} 1-8 within its clip,\n"
+               "                  {index} 0, 1, ... over the sheet (default '{clip} {frame}'; '{index}'\n"
+               "                  for engines that look frames up by number)\n"
+               "  --delay MS      the duration the JSON gives each frame (default 100)\n"
+               "  --first         the first clip only, not the linked ones\n";
     case Subcommand::Frames:
-        return "usage: flimmerk-clip frames CLIP.CLI -o 'NAME_{frame}.png' [--scale N]\n"
-               "One indexed PNG a frame; {frame} becomes the frame's number, 1 to 8 as in the strip.\n"
-               "  --scale N    every pixel an NxN block, N from 1 to 16 (default 1)\n";
+        return "usage: flimmerk-clip frames CLIP.CLI [LINKED.CLI ...] -o 'NAME_{frame}.png' [--scale N] [--first]\n"
+               "One indexed PNG a frame of the clip and each linked clip (at most 64 clips). In the name,\n"
+               "{frame} is the frame's number in its clip, 1 to 8 as in the strip, {clip} the clip's name\n"
+               "(a second clip of one name gets -2), {index} the count over all, from 0; more than one\n"
+               "clip needs {clip} or {index}.\n"
+               "  -o, --output F  the name of each PNG, with {frame} or {index}\n"
+               "  --scale N       every pixel an NxN block, N from 1 to 16 (default 1)\n"
+               "  --first         the first clip only, not the linked ones\n";
     case Subcommand::Import:
-        return "usage: flimmerk-clip import IN.png|IN.gif [MORE.png ...] -o OUT.CLI [--columns N] [--nearest]\n"
-               "A clip of 8 frames of 48x47 from one sheet PNG (a row, or a grid), from 8 frame PNGs in\n"
-               "order, or from an 8-frame GIF; the file is the one Save Clip writes from a fresh editor\n"
-               "holding those frames. Every pixel must be one of the 16 EGA colours, opaque.\n"
-               "  --columns N  the sheet is a grid N frames wide (checked against its size)\n"
-               "  --nearest    map every other colour to the nearest EGA colour instead of refusing\n";
+        return "usage: flimmerk-clip import IN.png|IN.gif [MORE.png ...] -o OUT.CLI [--columns N] [--scale N]\n"
+               "                            [--nearest] [--transparent C]\n"
+               "A clip of 8 frames of 48x47 from one sheet PNG (a row, or a grid whose cells after the 8th\n"
+               "are empty), from 8 frame PNGs in order, or from an 8-frame GIF; the file is the one Save\n"
+               "Clip writes from a fresh editor holding those frames. Every pixel must be one of the 16\n"
+               "EGA colours, opaque. Art enlarged by a whole number, each NxN block one colour, is found\n"
+               "as such.\n"
+               "  -o, --output F     the clip; - for standard output\n"
+               "  --columns N        the sheet is a grid N frames wide (checked against its size)\n"
+               "  --scale N          the art is enlarged N times, N from 1 to 16 (found when not given)\n"
+               "  --nearest          map every other colour to the nearest EGA colour instead of refusing\n"
+               "  --transparent C    fully transparent pixels become colour C (0 to 15)\n";
+    case Subcommand::Thumbnail:
+        return "usage: flimmerk-clip thumbnail CLIP.CLI OUT.png SIZE\n"
+               "A thumbnail for file managers: the clip's first stored frame (frame 1 when none is stored)\n"
+               "as an indexed PNG at most SIZE pixels wide and high, SIZE from 1 to 1024: enlarged by the\n"
+               "largest whole number that fits, each pixel a sharp block, or sampled for SIZE below 48.\n";
     }
     return "";
 }

@@ -8,15 +8,28 @@
 
 namespace flim {
 
-enum class Subcommand { Info, Gif, Sheet, Frames, Import };
+enum class Subcommand { Info, Gif, Sheet, Frames, Import, Thumbnail };
 enum class SheetData { JsonHash, JsonArray };
+
+// The most clips one gif, sheet or frames takes: far more than a chain of
+// linked clips, and what bounds the work and memory of one run.
+constexpr size_t kMostClips = 64;
+// The output name that means standard output.
+inline constexpr const char* kStandardOutput = "-";
 
 struct ClipOptions {
     Subcommand subcommand = Subcommand::Info;
     std::vector<std::string> inputs;
     std::string output, data;
+    // The JSON's frame names: {clip} (the clip's tag), {frame} (1-8 in its
+    // clip), {index} (0-based over the sheet).
+    std::string names = "{clip} {frame}";
     int delayMs = 100, scale = 1, loop = 0, columns = 0;  // columns 0: not given
-    bool json = false, nearest = false;
+    bool scaleGiven = false;
+    int padding = 0, border = 0;  // sheet: pixels between cells, around them
+    int transparent = -1;         // import: the colour of fully transparent pixels, -1 none
+    int size = 0;                 // thumbnail: the largest side in pixels
+    bool json = false, nearest = false, firstOnly = false;
     SheetData format = SheetData::JsonHash;
 };
 
@@ -32,6 +45,8 @@ struct ClipCommand {
 ClipCommand parseClipCommand(const std::vector<std::string>& args);
 
 const char* subcommandName(Subcommand s);
+// Every option a subcommand takes, by its long name, as its help lists them.
+std::vector<std::string> optionNames(Subcommand s);
 std::string helpText(std::optional<Subcommand> about);
 extern const char* const kClipVersion;
 

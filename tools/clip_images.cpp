@@ -13,10 +13,6 @@
 namespace flim {
 namespace {
 
-// The most canvas pixels, all frames together, a GIF is decoded into:
-// 64 MB of RGBA.
-constexpr uint64_t kMaxGifPixels = uint64_t{1} << 24;
-
 // giflib has no text for some codes it leaves behind (0 among them).
 std::string gifError(int code) {
     const char* text = GifErrorString(code);
@@ -146,49 +142,109 @@ std::optional<RgbaImage> decodePng(std::span<const uint8_t> file, std::string& e
     return out;
 }
 
-std::optional<std::vector<RgbaImage>> decodeGif(std::span<const uint8_t> file, std::string& error) {
+namespace {
+
+// giflib's reason, or what is known when it gives none.
+std::string gifReason(const GifFileType* gif, const Reader& reader) {
+    const char* text = GifErrorString(gif->Error);
+    std::string reason = text && gif->Error != 0 ? text : "the data is damaged";
+    return reason + " (at byte " + std::to_string(reader.at) + ")";
+}
+
+}  // namespace
+
+std::optional<std::vector<RgbaImage>> decodeGif(std::span<const uint8_t> file, const GifLimits& limits,
+                                                std::string& error) {
     Reader reader{file};
     int status = 0;
     GifFileType* gif = DGifOpen(&reader, readGif, &status);
     if (!gif) {
-        error = gifError(status);
+        const char* text = GifErrorString(status);
+        error = text && status != 0 ? text : "not a GIF";
         return std::nullopt;
     }
-    // Every frame is a whole canvas of the GIF's screen: a few header bytes
-    // could otherwise ask for gigabytes.
-    auto tooLarge = [&](uint64_t frames) {
-        if (uint64_t{static_cast<unsigned>(gif->SWidth)} * static_cast<unsigned>(gif->SHeight) * frames <=
-            kMaxGifPixels)
-            return false;
-        error = "a screen of " + std::to_string(gif->SWidth) + "x" + std::to_string(gif->SHeight) +
-                (frames > 1 ? " in " + std::to_string(frames) + " frames" : std::string()) +
-                " is more than the " + std::to_string(kMaxGifPixels) + " pixels this reads";
-        DGifCloseFile(gif, &status);
-        return true;
-    };
-    if (tooLarge(1)) return std::nullopt;
-    if (DGifSlurp(gif) != GIF_OK) {
-        error = gifError(gif->Error);
-        DGifCloseFile(gif, &status);
-        return std::nullopt;
-    }
-    if (tooLarge(static_cast<uint64_t>(gif->ImageCount))) return std::nullopt;
+    struct Closer {
+        GifFileType* gif;
+        ~Closer() {
+            int ignored = 0;
+            DGifCloseFile(gif, &ignored);
+        }
+    } closer{gif};
     const int w = gif->SWidth, h = gif->SHeight;
+    // The screen and every image's place are checked before anything of
+    // their size is allocated: a few header bytes could ask for gigabytes.
+    if (w <= 0 || h <= 0 || w > limits.width || h > limits.height) {
+        error = "a screen of " + std::to_string(w) + "x" + std::to_string(h) + " is larger than the " +
+                std::to_string(limits.width) + "x" + std::to_string(limits.height) + " this reads";
+        return std::nullopt;
+    }
     RgbaImage canvas{w, h, std::vector<std::array<uint8_t, 4>>(static_cast<size_t>(w) * static_cast<size_t>(h))};
     std::vector<RgbaImage> frames;
-    for (int i = 0; i < gif->ImageCount; ++i) {
-        const SavedImage& image = gif->SavedImages[i];
-        const GifImageDesc& r = image.ImageDesc;
+    std::vector<GifPixelType> raster;
+    GraphicsControlBlock control{DISPOSAL_UNSPECIFIED, false, 0, NO_TRANSPARENT_COLOR};
+    for (;;) {
+        GifRecordType record = UNDEFINED_RECORD_TYPE;
+        if (DGifGetRecordType(gif, &record) != GIF_OK) {
+            error = gifReason(gif, reader);
+            return std::nullopt;
+        }
+        if (record == TERMINATE_RECORD_TYPE) break;
+        if (record == EXTENSION_RECORD_TYPE) {
+            int code = 0;
+            GifByteType* block = nullptr;
+            if (DGifGetExtension(gif, &code, &block) != GIF_OK) {
+                error = gifReason(gif, reader);
+                return std::nullopt;
+            }
+            if (code == GRAPHICS_EXT_FUNC_CODE && block && block[0] >= 4)
+                DGifExtensionToGCB(block[0], block + 1, &control);
+            while (block)
+                if (DGifGetExtensionNext(gif, &block) != GIF_OK) {
+                    error = gifReason(gif, reader);
+                    return std::nullopt;
+                }
+            continue;
+        }
+        if (record != IMAGE_DESC_RECORD_TYPE) continue;
+        const int number = static_cast<int>(frames.size()) + 1;
+        if (number > limits.frames) {
+            error = "more than " + std::to_string(limits.frames) + " images";
+            return std::nullopt;
+        }
+        if (DGifGetImageDesc(gif) != GIF_OK) {
+            error = "image " + std::to_string(number) + ": " + gifReason(gif, reader);
+            return std::nullopt;
+        }
+        const GifImageDesc r = gif->Image;
+        if (r.Width <= 0 || r.Height <= 0 || r.Left + r.Width > w || r.Top + r.Height > h) {
+            error = "image " + std::to_string(number) + " is " + std::to_string(r.Width) + "x" +
+                    std::to_string(r.Height) + " at (" + std::to_string(r.Left) + ", " + std::to_string(r.Top) +
+                    "), beyond the " + std::to_string(w) + "x" + std::to_string(h) + " screen";
+            return std::nullopt;
+        }
+        raster.assign(static_cast<size_t>(r.Width) * static_cast<size_t>(r.Height), 0);
+        // An interlaced image comes in four passes of rows.
+        std::vector<int> rows;
+        if (r.Interlace) {
+            static constexpr int kFirst[4] = {0, 4, 2, 1}, kStep[4] = {8, 8, 4, 2};
+            for (int pass = 0; pass < 4; ++pass)
+                for (int y = kFirst[pass]; y < r.Height; y += kStep[pass]) rows.push_back(y);
+        } else {
+            for (int y = 0; y < r.Height; ++y) rows.push_back(y);
+        }
+        for (int y : rows)
+            if (DGifGetLine(gif, raster.data() + static_cast<size_t>(y) * static_cast<size_t>(r.Width), r.Width) !=
+                GIF_OK) {
+                error = "image " + std::to_string(number) + ": " + gifReason(gif, reader);
+                return std::nullopt;
+            }
         const ColorMapObject* map = r.ColorMap ? r.ColorMap : gif->SColorMap;
-        GraphicsControlBlock control{DISPOSAL_UNSPECIFIED, false, 0, NO_TRANSPARENT_COLOR};
-        DGifSavedExtensionToGCB(gif, i, &control);
-        RgbaImage before = canvas;
+        RgbaImage before = control.DisposalMode == DISPOSE_PREVIOUS ? canvas : RgbaImage{};
         for (int y = 0; y < r.Height; ++y)
             for (int x = 0; x < r.Width; ++x) {
-                int cx = r.Left + x, cy = r.Top + y;
-                int index = image.RasterBits[y * r.Width + x];
-                if (cx >= w || cy >= h || index == control.TransparentColor) continue;
-                auto& pixel = canvas.pixels[static_cast<size_t>(cy * w + cx)];
+                int index = raster[static_cast<size_t>(y) * static_cast<size_t>(r.Width) + static_cast<size_t>(x)];
+                if (index == control.TransparentColor) continue;
+                auto& pixel = canvas.pixels[static_cast<size_t>((r.Top + y) * w + r.Left + x)];
                 if (map && index < map->ColorCount)
                     pixel = {map->Colors[index].Red, map->Colors[index].Green, map->Colors[index].Blue, 255};
                 else
@@ -196,14 +252,13 @@ std::optional<std::vector<RgbaImage>> decodeGif(std::span<const uint8_t> file, s
             }
         frames.push_back(canvas);
         if (control.DisposalMode == DISPOSE_BACKGROUND) {
-            for (int y = r.Top; y < std::min(h, r.Top + r.Height); ++y)
-                for (int x = r.Left; x < std::min(w, r.Left + r.Width); ++x)
-                    canvas.pixels[static_cast<size_t>(y * w + x)] = {0, 0, 0, 0};
+            for (int y = r.Top; y < r.Top + r.Height; ++y)
+                for (int x = r.Left; x < r.Left + r.Width; ++x) canvas.pixels[static_cast<size_t>(y * w + x)] = {0, 0, 0, 0};
         } else if (control.DisposalMode == DISPOSE_PREVIOUS) {
             canvas = std::move(before);
         }
+        control = {DISPOSAL_UNSPECIFIED, false, 0, NO_TRANSPARENT_COLOR};
     }
-    DGifCloseFile(gif, &status);
     return frames;
 }
 

@@ -31,8 +31,14 @@ struct RgbaImage {
 // A PNG of any kind, or nothing with the reason in error.
 std::optional<RgbaImage> decodePng(std::span<const uint8_t> file, std::string& error);
 // Every frame of a GIF as the canvas shows it after that frame; pixels no
-// frame has painted yet have alpha 0.
-std::optional<std::vector<RgbaImage>> decodeGif(std::span<const uint8_t> file, std::string& error);
+// frame has painted yet have alpha 0. A screen larger than the limits, an
+// image reaching beyond the screen or more images than the limit are
+// refused before anything of their size is allocated.
+struct GifLimits {
+    int width = 0, height = 0, frames = 0;
+};
+std::optional<std::vector<RgbaImage>> decodeGif(std::span<const uint8_t> file, const GifLimits& limits,
+                                                std::string& error);
 
 // The colour number of an exact palette colour.
 std::optional<uint8_t> paletteIndexOf(const std::array<uint8_t, 4>& rgba);

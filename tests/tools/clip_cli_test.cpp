@@ -66,10 +66,26 @@ TEST(ClipCommandLine, UsageErrorsAreStatus2AndSayWhat) {
         {{"sheet", "a.CLI", "-o", "a.png", "--data", "a.json", "--format", "xml"},
          "--format is json-hash or json-array"},
         {{"frames", "a.CLI", "-o", "a.png"}, "{frame}"},
-        {{"frames", "a.CLI", "b.CLI", "-o", "a{frame}.png"}, "takes one clip"},
+        {{"frames", "a.CLI", "b.CLI", "-o", "a{frame}.png"}, "needs {clip} or {index}"},
         {{"info", "a.CLI", "b.CLI"}, "takes one clip"},
         {{"sheet", "a.CLI", "-o", "a.png", "--data", "a.png"}, "--data a.png and -o a.png are the same file"},
         {{"sheet", "a.CLI", "--data", "./out/../a.png", "-o", "a.png"}, "are the same file"},
+        {{"gif", "a.CLI", "-o", "a.png"}, "gif writes an animated GIF, and -o a.png does not end in .gif"},
+        {{"sheet", "a.CLI", "-o", "a.gif"}, "sheet writes a PNG sheet, and -o a.gif does not end in .png"},
+        {{"frames", "a.CLI", "-o", "a{frame}.gif"}, "does not end in .png"},
+        {{"import", "a.png", "-o", "a.png"}, "import writes a clip, and -o a.png does not end in .CLI"},
+        {{"frames", "a.CLI", "-o", "-"}, "-o - writes one output to standard output"},
+        {{"sheet", "a.CLI", "-o", "-", "--data", "a.json"}, "--data makes a second"},
+        {{"sheet", "a.CLI", "-o", "a.png", "--data", "-"}, "only -o writes to standard output"},
+        {{"sheet", "a.CLI", "-o", "a.png", "--data", "a.json", "--names", "{clip}"}, "--names needs {frame} or {index}"},
+        {{"sheet", "a.CLI", "b.CLI", "-o", "a.png", "--data", "a.json", "--names", "f{frame}"}, "needs {clip} or {index}"},
+        {{"sheet", "a.CLI", "-o", "a.png", "--names", "{index}"}, "--names applies to --data"},
+        {{"sheet", "a.CLI", "-o", "a.png", "--padding", "65"}, "--padding wants"},
+        {{"import", "a.png", "-o", "a.CLI", "--transparent", "16"}, "--transparent wants a colour number"},
+        {{"gif", "c.CLI", "c.CLI", "c.CLI", "c.CLI", "c.CLI", "c.CLI", "c.CLI", "c.CLI", "c.CLI", "c.CLI", "c.CLI", "c.CLI", "c.CLI", "c.CLI", "c.CLI", "c.CLI", "c.CLI", "c.CLI", "c.CLI", "c.CLI", "c.CLI", "c.CLI", "c.CLI", "c.CLI", "c.CLI", "c.CLI", "c.CLI", "c.CLI", "c.CLI", "c.CLI", "c.CLI", "c.CLI", "c.CLI", "c.CLI", "c.CLI", "c.CLI", "c.CLI", "c.CLI", "c.CLI", "c.CLI", "c.CLI", "c.CLI", "c.CLI", "c.CLI", "c.CLI", "c.CLI", "c.CLI", "c.CLI", "c.CLI", "c.CLI", "c.CLI", "c.CLI", "c.CLI", "c.CLI", "c.CLI", "c.CLI", "c.CLI", "c.CLI", "c.CLI", "c.CLI", "c.CLI", "c.CLI", "c.CLI", "c.CLI", "c.CLI", "-o", "a.gif"}, "gif takes at most 64 clips, not 65"},
+        {{"thumbnail", "a.CLI", "a.png"}, "thumbnail takes IN.CLI OUT.png SIZE"},
+        {{"thumbnail", "a.CLI", "a.png", "0"}, "thumbnail wants a SIZE from 1 to 1024"},
+        {{"thumbnail", "a.CLI", "a.png", "64", "-o", "b.png"}, "--output does not apply to thumbnail"},
     };
     for (const Case& c : cases) {
         std::string line;
@@ -83,17 +99,24 @@ TEST(ClipCommandLine, UsageErrorsAreStatus2AndSayWhat) {
 }
 
 TEST(ClipCommandLine, HelpForTheToolAndEachSubcommandAndTheVersion) {
-    for (const char* sub : {"info", "gif", "sheet", "frames", "import"}) {
+    for (const char* sub : {"info", "gif", "sheet", "frames", "import", "thumbnail"}) {
         for (const Args& args : {Args{sub, "--help"}, Args{"-h", sub, "a.CLI", "--scale", "99"}}) {
             std::ostringstream out, err;
             EXPECT_EQ(clipMain(args, out, err), 0);
             EXPECT_EQ(out.str().rfind(std::string("usage: flimmerk-clip ") + sub + " ", 0), 0u) << out.str();
+            // Completion reads the options from here.
+            for (Subcommand s : {Subcommand::Info, Subcommand::Gif, Subcommand::Sheet, Subcommand::Frames,
+                                 Subcommand::Import, Subcommand::Thumbnail})
+                if (subcommandName(s) == std::string(sub)) {
+                    for (const std::string& option : optionNames(s))
+                        EXPECT_NE(out.str().find(option), std::string::npos) << sub << " --help lacks " << option;
+                }
             EXPECT_EQ(err.str(), "");
         }
     }
     std::ostringstream out, err, vout, verr;
     EXPECT_EQ(clipMain({"--help"}, out, err), 0);
-    for (const char* sub : {"info", "gif", "sheet", "frames", "import"})
+    for (const char* sub : {"info", "gif", "sheet", "frames", "import", "thumbnail"})
         EXPECT_NE(out.str().find(std::string("  ") + sub + " "), std::string::npos) << sub;
     EXPECT_EQ(clipMain({"--version"}, vout, verr), 0);
     EXPECT_EQ(vout.str(), std::string("flimmerk-clip ") + kClipVersion + "\n");

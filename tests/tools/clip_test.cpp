@@ -23,6 +23,7 @@
 #include "tests/support/decoders.h"
 #include "tests/support/pictures.h"
 #include "tests/support/rig.h"
+#include "tests/tools/clip_support.h"
 #include "tools/clip_images.h"
 #include "tools/clip_tool.h"
 #include "tools/replay.h"
@@ -34,17 +35,10 @@ namespace fs = std::filesystem;
 using Args = std::vector<std::string>;
 using Bytes = std::vector<uint8_t>;
 using Rgba = std::array<uint8_t, 4>;
-
-struct ClipRun {
-    int status;
-    std::string out, err;
-};
-
-ClipRun clip(const Args& args) {
-    std::ostringstream out, err;
-    int status = clipMain(args, out, err);
-    return {status, out.str(), err.str()};
-}
+using test::clip;
+using test::clipFile;
+using test::ClipRun;
+using test::noisy;
 
 std::string bytesOf(const std::string& path) { return test::readFile(path); }
 
@@ -60,19 +54,6 @@ void saveWithTheEditor() {
     ASSERT_EQ(replayMain({std::string(FLIM_FIXTURES) + "/all_frames.replay"}, out, err), 0) << err.str();
     ASSERT_EQ(fs::file_size("all.CLI"), kClipFileBytes);
 }
-
-// A clip file made bit by bit: frame j is colour(j, x, y) in a block of the
-// given size (the untouched 50x47 of a fresh clip for some).
-std::string clipFile(const std::function<int(int, int, int)>& colour, const std::function<int(int)>& width) {
-    Bytes slot(kSlotBytes, 0);
-    for (int j = 0; j < kFramesPerClip; ++j) {
-        Bytes b = test::encodeBlock(width(j), 47, [&](int x, int y) { return colour(j, x, y); });
-        std::copy(b.begin(), b.end(), slot.begin() + static_cast<long>(frameOffset(j)));
-    }
-    return test::memoryImageHeader(0xFD, 0x1234, 0, 22000) + std::string(slot.begin(), slot.begin() + 22000);
-}
-
-int noisy(int j, int x, int y) { return static_cast<int>((x * 7 + y * 13 + j * 5 + (x * y) % 11) % 16); }
 
 struct ClipConverter : ::testing::Test {
     test::WorkDir dir;
@@ -183,7 +164,7 @@ TEST_F(ClipConverter, SheetDataDescribesEveryFrameAndATagAClip) {
         const bool hash = std::string(format) == "json-hash";
         ASSERT_EQ(json["frames"].size(), 16u);
         for (int k = 0; k < 16; ++k) {
-            std::string name = (k < 8 ? "mixed " : "second ") + std::to_string(k + 1);
+            std::string name = (k < 8 ? "mixed " : "second ") + std::to_string(k % 8 + 1);
             const auto& f = hash ? json["frames"][name] : json["frames"][static_cast<size_t>(k)];
             if (!hash) {
                 EXPECT_EQ(f["filename"], name);
@@ -317,11 +298,30 @@ TEST_F(ClipConverter, EveryPictureOfAnEditorsClipImportsBackToItsFile) {
          {"frames", "all.CLI", "-o", "f{frame}.png"},
          {"import", "f1.png", "f2.png", "f3.png", "f4.png", "f5.png", "f6.png", "f7.png", "f8.png", "-o", "back.CLI"}},
         {"GIF", {"gif", "all.CLI", "-o", "all.gif"}, {"import", "all.gif", "-o", "back.CLI"}},
+        // Enlarged art: the scale is found, or given.
+        {"sheet at 4x", {"sheet", "all.CLI", "-o", "x4.png", "--scale", "4"}, {"import", "x4.png", "-o", "back.CLI"}},
+        {"sheet at 4x, said",
+         {"sheet", "all.CLI", "-o", "x4.png", "--scale", "4"},
+         {"import", "x4.png", "--scale", "4", "-o", "back.CLI"}},
+        {"grid at 2x",
+         {"sheet", "all.CLI", "-o", "g3.png", "--scale", "2", "--columns", "3"},
+         {"import", "g3.png", "-o", "back.CLI"}},
+        {"frame PNGs at 3x",
+         {"frames", "all.CLI", "-o", "f{frame}.png", "--scale", "3"},
+         {"import", "f1.png", "f2.png", "f3.png", "f4.png", "f5.png", "f6.png", "f7.png", "f8.png", "-o", "back.CLI"}},
+        {"GIF at 16x", {"gif", "all.CLI", "-o", "all.gif", "--scale", "16"}, {"import", "all.gif", "-o", "back.CLI"}},
+        {"to standard output", {"gif", "all.CLI", "-o", "all.gif"}, {"import", "all.gif", "-o", "-"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         ClipRun made = clip(c.make);
         ASSERT_EQ(made.status, 0) << made.err;
+        if (c.import.back() == "-") {
+            ClipRun piped = clip(c.import);
+            ASSERT_EQ(piped.status, 0) << piped.err;
+            EXPECT_EQ(piped.out, original);
+            continue;
+        }
         ClipRun back = clip(c.import);
         ASSERT_EQ(back.status, 0) << back.err;
         EXPECT_EQ(bytesOf("back.CLI"), original);
@@ -444,10 +444,31 @@ TEST_F(ClipConverter, BadInputsAreStatus1WithAMessageAndNothingWritten) {
     Bytes wideGif = encodeGif(std::vector<IndexedImage>(8, IndexedImage{50, 47, Bytes(50 * 47, 3)}), 10, 0);
     test::writeFile("wide.gif", std::string(wideGif.begin(), wideGif.end()));
     test::writeFile("giant.gif", std::string("GIF89a\xff\xff\xff\xff\x00\x00\x00;", 14));
+    // A 48x47 screen whose first image claims 5000x5000: refused from its
+    // header, before anything of that size is asked for.
+    test::writeFile("huge.gif", std::string("GIF89a\x30\x00\x2f\x00\x00\x00\x00"
+                                            "\x2c\x00\x00\x00\x00\x88\x13\x88\x13\x00\x04\x02\x10\x01\x00;",
+                                            24));
+    Bytes nineGif = encodeGif(std::vector<IndexedImage>(9, IndexedImage{48, 47, Bytes(48 * 47, 3)}), 10, 0);
+    test::writeFile("nine.gif", std::string(nineGif.begin(), nineGif.end()));
+    Bytes goodGif = encodeGif(std::vector<IndexedImage>(8, IndexedImage{48, 47, Bytes(48 * 47, 3)}), 10, 0);
+    test::writeFile("cut.gif", std::string(goodGif.begin(), goodGif.begin() + 120));
+    // A row of nine cells whose ninth holds a picture; and 2x art with one
+    // pixel that breaks its block.
+    std::vector<Rgba> nineCells(432 * 47, solidFrame(0)[0]);
+    nineCells[static_cast<size_t>(10 * 432 + 400)] = solidFrame(4)[0];
+    ASSERT_TRUE(test::writeRgbaPng("nine.png", 432, 47, nineCells));
+    std::vector<Rgba> doubled(768 * 94, solidFrame(2)[0]);
+    doubled[static_cast<size_t>(9 * 768 + 7)] = solidFrame(3)[0];
+    ASSERT_TRUE(test::writeRgbaPng("doubled.png", 768, 94, doubled));
     test::writeFile("notes.txt", "not a picture");
     test::writeFile("half.png", bytesOf("row.png").substr(0, 60));
     test::writeFile("keep.gif", "an older file of the output's name");
     ASSERT_EQ(::mkfifo("pipe.CLI", 0600), 0);
+    fs::create_directory("dir.gif");
+    fs::create_directory("dir.CLI");
+    fs::copy_file("second.CLI", "clip.gif");
+    fs::copy_file("row.png", "pic.CLI");
     test::writeFile("big.png", "");
     fs::resize_file("big.png", uintmax_t{65} << 20);  // sparse: no disk for it
     struct Case {
@@ -478,11 +499,11 @@ TEST_F(ClipConverter, BadInputsAreStatus1WithAMessageAndNothingWritten) {
         {"no such folder",
          {"gif", "second.CLI", "-o", "nofolder/out.gif"},
          "nofolder/out.gif: cannot write: No such file"},
-        {"the root folder as output", {"gif", "second.CLI", "-o", "/"}, "/: is a folder"},
-        {"this folder as output", {"import", "row.png", "-o", "."}, ".: is a folder"},
+        {"a folder as output", {"gif", "second.CLI", "-o", "dir.gif"}, "dir.gif: is a folder"},
+        {"a folder as import's output", {"import", "row.png", "-o", "dir.CLI"}, "dir.CLI: is a folder"},
         {"a folder as data", {"sheet", "second.CLI", "-o", "out.png", "--data", ".."}, "..: is a folder"},
-        {"output is the input", {"sheet", "second.CLI", "-o", "second.CLI"}, "second.CLI: is an input"},
-        {"output is the input by another name", {"import", "row.png", "-o", "./row.png"}, "./row.png: is an input"},
+        {"output is the input", {"gif", "clip.gif", "-o", "clip.gif"}, "clip.gif: is an input"},
+        {"output is the input by another name", {"import", "pic.CLI", "-o", "./pic.CLI"}, "./pic.CLI: is an input"},
         {"off-palette pixel",
          {"import", "off.png", "-o", "out.CLI"},
          "off.png: frame 3, pixel (12, 30) (108, 30 in the sheet): colour #123456 is not one of the 16 EGA colours"},
@@ -506,7 +527,21 @@ TEST_F(ClipConverter, BadInputsAreStatus1WithAMessageAndNothingWritten) {
         {"GIF with more", {"import", "wide.gif", "f0.png", "-o", "out.CLI"}, "wide.gif: a GIF brings all 8 frames"},
         {"GIF claiming 65535x65535",
          {"import", "giant.gif", "-o", "out.CLI"},
-         "giant.gif: not a readable GIF: a screen of 65535x65535 is more than the 16777216 pixels this reads"},
+         "giant.gif: not a readable GIF: a screen of 65535x65535 is larger than the 768x752 this reads"},
+        {"GIF image beyond its screen",
+         {"import", "huge.gif", "-o", "out.CLI"},
+         "huge.gif: not a readable GIF: image 1 is 5000x5000 at (0, 0), beyond the 48x47 screen"},
+        {"GIF of nine images", {"import", "nine.gif", "-o", "out.CLI"}, "nine.gif: not a readable GIF: more than 8"},
+        {"GIF cut in its data", {"import", "cut.gif", "-o", "out.CLI"}, "cut.gif: not a readable GIF: image 1: "},
+        {"a ninth cell that holds a picture",
+         {"import", "nine.png", "-o", "out.CLI"},
+         "nine.png: cell 9 (at 384, 0 in the sheet) is not empty: pixel (400, 10) is colour #AA0000"},
+        {"a block of 2x art not of one colour",
+         {"import", "doubled.png", "--scale", "2", "-o", "out.CLI"},
+         "doubled.png: frame 1, pixel (3, 4) (6, 8 in the sheet): its 2x2 block is not one colour"},
+        {"2x art with a broken block, scale not given",
+         {"import", "doubled.png", "-o", "out.CLI"},
+         "doubled.png: the sheet is 768x94; 8 frames of 48x47 make 384x47"},
         {"not a picture", {"import", "notes.txt", "-o", "out.CLI"}, "notes.txt: neither a PNG nor a GIF"},
         {"cut PNG", {"import", "half.png", "-o", "out.CLI"}, "half.png: not a readable PNG"},
     };
@@ -518,6 +553,7 @@ TEST_F(ClipConverter, BadInputsAreStatus1WithAMessageAndNothingWritten) {
         EXPECT_EQ(r.status, 1);
         EXPECT_NE(r.err.find(std::string("flimmerk-clip: ") + c.says), std::string::npos) << r.err;
         EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << "one message: " << r.err;
+        EXPECT_EQ(r.err.find("error 0"), std::string::npos) << r.err;
         EXPECT_EQ(folder(), before) << "nothing written, no temporary file left";
         EXPECT_EQ(bytesOf("keep.gif"), kept);
         EXPECT_EQ(bytesOf("second.CLI"), input);

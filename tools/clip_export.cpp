@@ -1,0 +1,191 @@
+// Clips out: the GIF, the sheet with its atlas JSON, and a PNG a frame, all
+// from the frames of a chain of clips at 48x47 each.
+#include <algorithm>
+#include <filesystem>
+#include <nlohmann/json.hpp>
+#include <set>
+
+#include "pictures/png.h"
+#include "tools/clip_commands.h"
+#include "tools/clip_files.h"
+#include "tools/clip_images.h"
+#include "tools/clip_tool.h"
+
+namespace flim {
+
+namespace {
+
+namespace fs = std::filesystem;
+using Bytes = std::vector<uint8_t>;
+using Json = nlohmann::ordered_json;
+
+std::vector<std::vector<IndexedImage>> framesOf(const std::vector<LoadedClip>& clips) {
+    std::vector<std::vector<IndexedImage>> frames;
+    for (const LoadedClip& c : clips) frames.push_back(c.frames);
+    return frames;
+}
+
+// A tag a clip, its file's name; a name already taken gets the first free
+// "-2", "-3", ... so that engines that key animations by tag keep them all.
+std::vector<std::string> tagNames(const std::vector<LoadedClip>& clips) {
+    std::set<std::string> own, given;
+    for (const LoadedClip& c : clips) own.insert(c.name);
+    std::vector<std::string> tags;
+    for (const LoadedClip& c : clips) {
+        std::string tag = c.name;
+        for (int n = 2; given.count(tag); ++n) {
+            tag = c.name + "-" + std::to_string(n);
+            if (own.count(tag)) tag = c.name;  // another clip's own name: try the next number
+        }
+        given.insert(tag);
+        tags.push_back(tag);
+    }
+    return tags;
+}
+
+// The pattern with {clip}, {frame} (1-8 in its clip) and {index} (0-based)
+// filled in, read once from left to right so that a clip's name is never
+// read as a field.
+std::string fill(const std::string& pattern, const std::string& clip, int frame, int index) {
+    std::string out;
+    for (size_t at = 0; at < pattern.size();) {
+        auto field = [&](std::string_view f) { return pattern.compare(at, f.size(), f) == 0; };
+        if (field("{clip}")) {
+            out += clip, at += 6;
+        } else if (field("{frame}")) {
+            out += std::to_string(frame), at += 7;
+        } else if (field("{index}")) {
+            out += std::to_string(index), at += 7;
+        } else {
+            out += pattern[at++];
+        }
+    }
+    return out;
+}
+
+Json rect(int x, int y, int w, int h) { return {{"x", x}, {"y", y}, {"w", w}, {"h", h}}; }
+
+Json sheetData(const ClipOptions& o, const std::vector<LoadedClip>& clips, const SheetLayout& layout) {
+    Json frames = o.format == SheetData::JsonHash ? Json::object() : Json::array();
+    Json tags = Json::array(), animations = Json::object();
+    const std::vector<std::string> tagged = tagNames(clips);
+    std::set<std::string> names;
+    int index = 0;
+    for (size_t c = 0; c < clips.size(); ++c) {
+        tags.push_back(
+            {{"name", tagged[c]}, {"from", index}, {"to", index + kFramesPerClip - 1}, {"direction", "forward"}});
+        Json animation = Json::array();
+        for (int j = 0; j < kFramesPerClip; ++j, ++index) {
+            std::string name = fill(o.names, tagged[c], j + 1, index);
+            if (!names.insert(name).second)
+                failClip(o.data + ": two frames would be named '" + name + "'; --names needs {frame} or {index}");
+            animation.push_back(name);
+            const int w = layout.cellWidth, h = layout.cellHeight;
+            Json f;
+            if (o.format == SheetData::JsonArray) f["filename"] = name;
+            f["frame"] = rect(layout.left(index), layout.top(index), w, h);
+            f["rotated"] = false;
+            f["trimmed"] = false;
+            f["spriteSourceSize"] = rect(0, 0, w, h);
+            f["sourceSize"] = {{"w", w}, {"h", h}};
+            f["duration"] = o.delayMs;
+            if (o.format == SheetData::JsonHash)
+                frames[name] = f;
+            else
+                frames.push_back(f);
+        }
+        animations[tagged[c]] = animation;
+    }
+    Json meta;
+    meta["app"] = "flimmerk-clip";
+    meta["version"] = kClipVersion;
+    meta["image"] = fs::path(o.output).filename().string();
+    meta["format"] = "I4";  // indexed, 4 bits a pixel
+    meta["size"] = {{"w", layout.width()}, {"h", layout.height()}};
+    meta["scale"] = std::to_string(o.scale);
+    meta["frameTags"] = tags;
+    return {{"frames", frames}, {"animations", animations}, {"meta", meta}};
+}
+
+}  // namespace
+
+int runGif(const ClipOptions& o, std::ostream& out, std::ostream& err) {
+    std::vector<LoadedClip> clips = loadClips(o.inputs);
+    if (o.delayMs < 20)
+        err << "flimmerk-clip: warning: a delay of " << o.delayMs
+            << " ms; browsers show GIF delays below 20 ms as 100 ms\n";
+    // The GIF counts in 10 ms, rounded to the nearest.
+    int delayCs = (o.delayMs + 5) / 10;
+    writeOutputs({{o.output, encodeGif(picturesOf(framesOf(clips), o.scale), delayCs, o.loop)}}, o.inputs, out);
+    return 0;
+}
+
+int runSheet(const ClipOptions& o, std::ostream& out) {
+    std::vector<LoadedClip> clips = loadClips(o.inputs);
+    std::vector<IndexedImage> pictures = picturesOf(framesOf(clips), o.scale);
+    const int count = static_cast<int>(pictures.size());
+    SheetLayout layout{o.columns > 0 ? std::min(o.columns, count) : count, count, kViewerWidth * o.scale,
+                       kViewerHeight * o.scale, o.padding, o.border};
+    IndexedImage sheet = sheetOf(pictures, layout);
+    std::vector<ClipOutput> outputs = {{o.output, indexedPng(sheet)}};
+    if (!o.data.empty()) {
+        std::string text = sheetData(o, clips, layout).dump(2) + "\n";
+        outputs.push_back({o.data, Bytes(text.begin(), text.end())});
+    }
+    writeOutputs(outputs, o.inputs, out);
+    return 0;
+}
+
+int runFrames(const ClipOptions& o, std::ostream& out) {
+    std::vector<LoadedClip> clips = loadClips(o.inputs);
+    const std::vector<std::string> tagged = tagNames(clips);
+    std::vector<ClipOutput> outputs;
+    int index = 0;
+    for (size_t c = 0; c < clips.size(); ++c)
+        for (const IndexedImage& p : picturesOf({clips[c].frames}, o.scale)) {
+            outputs.push_back({fill(o.output, tagged[c], index % kFramesPerClip + 1, index), indexedPng(p)});
+            ++index;
+        }
+    writeOutputs(outputs, o.inputs, out);
+    return 0;
+}
+
+std::vector<IndexedImage> picturesOf(const std::vector<std::vector<IndexedImage>>& clips, int scale) {
+    // The viewer holds a frame's first 48 columns and 47 rows, and import
+    // takes frames of that size back, so every picture is of it.
+    const int width = kViewerWidth, height = kViewerHeight;
+    std::vector<IndexedImage> pictures;
+    for (const auto& clip : clips)
+        for (const IndexedImage& f : clip) {
+            IndexedImage p{width * scale, height * scale, Bytes(static_cast<size_t>(width * height * scale * scale), 0)};
+            for (int y = 0; y < std::min(f.height, height); ++y) {
+                auto row = p.pixels.begin() + static_cast<long>(y * scale * p.width);
+                for (int x = 0; x < std::min(f.width, width); ++x)
+                    std::fill_n(row + x * scale, scale, f.pixels[static_cast<size_t>(y * f.width + x)]);
+                for (int copy = 1; copy < scale; ++copy) std::copy_n(row, p.width, row + copy * p.width);
+            }
+            pictures.push_back(std::move(p));
+        }
+    return pictures;
+}
+
+IndexedImage sheetOf(const std::vector<IndexedImage>& frames, const SheetLayout& layout) {
+    if (frames.empty() || layout.columns <= 0) return {};
+    IndexedImage sheet{layout.width(), layout.height(),
+                       Bytes(static_cast<size_t>(layout.width()) * static_cast<size_t>(layout.height()), 0)};
+    const int w = layout.cellWidth, h = layout.cellHeight;
+    for (size_t k = 0; k < frames.size(); ++k) {
+        const int left = layout.left(static_cast<int>(k)), top = layout.top(static_cast<int>(k));
+        for (int y = 0; y < h; ++y)
+            std::copy_n(frames[k].pixels.begin() + y * w, w,
+                        sheet.pixels.begin() + static_cast<long>((top + y) * sheet.width + left));
+    }
+    return sheet;
+}
+
+IndexedImage sheetOf(const std::vector<IndexedImage>& frames, int columns) {
+    if (frames.empty()) return {};
+    return sheetOf(frames, SheetLayout{columns, static_cast<int>(frames.size()), frames[0].width, frames[0].height});
+}
+
+}  // namespace flim

@@ -1,0 +1,38 @@
+// flimmerk-clip's files. Inputs: regular files only, read whole, never
+// waited on. Outputs: a new or regular file is written in full beside its
+// target and renamed into place, so a failed run changes no target and no
+// reader sees half a file; standard output ("-"), a terminal, a device, a
+// named pipe or a socket is written into directly and never replaced; any
+// other path is refused. Used by every subcommand of the converter.
+#pragma once
+#include <cstdint>
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace flim {
+
+// A bad input or a failed write: exit status 1 with this one message.
+struct ClipFailure {
+    std::string message;
+};
+[[noreturn]] void failClip(std::string message);
+
+std::string systemError(int error);
+
+std::vector<uint8_t> readInput(const std::string& path);
+
+struct ClipOutput {
+    std::string path;  // "-": standard output
+    std::vector<uint8_t> bytes;
+};
+
+// Writes every output or, failing, none of the files it would replace.
+// No output may be an input or named twice.
+void writeOutputs(const std::vector<ClipOutput>& outputs, const std::vector<std::string>& inputs,
+                  std::ostream& standardOutput);
+
+// Whether two names reach one file (or would, once written).
+bool sameFile(const std::string& a, const std::string& b);
+
+}  // namespace flim
