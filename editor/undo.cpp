@@ -5,6 +5,7 @@
 #include <span>
 
 #include "devices/mouse.h"
+#include "editing/paint.h"
 #include "screen/geometry.h"
 
 namespace flim {
@@ -106,8 +107,8 @@ void endPress(Editor& e) {
 }  // namespace
 
 bool handlersAct(float x, float y, bool leftDown, bool rightDown) {
-    if (!leftDown && !rightDown) return false;
-    return inGrid(x, y) || inPalette(x, y) || (rightDown && inStoreArea(x, y));
+    return (leftDown && pressTarget(x, y, MouseButtonBit::Left) != PressTarget::Nothing) ||
+           (rightDown && pressTarget(x, y, MouseButtonBit::Right) != PressTarget::Nothing);
 }
 
 void pollBetweenCommands(Editor& e) {
