@@ -28,7 +28,7 @@ cmake --build build-web/wasm --target flimmerk-web
 site=build-web/site
 rm -rf "$site"
 mkdir -p "$site"
-cp hosts/web/site/index.html hosts/web/site/app.js build-web/wasm/editor/flimmerk.js \
+cp hosts/web/site/index.html hosts/web/site/app.js hosts/web/site/screens.js build-web/wasm/editor/flimmerk.js \
    build-web/wasm/editor/flimmerk.wasm build-web/native/work/flim.GFX "$site"/
 echo "The page is in $site/"
 [ "$serve" = 1 ] || exit 0

@@ -42,7 +42,8 @@ async function pictureBox(page) {
     const r = document.getElementById('stage').getBoundingClientRect();
     return { x: r.left, y: r.top, w: Math.floor(r.width), h: Math.floor(r.height) };
   });
-  const w = Math.min(s.w, Math.floor((s.h * 4) / 3)), h = Math.floor((w * 3) / 4);
+  const wide = s.w * 3 > s.h * 4;
+  const w = wide ? Math.floor((s.h * 4) / 3) : s.w, h = wide ? s.h : Math.floor((s.w * 3) / 4);
   return { x: s.x + Math.floor((s.w - w) / 2), y: s.y + Math.floor((s.h - h) / 2), w, h };
 }
 

@@ -1,8 +1,12 @@
 // The editor's web page at the sizes of common screens, in headless Chromium:
-// at each, the picture on the page is, device pixel for device pixel, the
-// window's scaler's picture for a stage of that size (scaled_picture), on
-// the title and after clicks in the grid, which land where the window's
-// clicks land.
+// at each, nothing sticks out of the page, and the picture on the page is,
+// device pixel for device pixel, the window's scaler's picture for a stage of
+// that size (scaled_picture), on the title and after clicks in the grid,
+// which land where the window's clicks land; with the panel folded the
+// picture grows. On the phone a whole session by touch: the title ended by
+// the row of keys, cells painted by a tap and a two-finger tap, a frame
+// stored with the right-button toggle, a name typed through the screen
+// keyboard's field and the clip saved, the editor's file.
 //
 //   node screens_test.js URL EXPECTED_DIR scaled_picture
 //
@@ -50,8 +54,16 @@ async function geometry(page) {
     const r = document.getElementById('stage').getBoundingClientRect();
     return { x: r.left, y: r.top, w: r.width, h: r.height, dpr: window.devicePixelRatio };
   });
-  const sw = Math.floor(s.w * s.dpr), sh = Math.floor(s.h * s.dpr);
-  const w = Math.min(sw, Math.floor((sh * 4) / 3)), h = Math.floor((w * 3) / 4);
+  // The stage's device pixels, as many as make a whole number of 1/64 CSS
+  // pixels, which the browser shows without stretching.
+  const exact = (css) => {
+    let d = Math.floor(css * s.dpr + 1e-6);
+    while (d > 0 && Math.abs(((d / s.dpr) * 64) % 1) > 1e-6 && Math.abs(((d / s.dpr) * 64) % 1) < 1 - 1e-6) d--;
+    return d;
+  };
+  const sw = exact(s.w), sh = exact(s.h);
+  const wide = sw * 3 > sh * 4;
+  const w = wide ? Math.floor((sh * 4) / 3) : sw, h = wide ? sh : Math.floor((sw * 3) / 4);
   const x = Math.floor((sw - w) / 2), y = Math.floor((sh - h) / 2);
   return { stage: s, sw, sh, x, y, w, h, dpr: s.dpr };
 }
@@ -124,6 +136,51 @@ async function click(page, button, x, y) {
   return p.lands;
 }
 
+// Touches through the browser's own touch input, at page pixels' points.
+async function touch(page, cdp, ...pixels) {
+  const points = [];
+  for (const [x, y] of pixels) {
+    const p = await pointOver(page, x, y);
+    points.push({ x: p.css[0], y: p.css[1], id: points.length });
+    await cdp.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: [...points] });
+  }
+  await page.waitForTimeout(30);
+  await cdp.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
+  await page.waitForTimeout(60);
+  return (await pointOver(page, ...pixels[0])).lands;
+}
+
+async function touchSession(page, context) {
+  const cdp = await context.newCDPSession(page);
+  if (!(await page.isVisible('#right')) || !(await page.isVisible('#keys button')))
+    fail('no touch controls on a touch screen');
+  const name = 'touch session';
+  // A touch on the title is a click, which does not end it; a key does.
+  await touch(page, cdp, [201, 151]);
+  await page.tap('#keys button[data-code="Escape"]');
+  await page.waitForTimeout(300);
+  await expectPicture(page, `${name}: the editor`, 'editor.ppm', (await pointOver(page, 201, 151)).lands);
+  await touch(page, cdp, [69, 26]);
+  await touch(page, cdp, [77, 26], [120, 100]);  // two fingers: the right button
+  await page.tap('#right');
+  const pointer = await touch(page, cdp, [600, 30]);
+  await page.tap('#right');
+  await expectPicture(page, `${name}: painted cells and the stored frame`, 'painted.ppm', pointer);
+  await page.tap('#keys button[data-code="KeyS"]');
+  await page.waitForTimeout(50);
+  await page.tap('#typing');
+  await page.keyboard.insertText('WEB');
+  await page.tap('#keys button[data-code="Enter"]');
+  await page.waitForTimeout(150);
+  await expectPicture(page, `${name}: after Save Clip`, 'saved.ppm', pointer);
+  await page.evaluate(() => window.flimmerkin.saved());
+  await page.waitForSelector('a[download="WEB.CLI"]', { state: 'attached', timeout: 3000 })
+    .catch(() => fail(`${name}: WEB.CLI is not in the list`));
+  const saved = await page.evaluate(() => [...window.flimmerkin.work().readFile('/work/WEB.CLI')]);
+  if (!Buffer.from(saved).equals(fs.readFileSync(path.join(expectedDir, 'WEB.CLI'))))
+    fail(`${name}: the saved WEB.CLI is not the editor's file`);
+}
+
 async function leaveTitle(page) {
   const p = await pointOver(page, 201, 151);
   await page.mouse.move(...p.css);
@@ -162,6 +219,11 @@ const screens = [
       return e.scrollWidth > innerWidth || e.scrollHeight > innerHeight ? `${e.scrollWidth}x${e.scrollHeight}` : '';
     });
     if (over) fail(`${name}: the page is ${over}, larger than the screen`);
+    if (screen.touch) {
+      await touchSession(page, context);
+      await context.close();
+      continue;
+    }
 
     let pointer = await leaveTitle(page);
     await expectPicture(page, `${name}: the editor`, 'editor.ppm', pointer);
@@ -169,6 +231,19 @@ const screens = [
     await click(page, 'right', 77, 26);
     pointer = await click(page, 'right', 600, 30);
     await expectPicture(page, `${name}: painted cells and the stored frame`, 'painted.ppm', pointer);
+
+    // Folded away, the panel leaves its room to the picture.
+    const before = await geometry(page);
+    await page.click('#fold');
+    await page.waitForTimeout(100);
+    const after = await geometry(page);
+    if (await page.isVisible('#panel')) fail(`${name}: the panel does not fold away`);
+    if (after.sw <= before.sw && after.sh <= before.sh)
+      fail(`${name}: the stage did not grow with the panel folded (${before.sw}x${before.sh} before)`);
+    // The pointer went to the button; it comes back over the picture.
+    const back = await pointOver(page, 600, 30);
+    await page.mouse.move(...back.css);
+    await expectPicture(page, `${name}: the picture with the panel folded`, 'painted.ppm', back.lands);
     await context.close();
   }
   if (problems.length) fail('the page reported: ' + problems.join('; '));

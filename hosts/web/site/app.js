@@ -109,34 +109,38 @@ function flimmerkinStart(createFlimmerk) {
 
   // --- picture and pointer ---------------------------------------------------
 
-  // The stage in device pixels: its CSS size times the device pixel ratio,
-  // or what the browser says it covers exactly where it can.
+  // The canvas in device pixels: the stage's CSS size times the device pixel
+  // ratio, made smaller by a pixel or two where that size would not be a
+  // whole number of the browser's layout units (1/64 CSS pixel), which the
+  // browser would meet by stretching the picture by a hair and so doubling
+  // or dropping a row of it. The stage is black where the canvas ends.
   let stageBox = stage.getBoundingClientRect();
   let stageScale = window.devicePixelRatio || 1;
-  let stageDevice = null;
+  function exactPixels(css) {
+    let d = Math.floor(css * stageScale + 1e-6);
+    const units = (n) => (n / stageScale) * 64;
+    for (let k = 0; k < 64 && d > 0 && Math.abs(units(d) - Math.round(units(d))) > 1e-6; k++) d--;
+    return d;
+  }
   function stageResized() {
     stageBox = stage.getBoundingClientRect();
     stageScale = window.devicePixelRatio || 1;
-    let w = Math.floor(stageBox.width * stageScale), h = Math.floor(stageBox.height * stageScale);
-    // (Emulated device pixel ratios leave the exact box at CSS pixels.)
-    if (stageDevice && Math.abs(stageDevice[0] - w) <= 1 && Math.abs(stageDevice[1] - h) <= 1) [w, h] = stageDevice;
-    push(RESIZE, [w, h]);
+    push(RESIZE, [exactPixels(stageBox.width), exactPixels(stageBox.height)]);
   }
-  const stageWatch = new ResizeObserver((entries) => {
-    const box = entries[0].devicePixelContentBoxSize;
-    stageDevice = box ? [box[0].inlineSize, box[0].blockSize] : null;
-    stageResized();
-  });
-  try {
-    stageWatch.observe(stage, { box: 'device-pixel-content-box' });
-  } catch (err) {
-    stageWatch.observe(stage);
-  }
+  new ResizeObserver(stageResized).observe(stage);
+  // A new device pixel ratio (a zoom, another screen) may leave the CSS size.
+  (function watchRatio() {
+    matchMedia(`(resolution: ${window.devicePixelRatio || 1}dppx)`).addEventListener('change', () => {
+      stageResized();
+      watchRatio();
+    }, { once: true });
+  })();
   document.addEventListener('fullscreenchange', stageResized);
 
+  // Full screen is the picture with its row of keys.
   function toggleFullScreen() {
     if (document.fullscreenElement) document.exitFullscreen().catch(() => {});
-    else stage.requestFullscreen().catch(() => {});
+    else $('main').requestFullscreen().catch(() => {});
   }
   // Keys typed after a click on a control of the page are the editor's, not
   // the control's.
@@ -153,17 +157,27 @@ function flimmerkinStart(createFlimmerk) {
   function track(e) {
     point = [(e.clientX - stageBox.left) * stageScale + 0.5, (e.clientY - stageBox.top) * stageScale + 0.5];
   }
-  window.addEventListener('pointermove', (e) => { track(e); push(MOVE, point); });
-  window.addEventListener('pointerdown', track);
+  // Touches are screens.js's, also the mouse events a browser makes of them.
+  let touching = false;
+  const isTouch = (e) => e.pointerType === 'touch' || e.pointerType === 'pen';
+  window.addEventListener('pointermove', (e) => {
+    if (isTouch(e)) return;
+    track(e);
+    push(MOVE, point);
+  });
+  window.addEventListener('pointerdown', (e) => {
+    touching = isTouch(e);
+    if (!touching) track(e);
+  });
   stage.addEventListener('mousedown', (e) => {
-    if (e.target.closest('#ended')) return;
+    if (touching || e.target.closest('#ended')) return;
     // No focus moves (and no text is selected) on a click of the picture.
     e.preventDefault();
     giveBackKeys();
     startSound();
     push(BUTTON_DOWN, [...point, e.button]);
   });
-  window.addEventListener('mouseup', (e) => push(BUTTON_UP, [...point, e.button]));
+  window.addEventListener('mouseup', (e) => { if (!touching) push(BUTTON_UP, [...point, e.button]); });
   stage.addEventListener('contextmenu', (e) => e.preventDefault());
   window.addEventListener('blur', () => push(BLUR, []));
 
@@ -192,6 +206,18 @@ function flimmerkinStart(createFlimmerk) {
     push(KEY, [bits, e.repeat ? 1 : 0], e.code + '\n' + typed);
   });
   document.addEventListener('keyup', (e) => keyState(e, false));
+
+  // Touches, the key row and the panel's fold, which know the editor by these.
+  flimmerkinScreens({
+    stage,
+    pointOf(e) { track(e); return point; },
+    move(at) { push(MOVE, at); },
+    buttonDown(at, button) { startSound(); push(BUTTON_DOWN, [...at, button]); },
+    buttonUp(at, button) { push(BUTTON_UP, [...at, button]); },
+    key(code, typed, bits) { startSound(); push(KEY, [bits, 0], code + '\n' + typed); },
+    giveBackKeys,
+    startSound,
+  });
 
   // --- sound ---------------------------------------------------------------------
 
