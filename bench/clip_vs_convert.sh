@@ -1,22 +1,25 @@
 #!/usr/bin/env bash
-# The whole process, as a script sees it: flimmerk-clip gif of an 8-frame
-# clip against ImageMagick's convert -delay 10 -loop 0 of the same 8 frames
-# as PNGs, side by side in one run (hyperfine when installed, else a loop of
-# RUNS runs each, timed with date +%s%N), and the ratio of the two. Beside
-# them, flimmerk-clip --version: starting the program and doing nothing, the
-# floor under any run of it.
+# The whole process, as a script sees it: every flimmerk-clip subcommand on
+# an 8-frame clip, ImageMagick doing the same jobs on the same pictures, and
+# flimmerk-clip --version (starting the program and doing nothing, the floor
+# under any run of it), interleaved in one run by flim_spawn_timer (each
+# round runs every command once, in a turning order). Prints each median
+# and mean, the ratio against ImageMagick where it does the same job, and
+# the difference and ratio against --version.
 #
-#   bench/clip_vs_convert.sh [BUILD_DIR] [RUNS]
+#   bench/clip_vs_convert.sh [BUILD_DIR] [ROUNDS]
 #
-# Defaults: build (with tools/flimmerk-clip and tools/flimmerk-replay), 200.
+# Defaults: build (with tools/flimmerk-clip, tools/flimmerk-replay and
+# bench/flim_spawn_timer: the default preset), 300.
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 build=$(realpath "${1:-$here/build}")
-runs=${2:-200}
+rounds=${2:-300}
 clip_tool=$build/tools/flimmerk-clip
 replay=$build/tools/flimmerk-replay
-for f in "$clip_tool" "$replay" "$build/work/flim.GFX"; do
-  [ -e "$f" ] || { echo "no $f (build first)" >&2; exit 2; }
+timer=$build/bench/flim_spawn_timer
+for f in "$clip_tool" "$replay" "$timer" "$build/work/flim.GFX"; do
+  [ -e "$f" ] || { echo "no $f (build the default preset first)" >&2; exit 2; }
 done
 # ImageMagick's own program, not a wrapper that a PATH may put before it.
 convert=""
@@ -37,36 +40,45 @@ cd "$work"
 cp "$build/work/flim.GFX" .
 "$replay" "$here/tests/fixtures/all_frames.replay" > /dev/null
 "$clip_tool" frames all.CLI -o 'f{frame}.png'
-frames=(f1.png f2.png f3.png f4.png f5.png f6.png f7.png f8.png)
+"$clip_tool" sheet all.CLI -o sheet.png
+frames="f1.png f2.png f3.png f4.png f5.png f6.png f7.png f8.png"
 echo "flimmerk-clip: $(file -b "$clip_tool" | cut -d, -f1-4)"
 echo "ImageMagick:   $convert ($("$convert" -version | head -1))"
+echo "rounds:        $rounds, interleaved; machine load: $(cut -d' ' -f1-3 /proc/loadavg) on $(nproc) cores"
 
-if command -v hyperfine > /dev/null; then
-  hyperfine -N --warmup 20 --runs "$runs" \
-    "$clip_tool gif all.CLI -o a.gif" \
-    "$convert -delay 10 -loop 0 ${frames[*]} b.gif" \
-    "$clip_tool --version"
-  exit 0
-fi
+cat > commands.txt << LIST
+version: $clip_tool --version
+gif: $clip_tool gif all.CLI -o a.gif
+sheet: $clip_tool sheet all.CLI -o s.png --data s.json
+frames: $clip_tool frames all.CLI -o o{frame}.png
+import: $clip_tool import sheet.png -o b.CLI
+info: $clip_tool info all.CLI
+thumbnail: $clip_tool thumbnail all.CLI t.png 128
+im-gif: $convert -delay 10 -loop 0 $frames c.gif
+im-sheet: $convert $frames +append c.png
+im-crop: $convert sheet.png -crop 48x47 +repage c%d.png
+LIST
+"$timer" commands.txt "$rounds" > times.tsv
 
-# Mean wall time of one run in microseconds.
-time_runs() {
-  local start end
-  for _ in $(seq 20); do "$@" > /dev/null; done
-  start=$(date +%s%N)
-  for _ in $(seq "$runs"); do "$@" > /dev/null; done
-  end=$(date +%s%N)
-  echo $(((end - start) / runs / 1000))
+median() { awk -F'\t' -v n="$1" '$1 == n { print $2 }' times.tsv; }
+mean() { awk -F'\t' -v n="$1" '$1 == n { print $3 }' times.tsv; }
+floor=$(median version)
+printf '%-22s %9s %9s %12s %14s\n' "" "median us" "mean us" "- --version" "ImageMagick x"
+row() {
+  local name=$1 theirs=$2 m
+  m=$(median "$name")
+  printf '%-22s %9s %9s %+12s %14s\n' "flimmerk-clip $name" "$m" "$(mean "$name")" "$((m - floor))" \
+    "$([ -n "$theirs" ] && awk -v a="$(median "$theirs")" -v b="$m" 'BEGIN { printf "%.1f", a / b }')"
 }
-# Interleaved rounds, so that a change in the machine's load falls on both.
-ours=0 theirs=0 floor=0
-for _ in 1 2 3 4 5; do
-  ours=$((ours + $(time_runs "$clip_tool" gif all.CLI -o a.gif)))
-  theirs=$((theirs + $(time_runs "$convert" -delay 10 -loop 0 "${frames[@]}" b.gif)))
-  floor=$((floor + $(time_runs "$clip_tool" --version)))
+printf '%-22s %9s %9s\n' "flimmerk-clip --version" "$floor" "$(mean version)"
+row gif im-gif
+row sheet im-sheet
+row frames im-crop
+row import im-crop
+row info ""
+row thumbnail ""
+for n in im-gif im-sheet im-crop; do
+  printf '%-22s %9s %9s\n' "$n" "$(median "$n")" "$(mean "$n")"
 done
-ours=$((ours / 5)) theirs=$((theirs / 5)) floor=$((floor / 5))
-echo "flimmerk-clip gif:                  ${ours} us a run (mean of $((5 * runs)), a shell's fork included)"
-echo "convert -delay 10 -loop 0 (8 PNGs): ${theirs} us a run"
-echo "flimmerk-clip --version:            ${floor} us a run"
-echo "ratio: convert takes $(awk -v a="$theirs" -v b="$ours" 'BEGIN { printf "%.1f", a / b }') times as long"
+echo "im-gif: convert -delay 10 -loop 0 (8 PNGs); im-sheet: convert (8 PNGs) +append;"
+echo "im-crop: convert SHEET -crop 48x47 +repage (the sheet into 8 PNGs)."

@@ -160,8 +160,11 @@ std::vector<IndexedImage> picturesOf(const std::vector<std::vector<IndexedImage>
             IndexedImage p{width * scale, height * scale, Bytes(static_cast<size_t>(width * height * scale * scale), 0)};
             for (int y = 0; y < std::min(f.height, height); ++y) {
                 auto row = p.pixels.begin() + static_cast<long>(y * scale * p.width);
-                for (int x = 0; x < std::min(f.width, width); ++x)
-                    std::fill_n(row + x * scale, scale, f.pixels[static_cast<size_t>(y * f.width + x)]);
+                const auto from = f.pixels.begin() + static_cast<long>(y) * f.width;
+                if (scale == 1)
+                    std::copy_n(from, std::min(f.width, width), row);
+                else
+                    for (int x = 0; x < std::min(f.width, width); ++x) std::fill_n(row + x * scale, scale, from[x]);
                 for (int copy = 1; copy < scale; ++copy) std::copy_n(row, p.width, row + copy * p.width);
             }
             pictures.push_back(std::move(p));

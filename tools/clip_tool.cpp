@@ -3,7 +3,6 @@
 #include <cstdio>
 #include <filesystem>
 #include <nlohmann/json.hpp>
-#include <set>
 
 #include "formats/blocks.h"
 #include "tools/clip_cli.h"
@@ -61,8 +60,12 @@ namespace {
 // --- info ---------------------------------------------------------------------------------
 
 std::vector<int> coloursUsed(const IndexedImage& f) {
-    std::set<int> used(f.pixels.begin(), f.pixels.end());
-    return {used.begin(), used.end()};
+    bool used[256] = {};
+    for (uint8_t c : f.pixels) used[c] = true;
+    std::vector<int> colours;
+    for (int c = 0; c < 256; ++c)
+        if (used[c]) colours.push_back(c);
+    return colours;
 }
 
 std::string hex(unsigned v, int digits) {

@@ -1,0 +1,59 @@
+#!/usr/bin/env bash
+# flimmerk-clip's sheets loaded by the game engines themselves: Phaser's
+# Aseprite reader (createFromAseprite) and PixiJS's spritesheet loader, both
+# from npm at the versions in package-lock.json, in the distribution's
+# headless Chromium. Every tag must play its clip's 8 frames in order, each
+# frame cut where the sheet holds it.
+#
+#   engines_test.sh flimmerk-clip flimmerk-replay WORKDIR NPMDIR
+#
+# WORKDIR holds flim.GFX, NPMDIR is where the engines are installed. Exit
+# status 77 (skipped) when the browser or Node.js is missing.
+set -euo pipefail
+clip_tool=$1 replay=$2 workdir=$3 npmdir=$4
+here=$(cd "$(dirname "$0")" && pwd)
+
+for tool in chromium node npm python3; do
+  if ! command -v "$tool" > /dev/null; then
+    echo "skipped: $tool is not installed" >&2
+    exit 77
+  fi
+done
+mkdir -p "$npmdir"
+if ! cmp -s "$here/package-lock.json" "$npmdir/package-lock.json" || [ ! -d "$npmdir/node_modules" ]; then
+  cp "$here/package.json" "$here/package-lock.json" "$npmdir/"
+  (cd "$npmdir" && npm ci --no-audit --no-fund --loglevel=error > /dev/null)
+fi
+# shellcheck source=../web/page_support.sh
+source "$here/../web/page_support.sh"
+
+tmp=$(mktemp -d)
+server=
+cleanup() {
+  [ -n "$server" ] && kill "$server" 2> /dev/null
+  rm -rf "$tmp"
+}
+trap cleanup EXIT
+
+# Three clips, two of them of one name: WALK (the editor's own), RUN and a
+# second WALK, which is tagged WALK-2.
+cd "$tmp"
+cp "$workdir/flim.GFX" .
+"$replay" "$here/../fixtures/all_frames.replay" > /dev/null
+mkdir other site
+mv all.CLI WALK.CLI
+"$clip_tool" frames WALK.CLI -o 'f{frame}.png'
+"$clip_tool" import f8.png f7.png f6.png f5.png f4.png f3.png f2.png f1.png -o RUN.CLI
+cp RUN.CLI other/WALK.CLI
+clips=(WALK.CLI RUN.CLI other/WALK.CLI)
+"$clip_tool" sheet "${clips[@]}" -o site/phaser-hash.png --data site/phaser-hash.json --names '{index}' --delay 80
+"$clip_tool" sheet "${clips[@]}" -o site/phaser-array.png --data site/phaser-array.json --names '{index}' \
+  --format json-array --delay 80
+"$clip_tool" sheet "${clips[@]}" -o site/pixi.png --data site/pixi.json --columns 5 --padding 2 --border 3 \
+  --scale 2 --delay 80
+cp "$here/engines.html" site/
+ln -s "$npmdir/node_modules/phaser/dist/phaser.min.js" site/phaser.min.js
+ln -s "$npmdir/node_modules/pixi.js/dist/pixi.min.js" site/pixi.min.js
+
+serve_site "$tmp/site" "$tmp/server.log" || { echo "the static server did not start" >&2; exit 1; }
+NODE_PATH="$npmdir/node_modules" node "$here/engines_test.js" "http://127.0.0.1:$port"
