@@ -2,10 +2,12 @@
 # What the real window costs, measured in one run on a private X server:
 # the time from starting FLIMMERK to its mapped window, the share of one core
 # that FLIMMERK and the X server use at the title, at rest on the editor
-# screen and while the pointer moves over the edit grid (about 100 moves a
-# second), resident memory, and how many pictures the window handed to the
-# X server against how many pointer moves it saw, with the time from an input
-# to the picture that shows it. Prints one table.
+# screen, while the pointer moves over the edit grid (about 100 moves a
+# second) and while it paints there (the same moves with the left button
+# held), how often FLIMMERK's threads wake a second in each, resident
+# memory, and how many pictures the window handed to the X server against
+# how many pointer moves it saw, with the time from an input to the picture
+# that shows it. Prints one table.
 #
 #   bench/idle_cpu.sh [FLIMMERK] [WORKDIR] [SECONDS]
 #
@@ -42,15 +44,21 @@ cpu_ns() { awk '{print $1}' "/proc/$1/schedstat"; }
 status_kb() { awk -v f="$2:" '$1 == f {print $2}' "/proc/$1/status"; }
 percent() { awk -v t="$1" -v s="$2" 'BEGIN { printf "%.3f%%", 100 * t / 1e9 / s }'; }
 
+# How often the program's threads have gone to sleep and been woken: the
+# voluntary switches of all its threads.
+wakeups() { cat /proc/"$1"/task/*/status | awk '$1 == "voluntary_ctxt_switches:" {n += $2} END {print n}'; }
+
 # Sets cpu_program and cpu_server to the nanoseconds each used over SPAN
-# seconds.
+# seconds, and wakes to the program's wake-ups a second.
 measure() {
-  local span=$1 p0 x0
+  local span=$1 p0 x0 w0
   p0=$(cpu_ns "$program")
   x0=$(cpu_ns "$xvfb")
+  w0=$(wakeups "$program")
   sleep "$span"
   cpu_program=$(($(cpu_ns "$program") - p0))
   cpu_server=$(($(cpu_ns "$xvfb") - x0))
+  wakes=$(awk -v a="$w0" -v b="$(wakeups "$program")" -v s="$span" 'BEGIN { printf "%.1f", (b - a) / s }')
 }
 
 # The window's own counts (FLIMMERK_WINDOW_STATS): it writes them to stderr
@@ -71,7 +79,7 @@ field() { sed -n "s/.* \([0-9.]*\) $1.*/\1/p" <<< "$2"; }
 
 title_span=8
 measure $title_span
-title_program=$cpu_program title_server=$cpu_server
+title_program=$cpu_program title_server=$cpu_server title_wakes=$wakes
 
 # A shift key ends the title and leaves nothing for the command loop.
 eval "$(xdotool getwindowgeometry --shell "$window")"
@@ -79,7 +87,7 @@ xdotool mousemove $((X + WIDTH / 2)) $((Y + HEIGHT / 2))
 xdotool key shift
 sleep 1
 measure "$seconds"
-rest_program=$cpu_program rest_server=$cpu_server
+rest_program=$cpu_program rest_server=$cpu_server rest_wakes=$wakes
 rest_rss=$(status_kb "$program" VmRSS)
 
 # The pointer moving over the edit grid, about 100 moves a second: a circle
@@ -89,20 +97,33 @@ awk -v x="$X" -v y="$Y" -v w="$WIDTH" -v h="$HEIGHT" 'BEGIN {
     a = 6.2832 * i / 200
     printf "mousemove %d %d sleep 0.01\n", x + w * (0.37 + 0.15 * cos(a)), y + h * (0.47 + 0.2 * sin(a))
   } }' > "$tmp/circle"
-(
-  end=$((SECONDS + seconds + 2))
-  while [ $SECONDS -lt $end ]; do cat "$tmp/circle"; done | xdotool - > /dev/null 2>&1
-) &
-mover=$!
-sleep 0.5
+circle() {
+  (
+    end=$((SECONDS + seconds + 2))
+    while [ $SECONDS -lt $end ]; do cat "$tmp/circle"; done | xdotool - > /dev/null 2>&1
+  ) &
+  mover=$!
+  sleep 0.5
+}
+circle
 before=$(stats)
 measure "$seconds"
 after=$(stats)
-move_program=$cpu_program move_server=$cpu_server
+move_program=$cpu_program move_server=$cpu_server move_wakes=$wakes
 move_rss=$(status_kb "$program" VmRSS)
+kill "$mover" 2> /dev/null || true
+wait "$mover" 2> /dev/null || true
+
+# The same circle with the left button held: a stroke of paint.
+xdotool mousedown 1
+circle
+measure "$seconds"
+paint_program=$cpu_program paint_server=$cpu_server paint_wakes=$wakes
+kill "$mover" 2> /dev/null || true
+wait "$mover" 2> /dev/null || true
+xdotool mouseup 1
 peak_rss=$(status_kb "$program" VmHWM)
 threads=$(status_kb "$program" Threads)
-kill "$mover" 2> /dev/null || true
 
 per_second() {
   [ -n "$1" ] && [ -n "$2" ] || return 0
@@ -118,13 +139,14 @@ within=$(awk -v n="$latency_count" -v l="$latency_late" 'BEGIN { if (n > 0) prin
 refresh=$(sed -n 's/.*refresh \([0-9.]*\) ms.*/\1/p' <<< "$after")
 mb() { awk -v k="$1" 'BEGIN { printf "%.1f MB", k / 1024 }'; }
 
-echo "| What | FLIMMERK | X server |"
-echo "|---|---|---|"
-echo "| start-up to mapped window | ${mapped_ms} ms | |"
-echo "| title screen, ${title_span} s | $(percent "$title_program" $title_span) | $(percent "$title_server" $title_span) |"
-echo "| editor screen at rest, ${seconds} s | $(percent "$rest_program" "$seconds") | $(percent "$rest_server" "$seconds") |"
-echo "| pointer moving over the grid, ${seconds} s | $(percent "$move_program" "$seconds") | $(percent "$move_server" "$seconds") |"
-echo "| pictures handed to the X server / pointer moves, a second | ${presents:-?} / ${moves:-?} | |"
-echo "| input to picture, mean / max; within one refresh (${refresh:-?} ms) | ${latency_mean:-?} / ${latency_max:-?} ms; ${within:-?} | |"
-echo "| resident memory at rest / moving / peak | $(mb "$rest_rss") / $(mb "$move_rss") / $(mb "$peak_rss") | |"
-echo "| threads | $threads | |"
+echo "| What | FLIMMERK | wake-ups a second | X server |"
+echo "|---|---|---|---|"
+echo "| start-up to mapped window | ${mapped_ms} ms | | |"
+echo "| title screen, ${title_span} s | $(percent "$title_program" $title_span) | $title_wakes | $(percent "$title_server" $title_span) |"
+echo "| editor screen at rest, ${seconds} s | $(percent "$rest_program" "$seconds") | $rest_wakes | $(percent "$rest_server" "$seconds") |"
+echo "| pointer moving over the grid, ${seconds} s | $(percent "$move_program" "$seconds") | $move_wakes | $(percent "$move_server" "$seconds") |"
+echo "| painting: the same moves, left button held, ${seconds} s | $(percent "$paint_program" "$seconds") | $paint_wakes | $(percent "$paint_server" "$seconds") |"
+echo "| pictures handed to the X server / pointer moves, a second, moving | ${presents:-?} / ${moves:-?} | | |"
+echo "| input to picture, mean / max; within one refresh (${refresh:-?} ms) | ${latency_mean:-?} / ${latency_max:-?} ms; ${within:-?} | | |"
+echo "| resident memory at rest / moving / peak | $(mb "$rest_rss") / $(mb "$move_rss") / $(mb "$peak_rss") | | |"
+echo "| threads | $threads | | |"

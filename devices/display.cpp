@@ -50,8 +50,13 @@ std::string numberText(float value) {
 
 void printNumber(Devices& d, float value) { d.pc.print(numberText(value) + " "); }
 
+// Drawing what is there already leaves the picture as it was: the loop that
+// paints the cell under a held button on every pass gives the host nothing
+// to show, and lets it rest until the pointer moves.
 void setPixel(Devices& d, int x, int y, int colour) {
-    if (onScreen(x, y)) d.pc.drawPixels()[y * kScreenWidth + x] = colourOf(colour);
+    if (!onScreen(x, y)) return;
+    const int at = y * kScreenWidth + x;
+    if (d.pc.pagePixels(d.pc.activePage())[at] != colourOf(colour)) d.pc.drawPixels()[at] = colourOf(colour);
 }
 
 int readPixel(Devices& d, int x, int y) {
@@ -91,9 +96,17 @@ void fillBox(Devices& d, int x1, int y1, int x2, int y2, int colour) {
     int left = std::max(0, std::min(x1, x2)), right = std::min(kScreenWidth - 1, std::max(x1, x2));
     int top = std::max(0, std::min(y1, y2)), bottom = std::min(kScreenHeight - 1, std::max(y1, y2));
     if (left > right || top > bottom) return;
+    const uint8_t c = colourOf(colour);
+    const size_t width = static_cast<size_t>(right - left + 1);
+    const uint8_t* seen = d.pc.pagePixels(d.pc.activePage());
+    bool same = true;
+    for (int y = top; y <= bottom && same; ++y) {
+        const uint8_t* row = seen + y * kScreenWidth + left;
+        same = std::all_of(row, row + width, [c](uint8_t p) { return p == c; });
+    }
+    if (same) return;
     uint8_t* page = d.pc.drawPixels();
-    for (int y = top; y <= bottom; ++y)
-        std::memset(page + y * kScreenWidth + left, colourOf(colour), static_cast<size_t>(right - left + 1));
+    for (int y = top; y <= bottom; ++y) std::memset(page + y * kScreenWidth + left, c, width);
 }
 
 void drawCircle(Devices& d, int x, int y, int radius, int colour) {

@@ -35,7 +35,7 @@ void Machine::setGraphicsMode() {
     row_ = column_ = 1;
     if (!graphics_) host.enterGraphics();
     graphics_ = true;
-    ++version_;
+    pixelsChanged();
 }
 
 void Machine::setTextMode() {
@@ -52,7 +52,7 @@ void Machine::selectPages(int active, int visible) {
     checkPage(active);
     checkPage(visible);
     active_ = active;
-    if (visible_ != visible) ++version_;
+    if (visible_ != visible) pixelsChanged();
     visible_ = visible;
 }
 
@@ -61,16 +61,16 @@ void Machine::copyPage(int source, int destination) {
     checkPage(destination);
     if (source == destination) return;
     std::memcpy(pages_[destination].data(), pages_[source].data(), kPagePixels);
-    if (destination == visible_) ++version_;
+    if (destination == visible_) pixelsChanged();
 }
 
 uint8_t* Machine::drawPixels() {
-    if (active_ == visible_) ++version_;
+    if (active_ == visible_) pixelsChanged();
     return pages_[active_].data();
 }
 
 uint8_t* Machine::restorePixels(int page) {
-    if (page == visible_) ++version_;
+    if (page == visible_) pixelsChanged();
     return pages_[page].data();
 }
 
@@ -217,7 +217,10 @@ void Machine::breathe() {
     double due = lastBreathe_ + 1.0, now = nowMs();
     host.pollWait(*this, due > now ? due : now);
     lastBreathe_ = nowMs();
+    if (lastBreathe_ >= wakeBy_) wakeBy_ = std::numeric_limits<double>::infinity();
 }
+
+void Machine::wakeBy(double ms) { wakeBy_ = std::min(wakeBy_, ms); }
 
 void Machine::waitForInput(double deadlineMs) { host.waitUntil(*this, deadlineMs); }
 

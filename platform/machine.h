@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdint>
 #include <deque>
+#include <limits>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -111,6 +112,12 @@ public:
     // One look at the host for a poll: lets input in; polls in a row are a
     // millisecond apart.
     void breathe();
+    // A poll may rest while nothing changes; a program that has something to
+    // do at a time of its own (keep a copy of its work) asks to be woken by
+    // then. The earliest time asked wins; it is forgotten once a poll has
+    // come back at or after it.
+    void wakeBy(double ms);
+    double wakeDeadline() const { return wakeBy_; }
     // Waits until input arrives or the deadline passes.
     void waitForInput(double deadlineMs);
 
@@ -143,12 +150,16 @@ public:
     bool buttonHeld(MouseButtonBit b) const { return (buttons_ & bitOf(b)) != 0; }
     // Grows whenever the visible picture may have changed.
     uint64_t pictureVersion() const { return version_; }
+    // The part of that which is the pages themselves (not the pointer): grows
+    // when the shown page's pixels may have changed or the other page is shown.
+    uint64_t pixelsVersion() const { return pixelsVersion_; }
 
 private:
     void drawGlyph(uint8_t ch);
     void scrollTextUp();
     void checkPage(int page) const;
     void mouseDriver(RegisterRecord& r);
+    void pixelsChanged() { ++version_, ++pixelsVersion_; }
 
     std::array<std::vector<uint8_t>, 2> pages_;
     bool graphics_ = false;
@@ -168,7 +179,9 @@ private:
 
     std::vector<ToneRecord> tones_;
     uint64_t version_ = 0;
+    uint64_t pixelsVersion_ = 0;
     double lastBreathe_ = -1e300;
+    double wakeBy_ = std::numeric_limits<double>::infinity();
 };
 
 }  // namespace flim

@@ -7,6 +7,7 @@
 // window (hosts/sdl), the page (hosts/web) and the scripted host.
 #pragma once
 #include <cstdint>
+#include <limits>
 #include <string>
 #include <string_view>
 
@@ -61,18 +62,23 @@ void releaseLatched(ClickLatch& latch, Machine& pc);
 // Focus lost: a button let go outside would otherwise stay down.
 void releaseAllButtons(ClickLatch& latch, Machine& pc);
 
+constexpr double kNoDeadline = std::numeric_limits<double>::infinity();
+
 // What a host knows at a poll of the mouse.
 struct PollFacts {
     double nowMs = 0;
     double dueMs = 0;  // the poll's millisecond after the last one
-    // The picture changed since the last poll, not counting the pointer's
-    // own moves.
+    // The shown page changed since the last poll, or the pointer appeared or
+    // went (Machine::pixelsVersion, pointerVisible); the pointer's moves are
+    // input, not drawing.
     bool drew = false;
     bool answered = false;  // a move, a key or a button came since the last poll
-    bool buttonHeld = false;
     bool keyWaiting = false;
     double refreshMs = 1000.0 / 60;
-    double restMs = 250;  // the longest rest while nothing happens
+    // The program's own time to be woken (Machine::wakeDeadline), and the
+    // host's (a speaker to close): no rest goes past either.
+    double programDeadlineMs = kNoDeadline;
+    double hostDeadlineMs = kNoDeadline;
 };
 
 // How a poll waits: until untilMs, ended early by input (a key or a button)
@@ -85,10 +91,13 @@ struct PollRest {
 
 // A poll due at once comes after a longer wait (a frame of playback): it only
 // looks. Drawing with no input to answer is something running by itself
-// (playback), which polls on, and so do a held button and a waiting key;
-// drawing that answered an input (the readout after a move) rests, but for
-// one refresh at most, in case it was the start of something running;
-// otherwise the poll rests until any event.
+// (playback), which polls on, and so does a waiting key; drawing that
+// answered an input (a stroke, the readout after a move) rests, but for one
+// refresh at most, in case it was the start of something running; otherwise
+// the poll rests until any event or a deadline, a held button too: a loop
+// that only repaints what is there shows nothing new until the pointer moves,
+// and what a held button does by itself over time (an arrow's repeat) waits
+// for its time in a timed wait of its own.
 PollRest pollRest(const PollFacts& f);
 
 }  // namespace flim

@@ -58,14 +58,24 @@ void SdlHost::waitUntil(Machine& pc, double deadlineMs) {
         if (ms > 0) std::this_thread::sleep_for(std::chrono::duration<double, std::milli>(ms));
         return;
     }
-    closeIdleSpeaker(*speaker_, nowMs());
+    lookAtSpeaker();
     windowWait(*window_, pc, deadlineMs);
 }
 
 void SdlHost::pollWait(Machine& pc, double dueMs) {
     if (!videoOk_) return waitUntil(pc, dueMs);
-    closeIdleSpeaker(*speaker_, nowMs());
+    lookAtSpeaker();
     windowPollWait(*window_, pc, dueMs);
+}
+
+void SdlHost::lookAtSpeaker() {
+    // An open speaker is let go after a while of silence, so while it is open
+    // the waits come back now and then to see; otherwise nothing of the
+    // host's own ends a wait.
+    constexpr double kSpeakerLookMs = 500;
+    double now = nowMs();
+    closeIdleSpeaker(*speaker_, now);
+    window_->hostDeadlineMs = speaker_->device ? now + kSpeakerLookMs : kNoDeadline;
 }
 
 void SdlHost::enterGraphics() {

@@ -48,6 +48,8 @@ public:
     void bell() override;
 
 private:
+    void lookAtSpeaker();
+
     bool videoTried_ = false;
     bool videoOk_ = false;
     std::unique_ptr<HostWindow> window_;

@@ -364,43 +364,59 @@ void pumpEvents(HostWindow& s, Machine& pc, double now, bool& input, bool& any) 
         s.pumpNext = false;
     }
     // SDL's own queue can hold events it made itself (a switch to full
-    // screen resizes at once).
+    // screen resizes at once). A button's change is the last event taken:
+    // the program polls where it happened before the moves after it (a
+    // quick stroke that came in one batch still paints where it began), and
+    // the rest stay queued for the next wait.
     SDL_Event e;
     while (SDL_PeepEvents(&e, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) {
         EventKind kind = handleEvent(s, pc, e, now);
         input |= kind == EventKind::Input;
         any |= kind != EventKind::Other;
         s.inputSincePoll |= kind != EventKind::Other;
+        if (kind == EventKind::Input && (e.type == SDL_MOUSEBUTTONDOWN || e.type == SDL_MOUSEBUTTONUP)) break;
     }
 }
 
-// Sleeps until the display has something to say or ms have passed. On X11
-// this is one poll on the connection, to the microsecond: an editor polling
-// its mouse every millisecond then costs little and keeps its time. SDL's
-// own wait pumps several times around a whole-millisecond sleep.
+// Sleeps until the display has something to say or ms have passed (for
+// ever when ms is infinite). On X11 this is one poll on the connection, to
+// the microsecond: an editor polling its mouse every millisecond then costs
+// little and keeps its time. SDL's own wait pumps several times around a
+// whole-millisecond sleep.
 void sleepForEvents(HostWindow& s, double ms) {
     if (ms <= 0) return;
     if (s.displayFd >= 0) {
+        // Events the client library has read already would never wake the
+        // poll on the socket.
+        if (XEventsQueued(static_cast<Display*>(s.xDisplay), QueuedAlready) > 0) {
+            s.pumpNext = true;
+            return;
+        }
         pollfd p{s.displayFd, POLLIN, 0};
-        auto ns = static_cast<long long>(ms * 1e6);
-        timespec t{static_cast<time_t>(ns / 1000000000), static_cast<long>(ns % 1000000000)};
+        timespec t{};
+        if (std::isfinite(ms)) {
+            auto ns = static_cast<long long>(ms * 1e6);
+            t = {static_cast<time_t>(ns / 1000000000), static_cast<long>(ns % 1000000000)};
+        }
         // Woken by data or by a signal (SDL makes a quit of SIGTERM): pump.
-        if (ppoll(&p, 1, &t, nullptr) != 0)
+        if (ppoll(&p, 1, std::isfinite(ms) ? &t : nullptr, nullptr) != 0)
             s.pumpNext = true;
         else
             s.quietSinceSleep = true;
     } else {
         // A rest shorter than SDL's millisecond rounds up, never to 0, which
-        // would return at once and spin.
-        SDL_WaitEventTimeout(nullptr, std::max(1, static_cast<int>(std::ceil(ms))));
+        // would return at once and spin; an endless one is an hour at a time.
+        constexpr double kHourMs = 3.6e6;
+        SDL_WaitEventTimeout(nullptr, std::max(1, static_cast<int>(std::ceil(std::min(ms, kHourMs)))));
     }
 }
 
 enum class WakeOn : uint8_t { Input, AnyEvent };
 
+// Until the deadline, input (or any event) or the host's own deadline (its
+// callers loop).
 void wait(HostWindow& s, Machine& pc, double deadlineMs, WakeOn wakeOn) {
-    // A single wait stays short enough for housekeeping; callers loop.
-    constexpr double kLongestWaitMs = 250;
+    deadlineMs = std::min(deadlineMs, s.hostDeadlineMs);
     // Not at every pump: the pump after a picture (a moved pointer is one)
     // would let a quick click go before the program saw it.
     releaseLatched(s.clicks, pc);
@@ -414,11 +430,11 @@ void wait(HostWindow& s, Machine& pc, double deadlineMs, WakeOn wakeOn) {
         pumpEvents(s, pc, windowNowMs(s), input, any);
         bool presented;
         double pictureDue = presentIfDue(s, pc, presented);
-        if (presented) pumpEvents(s, pc, windowNowMs(s), input, any);
+        if (presented && !input) pumpEvents(s, pc, windowNowMs(s), input, any);
         if (input || (any && wakeOn == WakeOn::AnyEvent)) return;
         double now = windowNowMs(s);
         if (now >= deadlineMs) return;
-        sleepForEvents(s, std::min({deadlineMs, pictureDue, now + kLongestWaitMs}) - now);
+        sleepForEvents(s, std::min(deadlineMs, pictureDue) - now);
     }
 }
 
@@ -448,16 +464,16 @@ void hideGraphics(HostWindow& w) {
 void windowWait(HostWindow& s, Machine& pc, double deadlineMs) { wait(s, pc, deadlineMs, WakeOn::Input); }
 
 void windowPollWait(HostWindow& s, Machine& pc, double dueMs) {
-    uint64_t programVersion = pc.pictureVersion() - s.pointerVersions;
     PollFacts facts;
     facts.nowMs = windowNowMs(s);
     facts.dueMs = dueMs;
-    facts.drew = programVersion != s.programVersionAtPoll;
+    facts.drew = pc.pixelsVersion() != s.pixelsVersionAtPoll || pc.pointerVisible() != s.pointerVisibleAtPoll;
     facts.answered = std::exchange(s.inputSincePoll, false);
-    facts.buttonHeld = pc.mouseButtons() != 0;
     facts.keyWaiting = pc.keyWaiting();
     facts.refreshMs = s.frameMs;
-    s.programVersionAtPoll = programVersion;
+    facts.programDeadlineMs = pc.wakeDeadline();
+    s.pixelsVersionAtPoll = pc.pixelsVersion();
+    s.pointerVisibleAtPoll = pc.pointerVisible();
     PollRest rest = pollRest(facts);
     wait(s, pc, rest.untilMs, rest.wakeOnAnyEvent ? WakeOn::AnyEvent : WakeOn::Input);
 }

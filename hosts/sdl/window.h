@@ -44,9 +44,12 @@ struct HostWindow {
     // The facts a poll's rest is decided on (pollRest); the pointer's own
     // moves are no drawing of the program.
     uint64_t pointerVersions = 0;  // picture versions that were the pointer's moves
-    uint64_t programVersionAtPoll = ~uint64_t{0};
+    uint64_t pixelsVersionAtPoll = ~uint64_t{0};
+    bool pointerVisibleAtPoll = false;
     bool inputSincePoll = false;  // a move, a key or a button since the last poll
     uint64_t programVersionShown = ~uint64_t{0};  // when the picture was last looked at
+    // No wait goes past this: the host has something of its own to do then.
+    double hostDeadlineMs = kNoDeadline;
 
     bool graphics = false;  // the program is in the graphics mode
     bool shown = false;     // the window is on the desktop

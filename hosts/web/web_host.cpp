@@ -58,7 +58,8 @@ struct WebHost::State {
     // until the page has said how large the stage is.
     PictureLayout layout;
 
-    uint64_t versionAtPoll = 0;  // the picture's version at the last poll
+    uint64_t pixelsVersionAtPoll = ~uint64_t{0};  // the shown page's version at the last poll
+    bool pointerVisibleAtPoll = false;
     uint64_t events = 0;         // events of the page taken so far
     bool inputSincePoll = false;  // a move, a key or a button since the last poll
     ClickLatch clicks;
@@ -84,6 +85,8 @@ constexpr double kTimerSlackMs = 2.5;
 // The browser draws a frame 60 times a second; a picture is shown at most
 // that often, so every one shown gets its frame.
 constexpr double kFrameMs = 1000.0 / 60;
+// The longest sleep through one timer: an hour.
+constexpr double kLongestSleepMs = 3.6e6;
 
 double elapsed(const WebHost::State& s) { return flim_page_now() - s.start; }
 
@@ -237,8 +240,6 @@ double WebHost::nowMs() { return elapsed(*s_); }
 
 void WebHost::waitUntil(Machine& pc, double deadlineMs) {
     State& s = *s_;
-    // A single wait stays short enough for housekeeping; callers loop.
-    constexpr double kLongestWaitMs = 1000;
     releaseLatched(s.clicks, pc);
     for (;;) {
         bool delivered = takeEvents(s, pc);
@@ -246,7 +247,7 @@ void WebHost::waitUntil(Machine& pc, double deadlineMs) {
         if (delivered) return;
         double now = elapsed(s);
         if (now >= deadlineMs) return;
-        double until = std::min({deadlineMs, pictureDue, now + kLongestWaitMs});
+        double until = std::min({deadlineMs, pictureDue, now + kLongestSleepMs});
         giveTurn(until - now, until == deadlineMs);
     }
 }
@@ -257,18 +258,20 @@ void WebHost::pollWait(Machine& pc, double dueMs) {
     PollFacts facts;
     facts.nowMs = elapsed(s);
     facts.dueMs = dueMs;
-    facts.drew = pc.pictureVersion() != s.versionAtPoll;
-    s.versionAtPoll = pc.pictureVersion();
+    facts.drew = pc.pixelsVersion() != s.pixelsVersionAtPoll || pc.pointerVisible() != s.pointerVisibleAtPoll;
+    s.pixelsVersionAtPoll = pc.pixelsVersion();
+    s.pointerVisibleAtPoll = pc.pointerVisible();
     uint64_t eventsBefore = s.events;
     takeEvents(s, pc);
     double pictureDue = presentIfDue(s, pc);
     // A poll after an event the program has not seen only looks.
     if (s.events != eventsBefore) return;
     facts.answered = std::exchange(s.inputSincePoll, false);
-    facts.buttonHeld = pc.mouseButtons() != 0;
     facts.keyWaiting = pc.keyWaiting();
     facts.refreshMs = kFrameMs;
-    facts.restMs = 1000;
+    facts.programDeadlineMs = pc.wakeDeadline();
+    // A browser's timer of more than 2^31 ms fires at once.
+    facts.hostDeadlineMs = facts.nowMs + kLongestSleepMs;
     // The browser's sleep ends at any event of the page; a timer it makes
     // four ms at least, which no poll needs to be on time for.
     double until = std::min(pollRest(facts).untilMs, pictureDue);

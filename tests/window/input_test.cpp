@@ -137,23 +137,27 @@ TEST(ClickLatch, LosingFocusLetsEveryButtonGo) {
     EXPECT_TRUE(r.pc.buttonHeld(MouseButtonBit::Middle)) << "a release from before the focus went came back";
 }
 
-TEST(PollRest, RestsOnlyWhileNothingRunsByItself) {
-    constexpr double now = 1000, due = 1001, refresh = 16, rest = 250;
+TEST(PollRest, RestsUntilAnEventUnlessSomethingRunsByItself) {
+    constexpr double now = 1000, due = 1001, refresh = 16, never = kNoDeadline;
     struct Case {
         const char* what;
         double due;
-        bool drew, answered, held, key;
+        bool drew, answered, key;
+        double programDeadline, hostDeadline;
         PollRest expected;
     };
     const Case cases[] = {
-        {"nothing happens: rests until any event", due, false, false, false, false, {now + rest, true}},
-        {"input came but nothing drawn", due, false, true, false, false, {now + rest, true}},
-        {"drew an answer to input: one refresh", due, true, true, false, false, {now + refresh, true}},
-        {"drew by itself: polls on", due, true, false, false, false, {due, false}},
-        {"a button held: polls on", due, false, false, true, false, {due, false}},
-        {"a key waits: polls on", due, false, true, false, true, {due, false}},
-        {"due already: only looks", now, false, false, false, false, {now, false}},
-        {"due already, after drawing an answer", now - 5, true, true, false, false, {now - 5, false}},
+        {"nothing happens: rests until any event", due, false, false, false, never, never, {never, true}},
+        {"input came but nothing drawn (a button held still)", due, false, true, false, never, never, {never, true}},
+        {"drew an answer to input: one refresh", due, true, true, false, never, never, {now + refresh, true}},
+        {"drew by itself: polls on", due, true, false, false, never, never, {due, false}},
+        {"a key waits: polls on", due, false, true, true, never, never, {due, false}},
+        {"due already: only looks", now, false, false, false, never, never, {now, false}},
+        {"due already, after drawing an answer", now - 5, true, true, false, never, never, {now - 5, false}},
+        {"the program's deadline ends the rest", due, false, false, false, now + 700, never, {now + 700, true}},
+        {"the host's deadline ends the rest", due, false, false, false, now + 900, now + 500, {now + 500, true}},
+        {"a deadline before the refresh", due, true, true, false, now + 5, never, {now + 5, true}},
+        {"a deadline gone by keeps the poll's millisecond", due, false, false, false, now - 50, never, {due, true}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -162,10 +166,10 @@ TEST(PollRest, RestsOnlyWhileNothingRunsByItself) {
         f.dueMs = c.due;
         f.drew = c.drew;
         f.answered = c.answered;
-        f.buttonHeld = c.held;
         f.keyWaiting = c.key;
         f.refreshMs = refresh;
-        f.restMs = rest;
+        f.programDeadlineMs = c.programDeadline;
+        f.hostDeadlineMs = c.hostDeadline;
         PollRest got = pollRest(f);
         EXPECT_EQ(got.untilMs, c.expected.untilMs);
         EXPECT_EQ(got.wakeOnAnyEvent, c.expected.wakeOnAnyEvent);
