@@ -16,7 +16,7 @@ void restoreTextMode(Editor& e) { setTextMode(e); }
 
 }  // namespace
 
-int runFlimmerk(Editor& e) {
+int runFlimmerk(Editor& e, StartedBy startedBy) {
     try {
         startUp(e);
         commandLoop(e);
@@ -34,7 +34,7 @@ int runFlimmerk(Editor& e) {
         bool shownInWindow = e.pc.inGraphicsMode();
         restoreTextMode(e);
         // The window is gone now; the terminal keeps the message.
-        if (shownInWindow) e.pc.host.consoleWrite(fatalErrorNote(fatal));
+        if (shownInWindow) e.pc.host.consoleWrite(fatalErrorNote(fatal, startedBy));
         recoverOnEnding(e);
         return 1;
     }

@@ -6,12 +6,14 @@
 #include <vector>
 
 #include "clips/store.h"
+#include "editor/ending.h"
 
 namespace flim {
 
 // Runs the editor on e's machine and returns its exit status: 0 for every
-// normal ending, 1 after a fatal error. MachineStopped passes through.
-int runFlimmerk(Editor& e);
+// normal ending, 1 after a fatal error. MachineStopped passes through. How
+// it was started picks the advice after a fatal error.
+int runFlimmerk(Editor& e, StartedBy startedBy = StartedBy::Folder);
 
 // The shared variables by name, for the replay runner's state and expect.
 std::vector<std::pair<std::string, double>> sharedVariables(const Editor& e);

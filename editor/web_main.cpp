@@ -13,5 +13,5 @@ extern "C" EMSCRIPTEN_KEEPALIVE int flim_run() {
     flim::WebHost host;
     flim::Machine pc(host, {});
     flim::Editor editor(pc);
-    return flim::runFlimmerk(editor);
+    return flim::runFlimmerk(editor, flim::StartedBy::Page);
 }

@@ -131,9 +131,23 @@ std::string hostPath(const std::string& name) {
     return slash == std::string::npos ? found : path.substr(0, slash + 1) + found;
 }
 
+namespace {
+struct LentFile {
+    std::string name, hostFile;
+};
+LentFile lent;
+}  // namespace
+
+void lendFile(const std::string& name, const std::string& hostFile) { lent = {name, hostFile}; }
+
 File openRead(const std::string& name) {
     std::string path = hostPath(name);
     ReadableFile r = openRegularFile(path);
+    if (r.outcome == OpenOutcome::Failed && r.error == ENOENT && !lent.name.empty() &&
+        ::strcasecmp(name.c_str(), lent.name.c_str()) == 0) {
+        path = lent.hostFile;
+        r = openRegularFile(path);
+    }
     if (r.outcome == OpenOutcome::Failed) fail(r.error, path);
     if (r.outcome == OpenOutcome::NotRegular) fail(EACCES, path);
     return File(r.fd, path);

@@ -43,6 +43,13 @@ private:
 std::string typedPath(const std::string& name);
 std::string hostPath(const std::string& name);
 
+// A file the host lends the program, as DOS's APPEND found data files in a
+// folder of their own: openRead of name (a bare name, matched whatever its
+// case) opens hostFile when the current folder has no file of that name.
+// The installed editor finds its logo so in a clip's folder that has none.
+// Set by a program's entry; an empty name lends nothing.
+void lendFile(const std::string& name, const std::string& hostFile);
+
 // Opens a regular file (links followed). Anything else, a pipe or a device
 // above all, is refused as Path/File access error without waiting on it.
 File openRead(const std::string& name);

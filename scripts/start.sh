@@ -10,4 +10,5 @@ cmake --build --preset editor
 mkdir -p work
 cp build-editor/work/flim.GFX work/flim.GFX
 cd work
-exec ../build-editor/editor/FLIMMERK
+# The note after a fatal error then tells what to do in a checkout.
+FLIMMERKIN_STARTED_BY=checkout exec ../build-editor/editor/FLIMMERK

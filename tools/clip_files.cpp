@@ -1,6 +1,8 @@
 #include "tools/clip_files.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -131,13 +133,40 @@ void removeAll(const std::vector<std::string>& temps) {
         if (!t.empty()) ::unlink(t.c_str());
 }
 
+// Removes what runs that ended early left beside a target: files of the
+// form ".NAME.PID.XXXXXX" whose process is gone. A file of a running
+// process (or of one whose number is in use again) stays.
+void removeStaleTemporaries(const fs::path& folder, const std::string& prefix) {
+    DIR* dir = ::opendir(folder.c_str());
+    if (!dir) return;
+    while (const dirent* entry = ::readdir(dir)) {
+        std::string_view name = entry->d_name;
+        if (name.size() <= prefix.size() + 7 || name.compare(0, prefix.size(), prefix) != 0) continue;
+        std::string_view rest = name.substr(prefix.size());  // PID.XXXXXX
+        size_t dot = rest.find('.');
+        if (dot == std::string_view::npos || dot == 0 || rest.size() - dot - 1 != 6) continue;
+        long pid = 0;
+        bool digits = true;
+        for (char c : rest.substr(0, dot)) {
+            digits = digits && c >= '0' && c <= '9';
+            pid = pid * 10 + (c - '0');
+            if (pid > 1L << 30) digits = false;
+        }
+        if (!digits || pid <= 0 || ::kill(static_cast<pid_t>(pid), 0) == 0 || errno != ESRCH) continue;
+        ::unlinkat(::dirfd(dir), entry->d_name, 0);
+    }
+    ::closedir(dir);
+}
+
 // Makes a file of its own beside the target: the name holds this process's
 // number and random letters, and it is created exclusively, so another run
 // in the same folder never touches it.
 int createBeside(const std::string& target, std::string& name) {
     fs::path t(target);
     fs::path folder = t.parent_path().empty() ? fs::path(".") : t.parent_path();
-    name = (folder / ("." + t.filename().string() + "." + std::to_string(::getpid()) + ".XXXXXX")).string();
+    const std::string prefix = "." + t.filename().string() + ".";
+    removeStaleTemporaries(folder, prefix);
+    name = (folder / (prefix + std::to_string(::getpid()) + ".XXXXXX")).string();
     return ::mkstemp(name.data());
 }
 

@@ -3,7 +3,8 @@
 // target and renamed into place, so a failed run changes no target and no
 // reader sees half a file; standard output ("-"), a terminal, a device, a
 // named pipe or a socket is written into directly and never replaced; any
-// other path is refused. Used by every subcommand of the converter.
+// other path is refused. What a run that ended early left beside a target
+// goes with the next write of it. Used by every subcommand of the converter.
 #pragma once
 #include <cstdint>
 #include <ostream>

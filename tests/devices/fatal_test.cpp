@@ -111,9 +111,17 @@ const std::string kFatalScript = "wait 10100\nshot fatal.ppm\nexpect running\nwa
 
 // What the terminal is told when the logo is at fault; DIR stands for the
 // work folder.
+// The note of the editor started in its folder by hand, as the replay runner
+// starts it: what is wrong with the logo and where a good one is.
 std::string logoNote(const std::string& message) {
-    return "flim.GFX: " + message + " (in DIR)\n" +
-           "Start the editor with scripts/start.sh, or run it in a folder that holds flim.GFX.\n";
+    const std::string goodOne = "Put a good flim.GFX in its place: an installed Flimmerkin keeps one in "
+                                "share/flimmerkin, and a build makes one in its work/ folder.\n";
+    std::string advice = message == "File not found"
+                             ? "Run the editor in a folder that holds flim.GFX, or start it with flimmerkin "
+                               "(installed) or scripts/start.sh (in a checkout), which bring one.\n"
+                         : message == "Bad file mode" ? "The logo is damaged. " + goodOne
+                                                      : "The logo cannot be read. " + goodOne;
+    return "flim.GFX: " + message + " (in DIR)\n" + advice;
 }
 
 const Ending kEndings[] = {

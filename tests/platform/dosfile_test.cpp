@@ -114,6 +114,55 @@ TEST(DosFiles, OpenReadFailures) {
     EXPECT_EQ(failureOf([] { dos::openRead("folder"); }), fileFailure(DosFailure::PathFileAccessError));
 }
 
+TEST(DosFiles, ALentFileStandsInOnlyWhereTheFolderHasNoneOfItsName) {
+    WorkDir dir;
+    fs::create_directory("lender");
+    fs::create_directory("sub");
+    writeFile("lender/logo", "lent");
+    const std::string lentPath = dir.path() + "/lender/logo";
+    dos::lendFile("flim.GFX", lentPath);
+    auto contents = [](const std::string& name) {
+        dos::File f = dos::openRead(name);
+        uint8_t data[8] = {};
+        size_t n = dos::read(f, data, sizeof data);
+        return std::string(data, data + n);
+    };
+    struct Case {
+        const char* name;
+        std::function<void()> prepare;
+        std::string open, contents;
+    };
+    const Case cases[] = {
+        {"none in the folder", [] {}, "flim.GFX", "lent"},
+        {"asked for in another case", [] {}, "FLIM.gfx", "lent"},
+        {"the folder's own", [] { writeFile("flim.GFX", "own"); }, "flim.GFX", "own"},
+        {"the folder's own in another case", [] { writeFile("Flim.gfx", "own"); }, "flim.GFX", "own"},
+        // A name with a folder is that folder's business.
+        {"in another folder", [] { writeFile("sub/flim.GFX", "sub"); }, "sub\\flim.GFX", "sub"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove("flim.GFX");
+        fs::remove("Flim.gfx");
+        c.prepare();
+        EXPECT_EQ(contents(c.open), c.contents);
+    }
+    fs::remove("Flim.gfx");
+    EXPECT_EQ(failureOf([] { dos::openRead("sub\\other"); }), fileFailure(DosFailure::FileNotFound));
+    EXPECT_EQ(failureOf([] { dos::openRead("WALK.CLI"); }), fileFailure(DosFailure::FileNotFound));
+    // A lent file that is gone is told by its own path; the folder gets nothing.
+    fs::remove(lentPath);
+    try {
+        dos::openRead("flim.GFX");
+        ADD_FAILURE() << "opened a missing lent file";
+    } catch (const FileError& e) {
+        EXPECT_EQ(e.failure, DosFailure::FileNotFound);
+        EXPECT_EQ(e.path, lentPath);
+    }
+    EXPECT_FALSE(fs::exists("flim.GFX"));
+    dos::lendFile("", "");
+}
+
 TEST(DosFiles, EveryFailureNamesTheFileAsTheHostWasAskedForIt) {
     WorkDir dir;
     writeFile("Plain", "x");

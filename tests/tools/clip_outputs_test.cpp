@@ -169,6 +169,23 @@ TEST_F(ClipOutputs, WhatCannotBeReplacedSafelyIsRefusedAndLeftAsItWas) {
     EXPECT_EQ(hiddenFiles(), std::vector<std::string>{});
 }
 
+// A run killed between writing and renaming leaves its file; the next run
+// onto that name removes it, but never one whose process still runs.
+TEST_F(ClipOutputs, TemporaryFilesOfEndedRunsGoWithTheNextWrite) {
+    pid_t ended = ::fork();
+    if (ended == 0) ::_exit(0);
+    ::waitpid(ended, nullptr, 0);
+    const std::string stale = ".out.gif." + std::to_string(ended) + ".AbC123";
+    const std::string running = ".out.gif.1.XyZ789";  // init's number: a process that runs
+    const std::string other = ".other.gif." + std::to_string(ended) + ".AbC123";
+    for (const std::string& name : {stale, running, other}) test::writeFile(name, "half a GIF");
+    ClipRun r = clip({"gif", "second.CLI", "-o", "out.gif"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_FALSE(fs::exists(stale));
+    EXPECT_TRUE(fs::exists(running));
+    EXPECT_TRUE(fs::exists(other)) << "another target's file is that target's business";
+}
+
 // Whole converter processes, four at a time onto one name, two making one
 // picture and two another: each round leaves one of them whole, and no
 // temporary file.
