@@ -1,12 +1,16 @@
 #!/usr/bin/env bash
 # Installs the Debian/Ubuntu packages that are missing for building the editor
-# ("editor"), for the web page ("web") or for building and running every
-# test ("test"); says what it installs, and uses sudo when not run as root.
+# ("editor"), for its Debian package ("package"), for the web page ("web") or
+# for building and running every test ("test"); says what it installs, and
+# uses sudo when not run as root.
 set -euo pipefail
 what=${1:-editor}
 packages=(cmake ninja-build g++ libsdl2-dev libpng-dev libgif-dev nlohmann-json3-dev)
 if [ "$what" = web ] || [ "$what" = test ]; then
   packages+=(emscripten nodejs python3)
+fi
+if [ "$what" = package ]; then
+  packages+=(dpkg-dev)
 fi
 if [ "$what" = test ]; then
   packages+=(libgtest-dev libbenchmark-dev xvfb xdotool x11-apps netpbm clang libclang-rt-14-dev gifsicle pngcheck chromium
