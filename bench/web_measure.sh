@@ -11,7 +11,7 @@ cmake --build build-web/native --target flimmerk-replay > /dev/null
 
 site=build-web/site
 echo "files of the page (raw / gzip -9):"
-for f in index.html app.js flimmerk.js flimmerk.wasm flim.GFX; do
+for f in index.html storage.js app.js screens.js flimmerk.js flimmerk.wasm flim.GFX; do
   printf '  %-14s %7d / %6d bytes\n' "$f" "$(stat -c %s "$site/$f")" "$(gzip -9c "$site/$f" | wc -c)"
 done
 printf '  %-14s %7d / %6d bytes\n' all "$(cat "$site"/* | wc -c)" \

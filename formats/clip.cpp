@@ -55,6 +55,25 @@ ClipFile readClipFile(std::span<const uint8_t> file) {
     return clip;
 }
 
+std::string clipRefusalDetail(const ClipFile& clip) {
+    std::string detail(clipRefusalReason(clip.verdict.refusal));
+    switch (clip.verdict.refusal) {
+    case ClipRefusal::None: break;
+    case ClipRefusal::ShortHeader: detail += " (" + std::to_string(clip.fileBytes) + " bytes)"; break;
+    case ClipRefusal::LongerThanSlot: detail += " (length " + std::to_string(clip.header.length) + ")"; break;
+    case ClipRefusal::ShortData:
+        detail += " (" + std::to_string(clip.fileBytes - kMemoryImageHeader) + " of " +
+                  std::to_string(clip.header.length) + " data bytes)";
+        break;
+    case ClipRefusal::FrameLargerThanArea:
+    case ClipRefusal::FrameTooLargeToShow:
+        detail += " (frame " + std::to_string(clip.verdict.frame + 1) + ": " + std::to_string(clip.verdict.size.width) +
+                  "x" + std::to_string(clip.verdict.size.height) + ")";
+        break;
+    }
+    return detail;
+}
+
 IndexedImage frameOf(std::span<const uint8_t> slot, int frame) {
     BlockSize s = blockSizeAt(slot, static_cast<size_t>(frame) * kFrameWords);
     return {s.width, s.height, unpackBlock(slot.subspan(frameOffset(frame), kFrameBytes))};

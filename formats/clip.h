@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <span>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -72,6 +73,9 @@ struct ClipFile {
     std::vector<uint8_t> slot;
 };
 ClipFile readClipFile(std::span<const uint8_t> file);
+// The reason a refused file is refused, with the figures that show it
+// ("... (frame 3: 61x47)"); empty for an accepted one.
+std::string clipRefusalDetail(const ClipFile& clip);
 
 // The colour numbers of a frame of an accepted slot, at its block's size.
 IndexedImage frameOf(std::span<const uint8_t> slot, int frame);

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Builds the editor's web page into build-web/site/ (index.html, app.js,
+# Builds the editor's web page into build-web/site/ (index.html, storage.js, app.js,
 # flimmerk.js, flimmerk.wasm and the logo flim.GFX: static files, no server
 # code) and serves it on 127.0.0.1 with a static file server, printing the
 # address. --no-serve only builds. PORT chooses the port (default 8000).
@@ -28,7 +28,8 @@ cmake --build build-web/wasm --target flimmerk-web
 site=build-web/site
 rm -rf "$site"
 mkdir -p "$site"
-cp hosts/web/site/index.html hosts/web/site/app.js hosts/web/site/screens.js build-web/wasm/editor/flimmerk.js \
+cp hosts/web/site/index.html hosts/web/site/storage.js hosts/web/site/app.js hosts/web/site/screens.js \
+   build-web/wasm/editor/flimmerk.js \
    build-web/wasm/editor/flimmerk.wasm build-web/native/work/flim.GFX "$site"/
 echo "The page is in $site/"
 [ "$serve" = 1 ] || exit 0

@@ -17,33 +17,14 @@ namespace fs = std::filesystem;
 using Bytes = std::vector<uint8_t>;
 using Json = nlohmann::ordered_json;
 
-// --- clips in -----------------------------------------------------------------------------
-
-std::string refusalDetail(const ClipFile& clip) {
-    std::string detail(clipRefusalReason(clip.verdict.refusal));
-    switch (clip.verdict.refusal) {
-    case ClipRefusal::None: break;
-    case ClipRefusal::ShortHeader: detail += " (" + std::to_string(clip.fileBytes) + " bytes)"; break;
-    case ClipRefusal::LongerThanSlot: detail += " (length " + std::to_string(clip.header.length) + ")"; break;
-    case ClipRefusal::ShortData:
-        detail += " (" + std::to_string(clip.fileBytes - kMemoryImageHeader) + " of " +
-                  std::to_string(clip.header.length) + " data bytes)";
-        break;
-    case ClipRefusal::FrameLargerThanArea:
-    case ClipRefusal::FrameTooLargeToShow:
-        detail += " (frame " + std::to_string(clip.verdict.frame + 1) + ": " + std::to_string(clip.verdict.size.width) +
-                  "x" + std::to_string(clip.verdict.size.height) + ")";
-        break;
-    }
-    return detail;
-}
-
 }  // namespace
+
+// --- clips in -----------------------------------------------------------------------------
 
 LoadedClip loadClip(const std::string& path) {
     Bytes bytes = readInput(path);
     ClipFile clip = readClipFile(bytes);
-    if (clip.verdict.refusal != ClipRefusal::None) failClip(path + ": Bad file mode: " + refusalDetail(clip));
+    if (clip.verdict.refusal != ClipRefusal::None) failClip(path + ": Bad file mode: " + clipRefusalDetail(clip));
     LoadedClip loaded{path, fs::path(path).stem().string(), {}};
     for (int j = 0; j < kFramesPerClip; ++j) loaded.frames.push_back(frameOf(clip.slot, j));
     return loaded;
@@ -85,7 +66,7 @@ int runInfo(const ClipOptions& o, std::ostream& out, std::ostream& err) {
     std::vector<IndexedImage> frames;
     if (!refused)
         for (int j = 0; j < kFramesPerClip; ++j) frames.push_back(frameOf(clip.slot, j));
-    const std::string detail = refused ? refusalDetail(clip) : "";
+    const std::string detail = refused ? clipRefusalDetail(clip) : "";
 
     if (o.json) {
         Json j;

@@ -5,6 +5,7 @@
 // left behind.
 #include "formats/clip.h"
 
+#include <gif_lib.h>
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
@@ -577,6 +578,77 @@ TEST_F(ClipConverter, NearestMapsEveryColourToTheClosestPaletteColour) {
     EXPECT_EQ(first[1], 15);
     EXPECT_EQ(first[2], 5);
     EXPECT_EQ(frameOf(c.slot, 7).pixels, Bytes(48 * 47, 5));
+}
+
+// GIFs as other tools write them: interlaced rows, a local colour table in
+// another order, later frames as small rectangles over the earlier ones, a
+// transparent index that leaves the pixel below. Written with giflib here.
+TEST_F(ClipConverter, GifsOfOtherToolsImportPixelForPixel) {
+    auto colour = [](int j, int x, int y) { return (x / 3 + y * 5 + j * 7) % 16; };
+    std::vector<uint8_t> out;
+    int error = 0;
+    GifFileType* gif = EGifOpen(&out, [](GifFileType* g, const GifByteType* data, int n) {
+        auto* bytes = static_cast<std::vector<uint8_t>*>(g->UserData);
+        bytes->insert(bytes->end(), data, data + n);
+        return n;
+    }, &error);
+    ASSERT_NE(gif, nullptr);
+    GifColorType global[16], reversed[16];
+    for (int c = 0; c < 16; ++c) {
+        global[c] = {kPaletteRGB[c][0], kPaletteRGB[c][1], kPaletteRGB[c][2]};
+        reversed[15 - c] = global[c];
+    }
+    ColorMapObject* globalMap = GifMakeMapObject(16, global);
+    ColorMapObject* localMap = GifMakeMapObject(16, reversed);
+    EGifSetGifVersion(gif, true);
+    ASSERT_EQ(EGifPutScreenDesc(gif, 48, 47, 4, 0, globalMap), GIF_OK);
+    std::vector<std::vector<int>> shown(8, std::vector<int>(48 * 47));
+    for (int j = 0; j < 8; ++j) {
+        // Frame 1 whole and interlaced; later ones a rectangle from (j, j),
+        // in the reversed local table, with index 15 - 0 = colour 0 clear.
+        const int left = j == 0 ? 0 : j, top = j == 0 ? 0 : j, w = 48 - left, h = 47 - top;
+        const bool local = j > 0;
+        GraphicsControlBlock control{DISPOSE_DO_NOT, false, 10, local ? 15 : NO_TRANSPARENT_COLOR};
+        GifByteType extension[4];
+        EGifGCBToExtension(&control, extension);
+        ASSERT_EQ(EGifPutExtension(gif, GRAPHICS_EXT_FUNC_CODE, 4, extension), GIF_OK);
+        ASSERT_EQ(EGifPutImageDesc(gif, left, top, w, h, j == 0, local ? localMap : nullptr), GIF_OK);
+        if (j > 0) shown[static_cast<size_t>(j)] = shown[static_cast<size_t>(j - 1)];
+        std::vector<int> rows;
+        static constexpr int kFirst[4] = {0, 4, 2, 1}, kStep[4] = {8, 8, 4, 2};
+        if (j == 0) {
+            for (int pass = 0; pass < 4; ++pass)
+                for (int y = kFirst[pass]; y < h; y += kStep[pass]) rows.push_back(y);
+        } else {
+            for (int y = 0; y < h; ++y) rows.push_back(y);
+        }
+        for (int y : rows) {
+            std::vector<GifPixelType> line(static_cast<size_t>(w));
+            for (int x = 0; x < w; ++x) {
+                const int c = colour(j, left + x, top + y);
+                line[static_cast<size_t>(x)] = static_cast<GifPixelType>(local ? 15 - c : c);
+                if (!(local && c == 0)) shown[static_cast<size_t>(j)][static_cast<size_t>((top + y) * 48 + left + x)] = c;
+            }
+            ASSERT_EQ(EGifPutLine(gif, line.data(), w), GIF_OK);
+        }
+    }
+    ASSERT_EQ(EGifCloseFile(gif, &error), GIF_OK);
+    GifFreeMapObject(globalMap);
+    GifFreeMapObject(localMap);
+    test::writeFile("other.gif", std::string(out.begin(), out.end()));
+
+    ClipRun r = clip({"import", "other.gif", "-o", "other.CLI"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    const std::string file = bytesOf("other.CLI");
+    ClipFile imported = readClipFile(Bytes(file.begin(), file.end()));
+    ASSERT_EQ(imported.verdict.refusal, ClipRefusal::None);
+    for (int j = 0; j < 8; ++j) {
+        IndexedImage f = frameOf(imported.slot, j);
+        ASSERT_EQ(f.width, 48);
+        for (int p = 0; p < 48 * 47; ++p)
+            ASSERT_EQ(f.pixels[static_cast<size_t>(p)], shown[static_cast<size_t>(j)][static_cast<size_t>(p)])
+                << "frame " << j + 1 << " (" << p % 48 << ", " << p / 48 << ")";
+    }
 }
 
 // The program itself, as a script starts it: other tools accept what it writes.

@@ -54,6 +54,8 @@ function flimmerkinStart(createFlimmerk) {
     presentLog: null,
 
     sleep(ms, wakeUp) {
+      // Whatever the program wrote since its last turn goes to the storage.
+      if (storage) storage.flush();
       if (events.length) { wakeUp(0); return; }
       let timer = 0;
       sleeper = () => { clearTimeout(timer); wakeUp(0); };
@@ -101,8 +103,10 @@ function flimmerkinStart(createFlimmerk) {
       shot.getContext('2d').putImageData(new ImageData(new Uint8ClampedArray(rgba.buffer), 640, 350), 0, 0);
       shot.toBlob((png) => offer(png, name).click(), 'image/png');
     },
-    saved,
+    saved: () => (storage ? storage.saved() : Promise.resolve()),
     work: () => module && module.FS,
+    // Whether the running editor holds a clip that no file holds.
+    unsaved: () => running && module._flim_clip_unsaved() === 1,
     start,
   };
   window.flimmerkin = page;
@@ -146,6 +150,13 @@ function flimmerkinStart(createFlimmerk) {
   // the control's.
   const giveBackKeys = () => { if (document.activeElement) document.activeElement.blur(); };
   $('full').addEventListener('click', () => { giveBackKeys(); toggleFullScreen(); });
+  $('panel').addEventListener('click', (e) => { if (e.target.closest('a, button')) setTimeout(giveBackKeys, 0); });
+  // A focus the page lost (to a control, a download, a file dialog, another
+  // window) comes back with a click on the picture, which then does nothing
+  // else, as a click that only activates a window.
+  const focusAway = () => !document.hasFocus() ||
+    (document.activeElement && document.activeElement !== document.body);
+  let swallowed = 0;  // the buttons whose press only brought the focus back
 
   // Positions come from pointer events, which say where the pointer is to a
   // fraction of a pixel (mouse events cut it to whole CSS pixels), in device
@@ -173,11 +184,17 @@ function flimmerkinStart(createFlimmerk) {
     if (touching || e.target.closest('#ended')) return;
     // No focus moves (and no text is selected) on a click of the picture.
     e.preventDefault();
+    const returning = focusAway();
     giveBackKeys();
     startSound();
+    if (returning) { swallowed |= 1 << e.button; return; }
     push(BUTTON_DOWN, [...point, e.button]);
   });
-  window.addEventListener('mouseup', (e) => { if (!touching) push(BUTTON_UP, [...point, e.button]); });
+  window.addEventListener('mouseup', (e) => {
+    if (touching) return;
+    if (swallowed & (1 << e.button)) { swallowed &= ~(1 << e.button); return; }
+    push(BUTTON_UP, [...point, e.button]);
+  });
   stage.addEventListener('contextmenu', (e) => e.preventDefault());
   window.addEventListener('blur', () => push(BLUR, []));
 
@@ -192,8 +209,12 @@ function flimmerkinStart(createFlimmerk) {
   const browserKeys = new Set(['F11', 'F12']);
   document.addEventListener('keydown', (e) => {
     keyState(e, true);
-    if (!running || e.target.closest('input, button, a') || browserKeys.has(e.code)) return;
+    // A text field of the page (the screen keyboard's) takes its own keys.
+    if (!running || browserKeys.has(e.code) || e.target.closest('input[type=text]')) return;
+    // A key on another control of the page is the editor's too, and so are
+    // the ones after it.
     e.preventDefault();
+    if (e.target.closest('input, button, a')) giveBackKeys();
     startSound();
     const altGraph = e.getModifierState('AltGraph');
     let bits = 0;
@@ -256,80 +277,36 @@ function flimmerkinStart(createFlimmerk) {
   // --- the work folder -------------------------------------------------------------
 
   let logo = null;
-  let syncing = null, syncAgain = false;
-  const waiting = [];
+  let storage = null;  // the folder in the browser's storage (storage.js)
 
-  // Every file the program wrote, renamed or removed goes to the browser's
-  // storage: the file services' close, rename and unlink are watched, so the
-  // editor needs to know nothing of it, and a command that wrote nothing
-  // costs nothing.
-  function watch(FS) {
-    // The program's paths are relative to the work folder, its current one.
-    const inWork = (p) => typeof p === 'string' && (p.startsWith(WORK + '/') || !p.startsWith('/'));
-    const close = FS.close;
-    FS.close = function (stream) {
-      const wrote = (stream.flags & 3) !== 0 && inWork(stream.path);
-      const r = close.apply(this, arguments);
-      if (wrote) changed();
-      return r;
-    };
-    for (const name of ['rename', 'unlink']) {
-      const original = FS[name];
-      FS[name] = function (path, other) {
-        const r = original.apply(this, arguments);
-        if (inWork(path) || inWork(other)) changed();
-        return r;
-      };
-    }
-  }
-
-  function syncfs(populate) {
-    return new Promise((resolve, reject) =>
-      module.FS.syncfs(populate, (err) => (err ? reject(err) : resolve())));
-  }
-
-  function changed() {
-    if (syncing) { syncAgain = true; return; }
-    syncing = new Promise((resolve) => setTimeout(resolve, 0))
-      .then(() => syncfs(false))
-      .catch((err) => status('Could not keep the work folder in the browser: ' + err))
-      .then(() => {
-        syncing = null;
-        try {
-          listClips();
-        } catch (err) {
-          status('Could not list the clips: ' + err);
-        }
-        if (syncAgain) { syncAgain = false; changed(); }
-        else while (waiting.length) waiting.shift()();
-      });
-  }
-
-  // Resolves once everything written so far is in the browser's storage.
-  function saved() {
-    return syncing || syncAgain ? new Promise((resolve) => waiting.push(resolve)) : Promise.resolve();
-  }
-
-  let workOpen = false;
   async function openWork() {
     const FS = module.FS;
-    if (!workOpen) {
-      FS.mkdir(WORK);
-      FS.mount(FS.filesystems.IDBFS, {}, WORK);
-      await syncfs(true);
-      watch(FS);
-      workOpen = true;
+    if (!storage) {
+      try {
+        storage = await openWorkStorage(FS, WORK, {
+          onChange: listClips,
+          onError: (paths, err) => tell(`Could not keep ${paths.map(baseName).join(', ')} in the browser's ` +
+                                        `storage (${err}): it stays only while this page is open.`),
+        });
+      } catch (err) {
+        FS.mkdirTree(WORK);
+        storage = { flush() {}, saved: () => Promise.resolve(), writeOwn: (path, bytes) => FS.writeFile(path, bytes) };
+        tell(`This browser keeps no files for the page (${err}): clips stay only while it is open.`);
+      }
     }
     // The logo is the site's: one lost or damaged in the browser's storage
     // would stop every start.
-    const path = WORK + '/flim.GFX';
-    const kept = FS.analyzePath(path).exists ? FS.readFile(path) : null;
-    if (!kept || kept.length !== logo.length || kept.some((b, i) => b !== logo[i])) FS.writeFile(path, logo);
+    storage.writeOwn(WORK + '/flim.GFX', logo);
     FS.chdir(WORK);
     listClips();
+    noteRecoveryCopies();
   }
 
+  const baseName = (path) => path.slice(path.lastIndexOf('/') + 1);
   const isClip = (name) => /\.cli$/i.test(name);
+  const isRecoveryCopy = (name) => /^RECOVER(Y|[1-9])\.CLI$/i.test(name);
+  const clipNames = () => module.FS.readdir(WORK).filter((n) => isClip(n) && module.FS.isFile(module.FS.stat(WORK + '/' + n).mode)).sort();
+
   let links = [];
   function offer(blob, name) {
     const a = document.createElement('a');
@@ -345,35 +322,136 @@ function flimmerkinStart(createFlimmerk) {
     links = [];
     const list = $('clips');
     list.replaceChildren();
-    for (const name of FS.readdir(WORK).filter(isClip).sort()) {
+    for (const name of clipNames()) {
       const bytes = FS.readFile(WORK + '/' + name);
       const item = document.createElement('li');
+      const remove = document.createElement('button');
+      remove.className = 'delete';
+      remove.textContent = '\u00d7';
+      remove.title = 'Delete ' + name;
+      remove.addEventListener('click', () => deleteClip(name));
       item.append(offer(new Blob([bytes], { type: 'application/octet-stream' }), name),
-                  ` ${bytes.length} bytes`);
+                  ` ${bytes.length} bytes `, remove);
       list.append(item);
+    }
+    const notice = $('recovery');
+    if (notice.hidden) return;
+    // A copy gone (loaded and filed, or deleted) needs no word any more.
+    const left = recoveryCopies.filter((n) => clipNames().includes(n));
+    if (left.length !== recoveryCopies.length) showRecoveryCopies(left);
+  }
+
+  // At a start, the clips that an earlier session kept when it went unsaved.
+  let recoveryCopies = [];
+  function noteRecoveryCopies() { showRecoveryCopies(clipNames().filter(isRecoveryCopy)); }
+  function showRecoveryCopies(names) {
+    recoveryCopies = names;
+    const notice = $('recovery');
+    notice.hidden = !names.length;
+    if (!names.length) return;
+    const stems = names.map((n) => n.slice(0, -4));
+    notice.textContent = (names.length === 1 ? `An unsaved clip was kept as ${names[0]}. `
+      : `Unsaved clips were kept as ${names.join(', ')}. `) +
+      `To load it, press L on the editor screen, type ${stems.join(' or ')} and press Enter; then save it under a name of its own.`;
+  }
+
+  function deleteClip(name) {
+    giveBackKeys();
+    if (!confirm(`Delete ${name} from the work folder? It cannot be brought back.`)) return;
+    try {
+      module.FS.unlink(WORK + '/' + name);
+      tell(`${name} deleted`);
+    } catch (err) {
+      tell(`${name} could not be deleted: ${err}`);
+    }
+    storage.flush();
+  }
+
+  let told = [];
+  function tell(text, more) {
+    told = more ? [...told, text] : [text];
+    $('status').textContent = told.join('\n');
+  }
+
+  // The editor's own rules on files from elsewhere (page_files in the
+  // program): what is a clip, what name it can type, which file a name finds.
+  const LARGEST_CLIP = 7 + 22016;
+  const BROUGHT_IN_CLIP = 0, NAME_FINE = 0;
+  // Called straight, not through ccall, which takes any call made while the
+  // program sleeps for one that started to sleep itself. Texts and bytes go
+  // in through the program's heap; the answer is text.
+  function ask(name, ...args) {
+    const held = [];
+    const cArgs = args.map((a) => {
+      if (typeof a === 'number') return a;
+      const bytes = typeof a === 'string' ? new TextEncoder().encode(a + '\0') : a;
+      const at = module._malloc(Math.max(bytes.length, 1));
+      module.HEAPU8.set(bytes, at);
+      held.push(at);
+      return at;
+    });
+    try {
+      const at = module['_' + name](...cArgs), heap = module.HEAPU8;
+      return new TextDecoder().decode(heap.subarray(at, heap.indexOf(0, at)));
+    } finally {
+      for (const at of held) module._free(at);
+    }
+  }
+  function checkClip(size, head) {
+    const [verdict, reason] = ask('flim_check_clip', size, head, head.length).split('\n');
+    return { ok: +verdict === BROUGHT_IN_CLIP, reason };
+  }
+  function nameFor(fileName, variant) {
+    const [trouble, name, why] = ask('flim_name_for', fileName.normalize('NFC'), variant).split('\n');
+    return { fine: +trouble === NAME_FINE, name, why };
+  }
+  const found = (name) => ask('flim_found_name', name);
+
+  // The name a file comes in under: its own when the editor can type it,
+  // otherwise one the page proposes and the user may change; null when the
+  // user would rather not bring it in.
+  function nameToKeep(fileName) {
+    let first = nameFor(fileName, 0);
+    if (first.fine) return first.name;
+    let proposal = first.name;
+    for (let v = 1; found(proposal) && v < 100; v++) proposal = nameFor(fileName, v).name;
+    let question = `${fileName}: ${first.why}, so the editor could not load it by its name. Bring it in as:`;
+    for (;;) {
+      const typed = prompt(question, proposal.slice(0, -4));
+      if (typed === null) return null;
+      const answer = nameFor(isClip(typed) ? typed : typed + '.CLI', 0);
+      if (answer.fine) return answer.name;
+      question = `${typed}: ${answer.why}. Bring ${fileName} in as:`;
+      proposal = answer.name;
     }
   }
 
-  function status(text) { $('status').textContent = text; }
-
-  // Clips from elsewhere, under the upper-case names the editor writes; the
-  // editor finds names in any case, so a clash is one in any case too.
+  // Clips from elsewhere, checked as Load Clip reads them, under the
+  // capitals the editor writes; the editor finds names in any case, so a
+  // clash is one in any case too.
   async function bringIn(files) {
+    if (!module || !storage) return;
     const FS = module.FS;
+    let more = false;
+    const say = (text) => { tell(text, more); more = true; };
     for (const file of files) {
-      if (!isClip(file.name)) { status(`${file.name} is not a clip (.CLI)`); continue; }
-      const name = file.name.toUpperCase();
-      const clash = FS.readdir(WORK).find((n) => n.toUpperCase() === name);
+      const head = new Uint8Array(await file.slice(0, LARGEST_CLIP + 1).arrayBuffer());
+      const check = checkClip(file.size, head);
+      if (!check.ok) { say(`${file.name} was not brought in: ${check.reason}.`); continue; }
+      const name = nameToKeep(file.name);
+      if (name === null) { say(`${file.name} was not brought in.`); continue; }
+      const clash = found(name);
       if (clash && !confirm(`${clash} is already in the work folder. Replace it?`)) continue;
-      const bytes = new Uint8Array(await file.arrayBuffer());
       if (clash && clash !== name) FS.unlink(WORK + '/' + clash);
-      FS.writeFile(WORK + '/' + name, bytes);
-      status(`${name} brought in`);
+      FS.writeFile(WORK + '/' + name, head);
+      say(name === file.name ? `${name} brought in` : `${file.name} brought in as ${name}`);
     }
+    storage.flush();
   }
   $('bring').addEventListener('change', (e) => {
     bringIn([...e.target.files]).finally(() => { e.target.value = ''; giveBackKeys(); });
   });
+  $('bring').addEventListener('cancel', giveBackKeys);
   document.addEventListener('dragover', (e) => { e.preventDefault(); $('panel').classList.add('drop'); });
   document.addEventListener('dragleave', () => $('panel').classList.remove('drop'));
   document.addEventListener('drop', (e) => {
@@ -383,6 +461,15 @@ function flimmerkinStart(createFlimmerk) {
   });
 
   // --- running and ending ------------------------------------------------------------
+
+  // The box over the picture that says why the program is not running;
+  // again: whether Start again can help.
+  function stopped(text, again) {
+    $('ended-text').textContent = text;
+    $('again').hidden = !again;
+    $('ended').classList.add('shown');
+    if (again) $('again').focus();
+  }
 
   async function start() {
     $('ended').classList.remove('shown');
@@ -403,19 +490,45 @@ function flimmerkinStart(createFlimmerk) {
     sleeper = null;
     page.graphics(false);
     page.ended = { status, crash };
-    const text = crash ? 'FLIMMERK stopped: ' + crash
-      : status === 0 ? 'FLIMMERK has ended.'
-      : 'FLIMMERK stopped after an error: ' + (consoleText.trim() || 'status ' + status);
-    $('ended-text').textContent = text;
-    $('ended').classList.add('shown');
-    $('again').focus();
-    await saved();
+    storage.flush();
+    // A program that crashed cannot run again in this page.
+    if (crash) stopped(`FLIMMERK stopped: ${crash}. Reload the page to start it again; the clips listed beside ` +
+                       'it are kept.', false);
+    else if (status === 0) stopped('FLIMMERK has ended.', true);
+    else stopped('FLIMMERK stopped after an error: ' + (consoleText.trim() || 'status ' + status) +
+                 ' Start it again, or reload the page.', true);
+    await storage.saved();
   }
   $('again').addEventListener('click', () => start());
 
-  Promise.all([createFlimmerk({ page }), fetch('flim.GFX').then((r) => r.arrayBuffer())]).then(([m, bytes]) => {
+  // Leaving the page (closing the tab, reloading, going elsewhere) with a
+  // clip that no file holds asks first; the browser words the question.
+  window.addEventListener('beforeunload', (e) => {
+    if (storage) storage.flush();
+    if (!page.unsaved()) return;
+    e.preventDefault();
+    e.returnValue = '';
+  });
+
+  // Browsers fetch no program from a file:// page: it has to come from a
+  // web server.
+  if (location.protocol === 'file:') {
+    stopped('This page has to be opened from a web server, not as a file: serve its folder over HTTP ' +
+            '(any static web server does) and open the http:// address it gives.', false);
+    return;
+  }
+  const logoFetched = fetch('flim.GFX').then((r) => {
+    if (!r.ok) throw new Error(`the site has no flim.GFX beside the page (the server answered ${r.status})`);
+    return r.arrayBuffer();
+  });
+  Promise.all([createFlimmerk ? createFlimmerk({ page }) : Promise.reject(new Error('flimmerk.js did not load')),
+               logoFetched]).then(([m, bytes]) => {
     module = m;
     logo = new Uint8Array(bytes);
     start();
+  }, (err) => {
+    stopped(`FLIMMERK could not be loaded: ${err.message || err}. Reload the page; if this stays, the site's ` +
+            'folder is incomplete: it needs index.html, storage.js, app.js, flimmerk.js, flimmerk.wasm and flim.GFX.',
+            false);
   });
 }

@@ -1,0 +1,341 @@
+// The page's work folder in headless Chromium, driven as a user would: two
+// tabs that save and bring in clips at the same time (every clip kept, each
+// listed in both and loaded by the other, and one name saved in both ending
+// up whole and the same everywhere); files refused at bring-in; names the
+// editor cannot type; deleting a clip; keys and clicks after a page control;
+// the question before a page with an unsaved clip is left.
+//
+//   node storage_test.js URL WORKDIR
+//
+// WORKDIR is a folder of the test's own for files to bring in.
+'use strict';
+const fs = require('fs');
+const path = require('path');
+const { launchChromium } = require('./chromium');
+
+const [url, workDir] = process.argv.slice(2);
+const W = 640, H = 350;
+
+function fail(why) {
+  console.error('FAILED: ' + why);
+  process.exit(1);
+}
+const started = Date.now();
+const step = (what) => console.log(`${((Date.now() - started) / 1000).toFixed(2)} s: ${what}`);
+
+async function pictureBox(page) {
+  const s = await page.evaluate(() => {
+    const r = document.getElementById('stage').getBoundingClientRect();
+    return { x: r.left, y: r.top, w: Math.floor(r.width), h: Math.floor(r.height) };
+  });
+  const w = Math.min(s.w, Math.floor((s.h * 4) / 3)), h = Math.floor((w * 3) / 4);
+  return { x: s.x + Math.floor((s.w - w) / 2), y: s.y + Math.floor((s.h - h) / 2), w, h };
+}
+async function move(page, x, y) {
+  const box = await pictureBox(page);
+  await page.mouse.move(box.x + ((x + 0.5) * box.w) / W, box.y + ((y + 0.5) * box.h) / H);
+}
+async function click(page, button, x, y) {
+  await move(page, x, y);
+  await page.mouse.down({ button });
+  await page.waitForTimeout(30);
+  await page.mouse.up({ button });
+  await page.waitForTimeout(30);
+}
+async function typeName(page, command, name) {
+  await page.keyboard.press(command);
+  await page.waitForTimeout(50);
+  await page.keyboard.type(name);
+  await page.keyboard.press('Enter');
+  await page.waitForTimeout(100);
+}
+
+// The colour number of screen pixel (x, y) as the canvas shows it: the
+// palette colour most of the device pixels whose centres fall on it show
+// (the page's sharp scaler blends those that straddle two screen pixels);
+// -1 when none shows one.
+const palette = ['0,0,0', '0,0,170', '0,170,0', '0,170,170', '170,0,0', '170,0,170', '170,85,0', '170,170,170',
+                 '85,85,85', '85,85,255', '85,255,85', '85,255,255', '255,85,85', '255,85,255', '255,255,85',
+                 '255,255,255'];
+async function colourAt(page, x, y) {
+  const box = await pictureBox(page);
+  const seen = await page.evaluate(({ x, y, box, W, H }) => {
+    const canvas = document.getElementById('screen');
+    const scale = canvas.width / canvas.getBoundingClientRect().width;
+    const stage = document.getElementById('stage').getBoundingClientRect();
+    const span = (at, size, n, v) => [Math.round((at + (v * size) / n) * scale), Math.round((at + ((v + 1) * size) / n) * scale)];
+    const [x0, x1] = span(box.x - stage.left, box.w, W, x), [y0, y1] = span(box.y - stage.top, box.h, H, y);
+    const d = canvas.getContext('2d').getImageData(x0, y0, x1 - x0, y1 - y0).data;
+    const out = [];
+    for (let i = 0; i < d.length; i += 4) out.push(d[i] + ',' + d[i + 1] + ',' + d[i + 2]);
+    return out;
+  }, { x, y, box, W, H });
+  const counts = new Map();
+  for (const rgb of seen) if (palette.includes(rgb)) counts.set(rgb, (counts.get(rgb) || 0) + 1);
+  const best = [...counts].sort((p, q) => q[1] - p[1])[0];
+  return best ? palette.indexOf(best[0]) : -1;
+}
+async function expectColour(page, what, x, y, colour) {
+  const until = Date.now() + 3000;
+  for (;;) {
+    const seen = await colourAt(page, x, y);
+    if (seen === colour) return;
+    if (Date.now() > until) fail(`${what}: pixel (${x},${y}) shows colour ${seen}, not ${colour}`);
+    await page.waitForTimeout(30);
+  }
+}
+
+// The first thumbnail's top left pixel is the colour frame 1 has there.
+const firstThumb = (page) => colourAt(page, 580, 23);
+
+async function openEditor(context) {
+  const page = await context.newPage();
+  page.problems = [];
+  page.on('pageerror', (e) => page.problems.push(e.message));
+  page.on('console', (m) => { if (m.type() === 'error') page.problems.push(m.text()); });
+  await page.goto(url);
+  await page.waitForFunction(() => window.flimmerkin && window.flimmerkin.presents > 0, null, { timeout: 10000 });
+  await move(page, 201, 151);
+  await page.keyboard.press('Shift');
+  await expectColour(page, 'the editor screen', 580, 23, 8);
+  return page;
+}
+
+// A clip of one colour in frame 1's top left cell, saved under name.
+async function saveClip(page, colour, name) {
+  await click(page, 'left', 30, 36 + 20 * colour);
+  await click(page, 'left', 69, 26);
+  await click(page, 'right', 600, 30);
+  await typeName(page, 's', name);
+}
+async function loadClip(page, name, colour) {
+  await typeName(page, 'l', name);
+  await expectColour(page, `${name} loaded`, 580, 23, colour);
+}
+
+const listed = (page) => page.$$eval('#clips a', (links) => links.map((a) => a.download));
+async function expectListed(page, what, names) {
+  const until = Date.now() + 3000;
+  for (;;) {
+    const seen = await listed(page);
+    if (names.every((n) => seen.includes(n))) return Date.now();
+    if (Date.now() > until) fail(`${what}: the list holds ${seen.join(' ')}, not ${names.join(' ')}`);
+    await page.waitForTimeout(20);
+  }
+}
+
+// What the browser's storage holds: each path with its bytes (base64).
+const storedFiles = (page) => page.evaluate(() => new Promise((resolve, reject) => {
+  const open = indexedDB.open('/work');
+  open.onerror = () => reject(open.error);
+  open.onsuccess = () => {
+    const tx = open.result.transaction('FILE_DATA');
+    const keys = tx.objectStore('FILE_DATA').getAllKeys(), values = tx.objectStore('FILE_DATA').getAll();
+    tx.oncomplete = () => {
+      const out = {};
+      keys.result.forEach((k, i) => {
+        const c = values.result[i].contents;
+        out[k] = c ? btoa(String.fromCharCode(...c)) : null;
+      });
+      open.result.close();
+      resolve(out);
+    };
+  };
+}));
+// A file of the tab's work folder (base64), null when there is none.
+const folderFile = (page, name) => page.evaluate((name) => {
+  const FS = window.flimmerkin.work();
+  return FS.analyzePath('/work/' + name).exists ? btoa(String.fromCharCode(...FS.readFile('/work/' + name))) : null;
+}, name);
+
+async function bringIn(page, file, dialogs = []) {
+  const answers = [...dialogs];
+  const asked = [];
+  const answer = (d) => {
+    const a = answers.shift();
+    asked.push({ type: d.type(), message: d.message(), proposal: d.defaultValue() });
+    // true takes what the page proposes, a text answers with it.
+    if (a === false || a === undefined) d.dismiss(); else d.accept(typeof a === 'string' ? a : d.defaultValue());
+  };
+  page.on('dialog', answer);
+  const before = await page.$eval('#status', (s) => s.textContent);
+  await page.setInputFiles('#bring', file);
+  await page.waitForFunction((b) => document.getElementById('status').textContent !== b, before, { timeout: 3000 })
+    .catch(() => fail(`bringing ${file} in told nothing`));
+  await page.evaluate(() => window.flimmerkin.saved());
+  page.off('dialog', answer);
+  return { asked, status: await page.$eval('#status', (s) => s.textContent) };
+}
+
+(async () => {
+  const browser = await launchChromium();
+  const context = await browser.newContext({ viewport: { width: 1920, height: 1080 }, acceptDownloads: true });
+  const a = await openEditor(context);
+  const b = await openEditor(context);
+
+  // Each tab saves a clip of its own: both are kept, each tab lists both and
+  // loads the other's without a reload.
+  step('a clip saved in each tab');
+  await saveClip(a, 1, 'TABA');
+  await saveClip(b, 4, 'TABB');
+  await Promise.all([a, b].map((p) => p.evaluate(() => window.flimmerkin.saved())));
+  const savedAt = Date.now();
+  const seenAt = await Promise.all([expectListed(a, 'tab A', ['TABA.CLI', 'TABB.CLI']),
+                                    expectListed(b, 'tab B', ['TABA.CLI', 'TABB.CLI'])]);
+  step(`both clips listed in both tabs ${Math.max(...seenAt) - savedAt} ms after the saves were stored`);
+  await loadClip(a, 'TABB', 4);
+  await loadClip(b, 'taba', 1);
+  const clipBytes = Buffer.from(await folderFile(a, 'TABA.CLI'), 'base64');
+  if (clipBytes.length !== 22007) fail(`TABA.CLI has ${clipBytes.length} bytes`);
+
+  // One name saved in both tabs at once: whichever came last, every tab and
+  // the storage hold that one clip, whole.
+  step('one name saved in both tabs at once');
+  for (const [p, colour] of [[a, 2], [b, 5]]) {
+    await click(p, 'left', 30, 36 + 20 * colour);
+    await click(p, 'left', 69, 26);
+    await click(p, 'right', 600, 30);
+    await p.keyboard.press('s');
+    await p.waitForTimeout(50);
+    await p.keyboard.type('SAME');
+  }
+  await Promise.all([a.keyboard.press('Enter'), b.keyboard.press('Enter')]);
+  await Promise.all([a, b].map((p) => p.evaluate(() => window.flimmerkin.saved())));
+  await a.waitForTimeout(500);
+  const kept = (await storedFiles(a))['/work/SAME.CLI'];
+  if (!kept || Buffer.from(kept, 'base64').length !== 22007) fail('SAME.CLI is not whole in the storage');
+  for (const [p, tab] of [[a, 'A'], [b, 'B']])
+    if ((await folderFile(p, 'SAME.CLI')) !== kept) fail(`tab ${tab} holds another SAME.CLI than the storage`);
+  await typeName(a, 'l', 'SAME');
+  const sameColour = await firstThumb(a);
+  if (sameColour !== 2 && sameColour !== 5) fail(`SAME.CLI loads as colour ${sameColour}`);
+  await loadClip(b, 'SAME', sameColour);
+
+  // Both tabs bring clips in at the same moment: all are kept.
+  step('clips brought in in both tabs at once');
+  const inA = path.join(workDir, 'in-a', 'broughta.cli'), inB = path.join(workDir, 'in-b', 'BROUGHTB.CLI');
+  for (const f of [inA, inB]) {
+    fs.mkdirSync(path.dirname(f), { recursive: true });
+    fs.writeFileSync(f, clipBytes);
+  }
+  await Promise.all([bringIn(a, inA), bringIn(b, inB)]);
+  const all = ['TABA.CLI', 'TABB.CLI', 'SAME.CLI', 'BROUGHTA.CLI', 'BROUGHTB.CLI'];
+  await Promise.all([expectListed(a, 'tab A', all), expectListed(b, 'tab B', all)]);
+  await loadClip(b, 'broughta', 1);
+  const storedNames = Object.keys(await storedFiles(a)).sort();
+  if (storedNames.join() !== all.map((n) => '/work/' + n).sort().join())
+    fail(`the storage holds ${storedNames.join(' ')}: only the clips belong there`);
+
+  // Files that are no clip the editor loads are refused, each with a
+  // message naming it, and nothing is stored.
+  step('bad files refused at bring-in');
+  const bad = path.join(workDir, 'bad');
+  fs.mkdirSync(bad);
+  const png = Buffer.alloc(22007);
+  Buffer.from([0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a]).copy(png);
+  const wide = Buffer.from(clipBytes);
+  wide[7 + 2 * 2752] = 61;  // frame 3's width
+  const rows = [
+    ['EMPTY.CLI', Buffer.alloc(0), 'the file is empty'],
+    ['CUT.CLI', clipBytes.subarray(0, 1000), 'the clip is damaged: the file ends before the length its header gives'],
+    ['WIDE.CLI', wide, 'the clip is damaged: a frame is larger than the 60x115 pixels a strip cell can show ' +
+                       '(frame 3: 61x47)'],
+    ['PICTURE.CLI', png, 'it is no clip'],
+    ['HUGE.CLI', null, 'it is 209715200 bytes, more than the 22023 a clip can be'],
+  ];
+  const storedBefore = await storedFiles(a);
+  for (const [name, bytes, reason] of rows) {
+    const file = path.join(bad, name);
+    if (bytes) fs.writeFileSync(file, bytes);
+    else fs.truncateSync((fs.writeFileSync(file, ''), file), 200 << 20);  // sparse: nothing is read
+    const { status, asked } = await bringIn(a, file);
+    if (!status.startsWith(`${name} was not brought in: `) || !status.includes(reason))
+      fail(`bringing ${name} in said "${status}", not the reason "${reason}"`);
+    if (asked.length) fail(`bringing ${name} in asked "${asked[0].message}"`);
+  }
+  if (JSON.stringify(await storedFiles(a)) !== JSON.stringify(storedBefore)) fail('a refused file changed the storage');
+  if ((await listed(a)).length !== all.length) fail('a refused file is listed');
+
+  // A name the editor cannot type comes in under one it can, proposed and
+  // shown; the user may give another. Either is loaded by typing it.
+  step('names the editor cannot type');
+  const odd = path.join(workDir, 'names');
+  fs.mkdirSync(odd);
+  const walk = path.join(odd, 'walk cycle.cli');
+  fs.writeFileSync(walk, clipBytes);
+  let r = await bringIn(a, walk, [true]);
+  if (r.asked.length !== 1 || r.asked[0].type !== 'prompt' || r.asked[0].proposal !== 'WALK_CYC' ||
+      !r.asked[0].message.includes('walk cycle.cli'))
+    fail(`bringing "walk cycle.cli" in asked ${JSON.stringify(r.asked)}`);
+  if (r.status !== 'walk cycle.cli brought in as WALK_CYC.CLI') fail(`it said "${r.status}"`);
+  // The same file again: the first proposal is taken now.
+  r = await bringIn(a, walk, ['MINE']);
+  if (r.asked[0].proposal !== 'WALK_C~1') fail(`a second "walk cycle.cli" was offered ${r.asked[0].proposal}`);
+  await expectListed(b, 'tab B', ['WALK_CYC.CLI', 'MINE.CLI']);
+  await loadClip(b, 'walk_cyc', 1);
+  await loadClip(b, 'mine', 1);
+
+  // Delete asks first; dismissed, nothing goes.
+  step('delete');
+  const deleteButton = 'li:has(a[download="TABA.CLI"]) button.delete';
+  a.once('dialog', (d) => d.dismiss());
+  await a.click(deleteButton);
+  await a.evaluate(() => window.flimmerkin.saved());
+  if (!(await listed(a)).includes('TABA.CLI')) fail('a delete that was refused deleted TABA.CLI');
+  let question = '';
+  a.once('dialog', (d) => { question = d.message(); d.accept(); });
+  await a.click(deleteButton);
+  await a.evaluate(() => window.flimmerkin.saved());
+  if (!/TABA\.CLI/.test(question)) fail(`deleting asked "${question}"`);
+  await b.waitForFunction(() => !document.querySelector('a[download="TABA.CLI"]'), null, { timeout: 3000 })
+    .catch(() => fail('tab B still lists the deleted TABA.CLI'));
+  if ('/work/TABA.CLI' in (await storedFiles(a))) fail('TABA.CLI is still in the storage');
+  await typeName(b, 'l', 'TABA');
+  await b.keyboard.press('Enter');  // the message box of a missing clip
+
+  // After a download the keys are the editor's at once.
+  step('keys after a download');
+  await Promise.all([a.waitForEvent('download'), a.click('a[download="TABB.CLI"]')]);
+  // (A key acts as a click where the pointer is, in the editor's way: the
+  // pointer goes back over the grid, without a click.)
+  await move(a, 201, 151);
+  await loadClip(a, 'TABB', 4);
+  // A click that brings the focus back from a page control does nothing else;
+  // the next one paints.
+  await click(a, 'left', 30, 36 + 20 * 14);
+  const before = await colourAt(a, 480, 182);
+  if (before === 14) fail('the viewer shows colour 14 already');
+  await a.focus('#bring');
+  await click(a, 'left', 69, 26);
+  await a.waitForTimeout(200);
+  await expectColour(a, 'the viewer after the click that brought the focus back', 480, 182, before);
+  await click(a, 'left', 69, 26);
+  await expectColour(a, 'the viewer after the next click', 480, 182, 14);
+
+  // Leaving with a clip that no file holds asks first; once it is saved,
+  // the tab goes without a question.
+  step('leaving the page with an unsaved clip');
+  await click(a, 'right', 600, 30);
+  await expectColour(a, 'the frame stored', 580, 23, 14);
+  // (Headless Chromium runs no beforeunload for a tab closed by the test,
+  // but does for one going to another page.)
+  const leave = async (p) => {
+    let asked = '';
+    const answer = (d) => { asked = d.type(); d.dismiss(); };
+    p.on('dialog', answer);
+    await p.goto('about:blank').catch(() => {});
+    p.off('dialog', answer);
+    return asked || p.url();
+  };
+  const first = await leave(a);
+  if (first !== 'beforeunload') fail(`leaving with an unsaved clip went to ${first} without a question`);
+  if (a.url() !== url) fail('the tab left although the question was answered with no');
+  await typeName(a, 's', 'KEEP');
+  if ((await leave(a)) !== 'about:blank') fail('leaving after the save asked');
+  if ((await leave(b)) !== 'about:blank') fail('leaving with a loaded clip asked');
+
+  for (const [p, tab] of [[a, 'A'], [b, 'B']])
+    if (p.problems.length) fail(`tab ${tab} reported: ${p.problems.join('; ')}`);
+  await browser.close();
+  console.log('storage test passed');
+})().catch((e) => fail(e.stack || String(e)));

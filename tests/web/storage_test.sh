@@ -1,0 +1,39 @@
+#!/usr/bin/env bash
+# The page's work folder in headless Chromium (storage_test.js): two tabs,
+# bring-in, names, delete, keys after page controls.
+#
+#   storage_test.sh SITE NPMDIR
+#
+# SITE is the built page (scripts/web.sh --no-serve), NPMDIR is where
+# playwright-core is installed. Exit status 77 (skipped) when the page or
+# the browser is missing.
+set -euo pipefail
+site=$1 npmdir=$2
+here=$(cd "$(dirname "$0")" && pwd)
+
+for tool in chromium node npm python3; do
+  if ! command -v "$tool" > /dev/null; then
+    echo "skipped: $tool is not installed" >&2
+    exit 77
+  fi
+done
+if [ ! -f "$site/flimmerk.wasm" ]; then
+  echo "skipped: no page in $site (scripts/web.sh --no-serve builds it)" >&2
+  exit 77
+fi
+
+# shellcheck source=tests/web/page_support.sh
+source "$here/page_support.sh"
+install_playwright "$npmdir"
+
+tmp=$(mktemp -d)
+server=
+cleanup() {
+  [ -n "$server" ] && kill "$server" 2> /dev/null
+  rm -rf "$tmp"
+}
+trap cleanup EXIT
+
+serve_site "$site" "$tmp/server.log" || { echo "FAILED: the static server did not start" >&2; exit 1; }
+mkdir "$tmp/files"
+NODE_PATH="$npmdir/node_modules" node "$here/storage_test.js" "http://127.0.0.1:$port/" "$tmp/files"
