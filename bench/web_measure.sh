@@ -44,7 +44,7 @@ cp build-web/native/work/flim.GFX "$tmp/"
 } > "$tmp/eight.replay"
 (cd "$tmp" && "$top/build-web/native/tools/flimmerk-replay" eight.replay > /dev/null)
 
-# shellcheck source=/dev/null
+# shellcheck source=../tests/web/page_support.sh
 source tests/web/page_support.sh
 npmdir=build-web/npm
 install_playwright "$npmdir"

@@ -13,7 +13,7 @@ if [ "$what" = package ]; then
   packages+=(dpkg-dev)
 fi
 if [ "$what" = test ]; then
-  packages+=(libgtest-dev libbenchmark-dev xvfb xdotool x11-apps netpbm clang libclang-rt-14-dev gifsicle pngcheck chromium
+  packages+=(libgtest-dev libbenchmark-dev ccache xvfb xdotool x11-apps netpbm clang libclang-rt-14-dev gifsicle pngcheck chromium
             desktop-file-utils shared-mime-info xdg-utils libglib2.0-bin dpkg-dev bash-completion man-db)
   # npm comes with some installs of Node.js and as a package of its own with others.
   command -v npm > /dev/null || packages+=(npm)

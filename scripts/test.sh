@@ -10,6 +10,13 @@ set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 cd "$top"
 scripts/install-deps.sh test
+# Compiles go through ccache: a build it has seen before costs almost nothing.
+# The sloppiness lets it cache the tests' precompiled header, and files just
+# checked out (a fresh clone) as well.
+if [ -z "${CMAKE_CXX_COMPILER_LAUNCHER:-}" ] && command -v ccache > /dev/null; then
+  export CMAKE_CXX_COMPILER_LAUNCHER=ccache CMAKE_C_COMPILER_LAUNCHER=ccache
+fi
+export CCACHE_SLOPPINESS=${CCACHE_SLOPPINESS:-pch_defines,time_macros,include_file_mtime,include_file_ctime}
 echo "== web page"
 scripts/web.sh --no-serve
 for preset in ci sanitize; do

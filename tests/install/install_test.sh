@@ -29,7 +29,7 @@ if [ ! -f /usr/share/bash-completion/bash_completion ]; then
   exit 77
 fi
 
-# shellcheck source=/dev/null
+# shellcheck source=../window/private_x.sh
 source "$(dirname "$0")/../window/private_x.sh"
 fail() {
   echo "FAILED: $*" >&2
@@ -70,12 +70,14 @@ printf 'key Shift\nwait 100\nclick left 30 114\nclick left 69 26\nclick right 60
 [ -s "$tmp/made/WALK.CLI" ] || fail "flimmerk-replay saved no WALK.CLI"
 mkdir "$tmp/tint"
 (cd "$tmp/tint" && TINTARO < /dev/null > /dev/null) || fail "TINTARO ended with status $?"
+# shellcheck disable=SC2012 # TINTARO writes plain DOS names
 [ "$(ls "$tmp/tint" | wc -l)" -eq 18 ] || fail "TINTARO wrote $(ls "$tmp/tint" | wc -l) files, not 18"
 
 # --- the launcher -----------------------------------------------------------------
 # What it refuses, before any editor starts.
 status=0
 flimmerkin "$tmp/nosuch.CLI" 2> "$tmp/err.txt" || status=$?
+# shellcheck disable=SC2015 # fails when either does not hold
 [ "$status" -eq 1 ] && grep -q "nosuch.CLI is no file" "$tmp/err.txt" || fail "a missing clip: status $status, $(cat "$tmp/err.txt")"
 status=0
 flimmerkin a.CLI b.CLI 2> /dev/null || status=$?
@@ -134,6 +136,7 @@ for _ in $(seq 100); do
 done
 cmp -s "$tmp/clips/COPY.CLI" "$tmp/clips/WALK.CLI" || fail "Save Clip COPY after Load Clip WALK did not write WALK's clip"
 end_editor "a clip"
+# shellcheck disable=SC2010,SC2143 # the editor writes plain DOS names
 [ -z "$(ls "$tmp/clips" | grep -iv '\.cli$')" ] || fail "the clip's folder got more than clips: $(ls "$tmp/clips")"
 
 # --- the thumbnailer, by its own command line --------------------------------------

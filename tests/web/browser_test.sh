@@ -23,8 +23,21 @@ if [ ! -f "$site/flimmerk.wasm" ]; then
   echo "skipped: no page in $site (scripts/web.sh --no-serve builds it)" >&2
   exit 77
 fi
+# The page is built outside this build: one older than a file it is made of
+# would show an old editor.
+top=$(cd "$here/../.." && pwd)
+newer=$(find "$top" \( -path "$top/build*" -o -path "$top/tests" -o -path "$top/bench" -o -path "$top/fuzz" \
+                       -o -path "$top/work" -o -path "$top/.git" -o -name node_modules \) -prune -o \
+             -type f \( -name '*.cpp' -o -name '*.h' -o -name '*.js' -o -name '*.html' -o -name '*.css' \
+                       -o -name CMakeLists.txt -o -name '*.cmake' -o -path "$top/assets/*" \) \
+             -newer "$site/flimmerk.wasm" -print | head -n 3)
+if [ -n "$newer" ]; then
+  echo "FAILED: the page in $site is older than what it is built from; scripts/web.sh --no-serve builds it anew." >&2
+  echo "Changed since: ${newer//$'\n'/, }" >&2
+  exit 1
+fi
 
-# shellcheck source=/dev/null
+# shellcheck source=page_support.sh
 source "$here/page_support.sh"
 install_playwright "$npmdir"
 

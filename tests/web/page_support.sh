@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # What the browser test and the web benchmark both need, sourced by them:
 # playwright-core installed from the lock file (it drives the distribution's
 # Chromium and downloads no browser), and the built page on a static server.
@@ -20,6 +21,7 @@ install_playwright() {
 serve_site() {
   local site=$1 log=$2
   python3 -u -m http.server 0 --bind 127.0.0.1 --directory "$site" > "$log" 2>&1 &
+  # shellcheck disable=SC2034 # for the script that sourced this, which ends it
   server=$!
   port=
   for _ in $(seq 100); do

@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Sourced by the scripts that run FLIMMERK in a real window: a private X
 # server on a free display (Xvfb -displayfd picks it and says which), a
 # scratch folder in $tmp, and the cleanup of both and of $program on exit.

@@ -21,7 +21,7 @@ for tool in Xvfb xdotool xwd xwdtopnm pnmcut pngtopnm ppmhist; do
   fi
 done
 
-# shellcheck source=/dev/null
+# shellcheck source=private_x.sh
 source "$(dirname "$0")/private_x.sh"
 fail() {
   echo "FAILED: $*" >&2
