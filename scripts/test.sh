@@ -17,6 +17,8 @@ if [ -z "${CMAKE_CXX_COMPILER_LAUNCHER:-}" ] && command -v ccache > /dev/null; t
   export CMAKE_CXX_COMPILER_LAUNCHER=ccache CMAKE_C_COMPILER_LAUNCHER=ccache
 fi
 export CCACHE_SLOPPINESS=${CCACHE_SLOPPINESS:-pch_defines,time_macros,include_file_mtime,include_file_ctime}
+# Paths below the checkout count as relative, so another clone finds them too.
+export CCACHE_BASEDIR=${CCACHE_BASEDIR:-$top}
 echo "== web page"
 scripts/web.sh --no-serve
 for preset in ci sanitize; do
