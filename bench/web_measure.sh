@@ -11,11 +11,12 @@ cmake --build build-web/native --target flimmerk-replay > /dev/null
 
 site=build-web/site
 echo "files of the page (raw / gzip -9):"
-for f in index.html storage.js app.js screens.js flimmerk.js flimmerk.wasm flim.GFX; do
-  printf '  %-14s %7d / %6d bytes\n' "$f" "$(stat -c %s "$site/$f")" "$(gzip -9c "$site/$f" | wc -c)"
+files=$(cd "$site" && find . -type f | sed 's|^\./||' | LC_ALL=C sort)
+for f in $files; do
+  printf '  %-22s %7d / %6d bytes\n' "$f" "$(stat -c %s "$site/$f")" "$(gzip -9c "$site/$f" | wc -c)"
 done
-printf '  %-14s %7d / %6d bytes\n' all "$(cat "$site"/* | wc -c)" \
-  "$(for f in "$site"/*; do gzip -9c "$f"; done | wc -c)"
+printf '  %-22s %7d / %6d bytes\n' all "$(cd "$site" && cat $files | wc -c)" \
+  "$(cd "$site" && for f in $files; do gzip -9c "$f"; done | wc -c)"
 
 tmp=$(mktemp -d)
 server=

@@ -8,6 +8,8 @@ what=${1:-editor}
 packages=(cmake ninja-build g++ libsdl2-dev libpng-dev libgif-dev nlohmann-json3-dev)
 if [ "$what" = web ] || [ "$what" = test ]; then
   packages+=(emscripten nodejs python3)
+  # npm comes with some installs of Node.js and as a package of its own with others.
+  command -v npm > /dev/null || packages+=(npm)
 fi
 if [ "$what" = package ]; then
   packages+=(dpkg-dev)
@@ -15,8 +17,6 @@ fi
 if [ "$what" = test ]; then
   packages+=(libgtest-dev libbenchmark-dev ccache xvfb xdotool x11-apps netpbm clang libclang-rt-14-dev gifsicle pngcheck chromium
             desktop-file-utils shared-mime-info xdg-utils libglib2.0-bin dpkg-dev bash-completion man-db)
-  # npm comes with some installs of Node.js and as a package of its own with others.
-  command -v npm > /dev/null || packages+=(npm)
 fi
 missing=()
 for p in "${packages[@]}"; do

@@ -3,14 +3,14 @@
 # screens_test.js), against the pictures and clips flimmerk-replay makes from
 # the same input.
 #
-#   browser_test.sh SITE flimmerk-replay WORKDIR NPMDIR scaled_picture SCRIPT
+#   browser_test.sh SITE flimmerk-replay WORKDIR NPMDIR scaled_picture SCRIPT flimmerk-clip
 #
 # SITE is the built page (scripts/web.sh --no-serve), WORKDIR holds flim.GFX,
 # NPMDIR is where playwright-core is installed, scaled_picture scales a page
 # as the window does. Exit status 77 (skipped) when the page or the browser
 # is missing.
 set -euo pipefail
-site=$1 replay=$2 workdir=$3 npmdir=$4 scaler=$5 script=$6
+site=$1 replay=$2 workdir=$3 npmdir=$4 scaler=$5 script=$6 converter=$7
 here=$(cd "$(dirname "$0")" && pwd)
 
 for tool in chromium node npm python3; do
@@ -85,4 +85,4 @@ SCRIPT
 
 serve_site "$site" "$tmp/server.log" || { echo "FAILED: the static server did not start" >&2; exit 1; }
 
-NODE_PATH="$npmdir/node_modules" node "$here/$script" "http://127.0.0.1:$port/" "$tmp/expected" "$scaler"
+NODE_PATH="$npmdir/node_modules" node "$here/$script" "http://127.0.0.1:$port/" "$tmp/expected" "$scaler" "$converter"

@@ -6,7 +6,8 @@
 // picture grows. On the phone a whole session by touch: the title ended by
 // the row of keys, cells painted by a tap and a two-finger tap, a frame
 // stored with the right-button toggle, a name typed through the screen
-// keyboard's field and the clip saved, the editor's file.
+// keyboard's field and the clip saved, the editor's file. Last, the manifest
+// and its icons, and a start without the network.
 //
 //   node screens_test.js URL EXPECTED_DIR scaled_picture
 //
@@ -188,6 +189,42 @@ async function leaveTitle(page) {
   return p.lands;
 }
 
+// Installable and offline: the manifest names the page and its icons (which
+// load, at their sizes), and once the service worker keeps the site a reload
+// without the network shows the title.
+async function offlineAndInstallable(browser) {
+  const context = await browser.newContext({ viewport: { width: 1280, height: 800 } });
+  const page = await context.newPage();
+  await page.goto(url);
+  step('the manifest and its icons');
+  const manifest = await page.evaluate(async () => {
+    const link = document.querySelector('link[rel="manifest"]');
+    if (!link) return null;
+    const response = await fetch(link.href);
+    const json = await response.json();
+    const icons = [];
+    for (const icon of json.icons || []) {
+      const img = new Image();
+      img.src = new URL(icon.src, response.url).href;
+      await img.decode();
+      icons.push({ sizes: icon.sizes, got: `${img.naturalWidth}x${img.naturalHeight}` });
+    }
+    return { name: json.name, display: json.display, start: json.start_url, icons };
+  });
+  if (!manifest || manifest.name !== 'Flimmerkin' || manifest.display !== 'standalone' || !manifest.start)
+    fail(`the manifest is ${JSON.stringify(manifest)}`);
+  if (!manifest.icons.some((i) => i.sizes === '512x512') || manifest.icons.some((i) => i.sizes !== i.got))
+    fail(`the icons are ${JSON.stringify(manifest.icons)}`);
+  step('a start without the network');
+  await page.evaluate(() => navigator.serviceWorker.ready);
+  await context.setOffline(true);
+  await page.reload();
+  await page.waitForFunction(() => window.flimmerkin && window.flimmerkin.presents > 0, null, { timeout: 10000 })
+    .catch(() => fail('without the network the page does not start'));
+  await expectPicture(page, 'the title without the network', 'title.ppm', null);
+  await context.close();
+}
+
 const screens = [
   { width: 1920, height: 1080, dpr: 1 },
   { width: 1280, height: 800, dpr: 1 },
@@ -246,6 +283,7 @@ const screens = [
     await expectPicture(page, `${name}: the picture with the panel folded`, 'painted.ppm', back.lands);
     await context.close();
   }
+  await offlineAndInstallable(browser);
   if (problems.length) fail('the page reported: ' + problems.join('; '));
   await browser.close();
   console.log('screens test passed');

@@ -304,6 +304,7 @@ function flimmerkinStart(createFlimmerk) {
 
   const baseName = (path) => path.slice(path.lastIndexOf('/') + 1);
   const isClip = (name) => /\.cli$/i.test(name);
+  const picturesFor = flimmerkinExport({ module: () => module, status: tell, giveBackKeys });
   const isRecoveryCopy = (name) => /^RECOVER(Y|[1-9])\.CLI$/i.test(name);
   const clipNames = () => module.FS.readdir(WORK).filter((n) => isClip(n) && module.FS.isFile(module.FS.stat(WORK + '/' + n).mode)).sort();
 
@@ -331,7 +332,7 @@ function flimmerkinStart(createFlimmerk) {
       remove.title = 'Delete ' + name;
       remove.addEventListener('click', () => deleteClip(name));
       item.append(offer(new Blob([bytes], { type: 'application/octet-stream' }), name),
-                  ` ${bytes.length} bytes `, remove);
+                  ` ${bytes.length} bytes `, remove, picturesFor(name, () => FS.readFile(WORK + '/' + name)));
       list.append(item);
     }
     const notice = $('recovery');

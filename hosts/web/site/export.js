@@ -1,0 +1,166 @@
+// Pictures of the clips in the work folder for other programs, made in the
+// page as flimmerk-clip makes them: an animated GIF, a PNG sheet of the
+// frames in a row, its atlas JSON, and the frame PNGs in one zip. The
+// frames come from the program's own clip code (flim_clip_pictures, in
+// hosts/web/web_clips.cpp); the files are encoded by omggif, UPNG.js and
+// fflate (site/vendor/, copied from npm by scripts/web.sh), loaded the first
+// time they are needed. Called by app.js for each clip of its list.
+'use strict';
+
+function flimmerkinExport(editor) {
+  const palette = [0x000000, 0x0000aa, 0x00aa00, 0x00aaaa, 0xaa0000, 0xaa00aa, 0xaa5500, 0xaaaaaa,
+                   0x555555, 0x5555ff, 0x55ff55, 0x55ffff, 0xff5555, 0xff55ff, 0xffff55, 0xffffff];
+
+  let libraries = null;
+  function loadLibraries() {
+    const load = (src) => new Promise((resolve, reject) => {
+      const s = document.createElement('script');
+      s.src = src;
+      s.onload = resolve;
+      s.onerror = () => reject(new Error('could not load ' + src));
+      document.head.append(s);
+    });
+    // UPNG.js deflates through pako's interface; fflate does it.
+    libraries = libraries || load('vendor/fflate.js').then(() => {
+      window.pako = { deflate: (data) => fflate.zlibSync(data), inflate: (data) => fflate.unzlibSync(data) };
+      return Promise.all([load('vendor/UPNG.js'), load('vendor/omggif.js')]);
+    });
+    return libraries;
+  }
+
+  // The clip's frames scaled (columns 0) or its sheet of that many columns,
+  // as colour numbers, or an error with flimmerk-clip's reason.
+  function pictures(name, bytes, scale, columns) {
+    const m = editor.module();
+    // Called straight, not through ccall, which waits for the sleeping
+    // program to wake first.
+    const file = m._malloc(bytes.length);
+    m.HEAPU8.set(bytes, file);
+    const at = m._flim_clip_pictures(file, bytes.length, scale, columns);
+    m._free(file);
+    const head = new Int32Array(m.HEAPU8.buffer, at, 4);
+    if (head[0] !== 0) throw new Error(`${name}: ${m.UTF8ToString(at + 16)}`);
+    const [, width, height, count] = head;
+    const size = width * height;
+    const list = [];
+    for (let k = 0; k < count; k++) list.push(m.HEAPU8.slice(at + 16 + k * size, at + 16 + (k + 1) * size));
+    return { width, height, list };
+  }
+
+  function rgbaOf(pixels) {
+    const rgba = new Uint8Array(pixels.length * 4);
+    for (let i = 0; i < pixels.length; i++) {
+      const c = palette[pixels[i] & 15];
+      rgba.set([c >> 16, (c >> 8) & 255, c & 255, 255], i * 4);
+    }
+    return rgba;
+  }
+  const png = (pixels, width, height) => new Uint8Array(UPNG.encode([rgbaOf(pixels).buffer], width, height, 0));
+
+  function gif(p, delayMs, plays) {
+    const buffer = new Uint8Array(1024 + p.list.length * (p.width * p.height * 2 + 64));
+    // The GIF counts in 10 ms, rounded to the nearest; its loop count is the
+    // plays after the first, none at all for one play.
+    const writer = new GifWriter(buffer, p.width, p.height,
+                                 plays === 1 ? { palette } : { palette, loop: plays === 0 ? 0 : plays - 1 });
+    const delay = Math.floor((delayMs + 5) / 10);
+    for (const frame of p.list) writer.addFrame(0, 0, p.width, p.height, frame, { delay });
+    return buffer.slice(0, writer.end());
+  }
+
+  // The atlas, laid out as flimmerk-clip lays out its JSON hash.
+  function atlas(stem, image, frame, sheet, delayMs, scale) {
+    const rect = (x, y, w, h) => ({ x, y, w, h });
+    const frames = {};
+    for (let k = 0; k < 8; k++) {
+      frames[`${stem} ${k + 1}`] = {
+        frame: rect(k * frame.width, 0, frame.width, frame.height), rotated: false, trimmed: false,
+        spriteSourceSize: rect(0, 0, frame.width, frame.height), sourceSize: { w: frame.width, h: frame.height },
+        duration: delayMs,
+      };
+    }
+    const meta = {
+      app: 'Flimmerkin web page', version: '1.0.0', image, format: 'I4', size: { w: sheet.width, h: sheet.height },
+      scale: String(scale), frameTags: [{ name: stem, from: 0, to: 7, direction: 'forward' }],
+    };
+    return new TextEncoder().encode(JSON.stringify({ frames, meta }, null, 2) + '\n');
+  }
+
+  function download(bytes, name, type) {
+    const a = document.createElement('a');
+    a.href = URL.createObjectURL(new Blob([bytes], { type }));
+    a.download = name;
+    document.body.append(a);
+    a.click();
+    a.remove();
+    setTimeout(() => URL.revokeObjectURL(a.href), 10000);
+  }
+
+  const number = (input, low, high) => {
+    const n = Math.floor(Number(input.value));
+    if (!(n >= low && n <= high)) throw new Error(`${input.title} wants a whole number from ${low} to ${high}`);
+    return n;
+  };
+
+  // The clip's pictures: options and a button for each kind of file.
+  return function picturesFor(name, read) {
+    const stem = name.replace(/\.cli$/i, '');
+    const box = document.createElement('details');
+    box.className = 'export';
+    const field = (label, title, value, width) => {
+      const input = document.createElement('input');
+      Object.assign(input, { type: 'number', value, title });
+      input.style.width = width;
+      const l = document.createElement('label');
+      l.append(label + ' ', input);
+      return [l, input];
+    };
+    const [scaleLabel, scale] = field('scale', 'the scale', 1, '3.5em');
+    const [delayLabel, delay] = field('delay ms', 'the delay', 100, '5em');
+    const [loopLabel, loop] = field('plays', 'the number of plays (0: forever)', 0, '4.5em');
+    const summary = document.createElement('summary');
+    summary.textContent = 'pictures';
+    const make = (label, what) => {
+      const b = document.createElement('button');
+      b.type = 'button';
+      b.textContent = label;
+      b.addEventListener('click', async () => {
+        editor.giveBackKeys();
+        try {
+          await loadLibraries();
+          what(read(), number(scale, 1, 16));
+        } catch (err) {
+          editor.status(String(err.message || err));
+        }
+      });
+      return b;
+    };
+    const gifButton = make('GIF', (bytes, s) => {
+      const p = pictures(name, bytes, s, 0);
+      download(gif(p, number(delay, 0, 655350), number(loop, 0, 65536)), stem + '.gif', 'image/gif');
+    });
+    const sheetButton = make('sheet', (bytes, s) => {
+      const sheet = pictures(name, bytes, s, 8);
+      download(png(sheet.list[0], sheet.width, sheet.height), stem + '.png', 'image/png');
+    });
+    const atlasButton = make('atlas', (bytes, s) => {
+      const frame = pictures(name, bytes, s, 0);
+      const sheet = pictures(name, bytes, s, 8);
+      download(atlas(stem, stem + '.png', frame, sheet, number(delay, 0, 655350), s), stem + '.json',
+               'application/json');
+    });
+    const framesButton = make('frames', (bytes, s) => {
+      const p = pictures(name, bytes, s, 0);
+      const files = {};
+      p.list.forEach((f, k) => { files[`${stem}_${k + 1}.png`] = png(f, p.width, p.height); });
+      download(fflate.zipSync(files, { level: 0 }), stem + '_frames.zip', 'application/zip');
+    });
+    gifButton.dataset.kind = 'gif';
+    sheetButton.dataset.kind = 'sheet';
+    atlasButton.dataset.kind = 'atlas';
+    framesButton.dataset.kind = 'frames';
+    box.append(summary, scaleLabel, ' ', delayLabel, ' ', loopLabel, document.createElement('br'),
+               gifButton, ' ', sheetButton, ' ', atlasButton, ' ', framesButton);
+    return box;
+  };
+}

@@ -1,0 +1,141 @@
+// The page's pictures of a clip against flimmerk-clip's of the same clip and
+// options, in headless Chromium: the GIF (every frame, its delay and its
+// plays), the PNG sheet and the frame PNGs of the zip decoded by the browser
+// and compared pixel for pixel, the atlas JSON's frames and sheet field for
+// field.
+//
+//   node export_test.js URL EXPECTED_DIR scaled_picture flimmerk-clip
+//
+// EXPECTED_DIR holds a clip of the editor, WEB.CLI.
+'use strict';
+const fs = require('fs');
+const os = require('os');
+const path = require('path');
+const { execFileSync } = require('child_process');
+const { launchChromium } = require('./chromium');
+
+const [url, expectedDir, , clipProgram] = process.argv.slice(2);
+
+function fail(why) {
+  console.error('FAILED: ' + why);
+  process.exit(1);
+}
+const started = Date.now();
+function step(what) {
+  console.log(`${((Date.now() - started) / 1000).toFixed(2)} s: ${what}`);
+}
+
+const scratch = fs.mkdtempSync(path.join(os.tmpdir(), 'export-'));
+process.on('exit', () => fs.rmSync(scratch, { recursive: true, force: true }));
+const clip = path.join(scratch, 'WEB.CLI');
+fs.copyFileSync(path.join(expectedDir, 'WEB.CLI'), clip);
+const converter = (...args) => execFileSync(clipProgram, args, { cwd: scratch });
+
+// Pictures decoded by the browser: each as { w, h, rgba (base64) }; a GIF's
+// frames through ImageDecoder, with their durations (ms) and its plays.
+async function decode(page, bytes, type) {
+  return page.evaluate(async ({ data, type }) => {
+    const raw = Uint8Array.from(atob(data), (c) => c.charCodeAt(0));
+    const pixelsOf = (source, w, h) => {
+      const c = new OffscreenCanvas(w, h);
+      const g = c.getContext('2d');
+      g.drawImage(source, 0, 0);
+      const d = g.getImageData(0, 0, w, h).data;
+      let s = '';
+      for (let i = 0; i < d.length; i++) s += String.fromCharCode(d[i]);
+      return btoa(s);
+    };
+    const decoder = new ImageDecoder({ data: raw, type });
+    await decoder.tracks.ready;
+    await decoder.completed;
+    const track = decoder.tracks.selectedTrack;
+    const frames = [];
+    for (let k = 0; k < track.frameCount; k++) {
+      const { image } = await decoder.decode({ frameIndex: k });
+      frames.push({ w: image.displayWidth, h: image.displayHeight, rgba: pixelsOf(image, image.displayWidth,
+                    image.displayHeight), ms: image.duration / 1000 });
+      image.close();
+    }
+    return { frames, plays: track.repetitionCount };
+  }, { data: Buffer.from(bytes).toString('base64'), type });
+}
+
+function samePictures(what, got, want) {
+  if (got.frames.length !== want.frames.length)
+    fail(`${what}: ${got.frames.length} pictures, flimmerk-clip's ${want.frames.length}`);
+  got.frames.forEach((g, k) => {
+    const w = want.frames[k];
+    if (g.w !== w.w || g.h !== w.h) fail(`${what} ${k + 1}: ${g.w}x${g.h}, flimmerk-clip's ${w.w}x${w.h}`);
+    if (g.rgba !== w.rgba) fail(`${what} ${k + 1}: the pixels differ from flimmerk-clip's`);
+    if (g.ms !== w.ms) fail(`${what} ${k + 1}: shown ${g.ms} ms, flimmerk-clip's ${w.ms} ms`);
+  });
+  if (got.plays !== want.plays) fail(`${what}: plays ${got.plays} more times, flimmerk-clip's ${want.plays}`);
+}
+
+async function take(page, item, kind) {
+  const [download] = await Promise.all([
+    page.waitForEvent('download', { timeout: 5000 })
+      .catch(async () => fail(`no ${kind} came; the page says "${await page.textContent('#status')}"`)),
+    item.locator(`button[data-kind="${kind}"]`).click()]);
+  return fs.readFileSync(await download.path());
+}
+
+(async () => {
+  const browser = await launchChromium();
+  const context = await browser.newContext({ viewport: { width: 1280, height: 800 }, acceptDownloads: true });
+  const page = await context.newPage();
+  const problems = [];
+  page.on('pageerror', (e) => problems.push(e.message));
+  await page.goto(url);
+  await page.waitForFunction(() => window.flimmerkin && window.flimmerkin.presents > 0, null, { timeout: 10000 });
+
+  step('a clip brought in');
+  await page.setInputFiles('#bring', clip);
+  await page.evaluate(() => window.flimmerkin.saved());
+  const item = page.locator('#clips li', { hasText: 'WEB.CLI' });
+  await item.locator('details.export summary').click();
+  await item.locator('input[title="the scale"]').fill('3');
+  await item.locator('input[title="the delay"]').fill('40');
+  await item.locator('input[title^="the number of plays"]').fill('2');
+
+  step('the GIF');
+  const gif = await take(page, item, 'gif');
+  converter('gif', 'WEB.CLI', '-o', 'WEB.gif', '--scale', '3', '--delay', '40', '--loop', '2');
+  samePictures('GIF frame', await decode(page, gif, 'image/gif'),
+               await decode(page, fs.readFileSync(path.join(scratch, 'WEB.gif')), 'image/gif'));
+
+  step('the sheet and its atlas');
+  const atlas = JSON.parse((await take(page, item, 'atlas')).toString());
+  const sheet = await take(page, item, 'sheet');
+  converter('sheet', 'WEB.CLI', '-o', 'WEB.png', '--data', 'WEB.json', '--scale', '3', '--delay', '40');
+  samePictures('sheet', await decode(page, sheet, 'image/png'),
+               await decode(page, fs.readFileSync(path.join(scratch, 'WEB.png')), 'image/png'));
+  // The atlas: every frame's place and time, and the sheet it is of, as
+  // flimmerk-clip's says (which may say more).
+  const theirs = JSON.parse(fs.readFileSync(path.join(scratch, 'WEB.json'), 'utf8'));
+  const essentials = (json) => JSON.stringify([json.frames, json.meta.image, json.meta.format, json.meta.size,
+                                               json.meta.scale, json.meta.frameTags]);
+  if (essentials(atlas) !== essentials(theirs))
+    fail(`the atlas differs from flimmerk-clip's: ${essentials(atlas).slice(0, 200)} against ` +
+         essentials(theirs).slice(0, 200));
+
+  step('the frames in a zip');
+  const zip = await take(page, item, 'frames');
+  const files = await page.evaluate((data) => {
+    const all = fflate.unzipSync(Uint8Array.from(atob(data), (c) => c.charCodeAt(0)));
+    const out = {};
+    for (const [name, bytes] of Object.entries(all)) out[name] = btoa(String.fromCharCode(...bytes));
+    return out;
+  }, zip.toString('base64'));
+  converter('frames', 'WEB.CLI', '-o', 'WEB_{frame}.png', '--scale', '3');
+  const names = Object.keys(files).sort();
+  const wanted = [1, 2, 3, 4, 5, 6, 7, 8].map((k) => `WEB_${k}.png`);
+  if (names.join() !== wanted.sort().join()) fail(`the zip holds ${names.join(', ')}`);
+  for (const name of names)
+    samePictures(name, await decode(page, Buffer.from(files[name], 'base64'), 'image/png'),
+                 await decode(page, fs.readFileSync(path.join(scratch, name)), 'image/png'));
+
+  if (problems.length) fail('the page reported: ' + problems.join('; '));
+  await browser.close();
+  console.log('export test passed');
+})().catch((e) => fail(e.stack || String(e)));
