@@ -3,17 +3,22 @@
 // listed in both and loaded by the other, and one name saved in both ending
 // up whole and the same everywhere); files refused at bring-in; names the
 // editor cannot type; deleting a clip; keys and clicks after a page control;
-// the question before a page with an unsaved clip is left.
+// the question before a page with an unsaved clip is left; what the page
+// says when it cannot start.
 //
-//   node storage_test.js URL WORKDIR
+//   node storage_test.js SITES FILE_PAGE WORKDIR
 //
-// WORKDIR is a folder of the test's own for files to bring in.
+// SITES is the address of a folder of sites: page/ (the page as built),
+// nologo/ (without flim.GFX) and badlogo/ (a damaged one); FILE_PAGE the
+// page as a file:// address; WORKDIR a folder of the test's own for files
+// to bring in.
 'use strict';
 const fs = require('fs');
 const path = require('path');
 const { launchChromium } = require('./chromium');
 
-const [url, workDir] = process.argv.slice(2);
+const [sites, filePage, workDir] = process.argv.slice(2);
+const url = sites + 'page/';
 const W = 640, H = 350;
 
 function fail(why) {
@@ -333,6 +338,30 @@ async function bringIn(page, file, dialogs = []) {
   await typeName(a, 's', 'KEEP');
   if ((await leave(a)) !== 'about:blank') fail('leaving after the save asked');
   if ((await leave(b)) !== 'about:blank') fail('leaving with a loaded clip asked');
+
+  // A page that cannot start says why in the page, with advice that fits a
+  // page: no shell command.
+  step('messages of a page that cannot start');
+  const other = await browser.newContext({ viewport: { width: 1920, height: 1080 } });
+  const m = await other.newPage();
+  const starts = [
+    [filePage, false, /web server.*http:\/\//],
+    [sites + 'nologo/', false, /no flim\.GFX.*404.*Reload the page/],
+    [sites + 'badlogo/', true, /flim\.GFX: Bad file mode.*Reload the page/s],
+  ];
+  for (const [where, key, said] of starts) {
+    await m.goto(where);
+    if (key) {
+      // The editor shows its fatal error and waits for a key.
+      await m.waitForFunction(() => window.flimmerkin && window.flimmerkin.presents > 0, null, { timeout: 10000 });
+      await m.waitForTimeout(300);
+      await m.keyboard.press('Enter');
+    }
+    await m.waitForSelector('#ended.shown', { timeout: 5000 }).catch(() => fail(`${where} says nothing in the page`));
+    const text = await m.$eval('#ended-text', (e) => e.textContent);
+    if (!said.test(text) || /scripts\/|\.sh\b|python|npm /.test(text)) fail(`${where} says "${text}"`);
+  }
+  await other.close();
 
   for (const [p, tab] of [[a, 'A'], [b, 'B']])
     if (p.problems.length) fail(`tab ${tab} reported: ${p.problems.join('; ')}`);

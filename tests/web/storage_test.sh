@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The page's work folder in headless Chromium (storage_test.js): two tabs,
-# bring-in, names, delete, keys after page controls.
+# bring-in, names, delete, keys after page controls, the messages of a page
+# that cannot start.
 #
 #   storage_test.sh SITE NPMDIR
 #
@@ -34,6 +35,14 @@ cleanup() {
 }
 trap cleanup EXIT
 
-serve_site "$site" "$tmp/server.log" || { echo "FAILED: the static server did not start" >&2; exit 1; }
+# The page as built, and two sites that lack a good logo.
+mkdir "$tmp/sites"
+cp -r "$site" "$tmp/sites/page"
+cp -r "$site" "$tmp/sites/nologo"
+rm "$tmp/sites/nologo/flim.GFX"
+cp -r "$site" "$tmp/sites/badlogo"
+head -c 3 "$site/flim.GFX" > "$tmp/sites/badlogo/flim.GFX"
+serve_site "$tmp/sites" "$tmp/server.log" || { echo "FAILED: the static server did not start" >&2; exit 1; }
 mkdir "$tmp/files"
-NODE_PATH="$npmdir/node_modules" node "$here/storage_test.js" "http://127.0.0.1:$port/" "$tmp/files"
+NODE_PATH="$npmdir/node_modules" node "$here/storage_test.js" "http://127.0.0.1:$port/" "file://$tmp/sites/page/index.html" \
+  "$tmp/files"
