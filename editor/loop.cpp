@@ -8,6 +8,7 @@
 #include "editing/copyframe.h"
 #include "editing/paint.h"
 #include "editing/pickup.h"
+#include "editor/title.h"
 #include "editor/undo.h"
 #include "platform/errors.h"
 #include "screen/geometry.h"
@@ -144,6 +145,7 @@ std::optional<Command> runPass(Editor& e) {
         stripArrows(e, currentKey.empty() ? KeyPass::Unkeyed : KeyPass::Keyed);
         break;
     }
+    describeClip(e);
     return ran;
 }
 
