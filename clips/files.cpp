@@ -104,6 +104,7 @@ void loadClip(Editor& e) {
         }
         loadSlot(e, file, 0);
         noteClipFiled(e);
+        e.store.filedName = file;
     } catch (const FileError& failure) {
         reportFileFailure(e, failure);
         return;
@@ -120,6 +121,7 @@ void saveClip(Editor& e) {
     try {
         writeMemoryImage(name + ".CLI", e.store.slots[0].bytes, 0, kClipFileData);
         noteClipFiled(e);
+        e.store.filedName = name + ".CLI";
     } catch (const FileError& failure) {
         hidePointer(e);
         reportFileFailure(e, failure);

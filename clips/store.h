@@ -5,6 +5,7 @@
 #include <array>
 #include <cstddef>
 #include <span>
+#include <string>
 
 #include "devices/blocks.h"
 #include "devices/context.h"
@@ -22,6 +23,8 @@ struct ClipStore {
     // What a Save Clip of slot 0 writes, as it was when last loaded from or
     // saved to a file (or the fresh clip); the ending compares it.
     std::vector<uint8_t> filedClip;
+    // The file it was last loaded from or saved to; empty before either.
+    std::string filedName;
 };
 
 // The copy buffer, then slots 0 to 5; "Out of memory" when they cannot be had.

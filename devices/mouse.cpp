@@ -24,7 +24,7 @@ void showPointer(Devices& d) { mouseCall(d, 1); }
 void hidePointer(Devices& d) { mouseCall(d, 2); }
 
 void pollMouse(Devices& d) {
-    d.pc.breathe();
+    d.pc.pollPause();
     RegisterRecord r = mouseCall(d, 3);
     // The middle button has a bit of its own (4). While it is held the word
     // is above 3 and both flags keep the previous poll's values: a stroke

@@ -9,19 +9,16 @@
 #include "platform/errors.h"
 
 namespace flim {
-namespace {
-
-// Back to the video mode of the launch: the console.
-void restoreTextMode(Editor& e) { setTextMode(e); }
-
-}  // namespace
 
 int runFlimmerk(Editor& e, StartedBy startedBy) {
+    // For a host that must end the program where it cannot unwind.
+    e.pc.setWorkKeeper([&e] { recoverOnEnding(e); });
     try {
         startUp(e);
         commandLoop(e);
     } catch (const ProgramEnd& end) {
-        restoreTextMode(e);
+        // Back to the video mode of the launch: the console.
+        setTextMode(e);
         recoverOnEnding(e);
         return end.status;
     } catch (const FatalError& fatal) {
@@ -32,7 +29,7 @@ int runFlimmerk(Editor& e, StartedBy startedBy) {
             // is the key. The program still ends as a fatal error.
         }
         bool shownInWindow = e.pc.inGraphicsMode();
-        restoreTextMode(e);
+        setTextMode(e);
         // The window is gone now; the terminal keeps the message.
         if (shownInWindow) e.pc.host.consoleWrite(fatalErrorNote(fatal, startedBy));
         recoverOnEnding(e);

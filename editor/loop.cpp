@@ -10,6 +10,7 @@
 #include "editing/copyframe.h"
 #include "editing/paint.h"
 #include "editing/pickup.h"
+#include "editor/title.h"
 #include "editor/undo.h"
 #include "platform/errors.h"
 #include "screen/geometry.h"
@@ -148,6 +149,7 @@ std::optional<Command> runPass(Editor& e) {
         stripArrows(e, currentKey.empty() ? KeyPass::Unkeyed : KeyPass::Keyed);
         break;
     }
+    describeClip(e);
     return ran;
 }
 

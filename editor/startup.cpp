@@ -17,9 +17,11 @@ namespace {
     throw ProgramEnd{0};
 }
 
-void centred(Editor& e, int row, const std::string& text, bool endLine) {
+enum class LineEnd : uint8_t { Stay, NewLine };
+
+void printCentred(Editor& e, int row, const std::string& text, LineEnd end) {
     setTextCursor(e, row, 40 - static_cast<int>(text.size()) / 2);
-    if (endLine)
+    if (end == LineEnd::NewLine)
         printLine(e, text);
     else
         printText(e, text);
@@ -30,8 +32,8 @@ void centred(Editor& e, int row, const std::string& text, bool endLine) {
 void showTitle(Editor& e) {
     setTextCursor(e, 19, 35);
     printText(e, "Flimmerkin");
-    centred(e, 21, "A pixel animation editor", false);
-    centred(e, 22, "By the Flimmerkin developers", true);
+    printCentred(e, 21, "A pixel animation editor", LineEnd::Stay);
+    printCentred(e, 22, "By the Flimmerkin developers", LineEnd::NewLine);
     waitSeconds(e, 10);
 }
 

@@ -1,6 +1,7 @@
 // The host interface: what the emulated PC needs of the world it runs in.
-// Implemented by the real window (hosts/sdl) and the scripted host
-// (hosts/script); used only by the Machine.
+// Implemented by the real window (hosts/sdl), the browser page (hosts/web),
+// the scripted host and the quiet one of the tools (hosts/script); used only
+// by the Machine.
 #pragma once
 #include <string_view>
 
@@ -20,12 +21,14 @@ public:
     // Milliseconds since the program started.
     virtual double nowMs() = 0;
     // Let time pass until deadlineMs or until input arrives, whichever is
-    // first. Input goes into the machine (Machine::mouseMoved, keyPressed...).
-    // The real window also shows the visible page from here when it changed.
+    // first; a host may also come back earlier (callers loop). Input goes
+    // into the machine (Machine::mouseMoved, keyPressed...). The window and
+    // the page also show the visible page from here when it changed.
     // May throw ProgramEnd (window closed) or MachineStopped (script ended).
     virtual void waitUntil(Machine& pc, double deadlineMs) = 0;
     // The wait of a mouse poll, due at dueMs. Only input can change what the
-    // next poll finds, so a host may rest longer while none comes.
+    // next poll finds, so a host may rest longer while none comes, but not
+    // past the program's own time to be woken (Machine::wakeDeadline).
     virtual void pollWait(Machine& pc, double dueMs) { waitUntil(pc, dueMs); }
 
     // The display switches between the text console and the graphics picture.
@@ -39,6 +42,10 @@ public:
     // tones before it; and the console bell.
     virtual void tone(int hz, double ms) = 0;
     virtual void bell() = 0;
+
+    // The work's name (empty: none yet) and whether it holds changes no file
+    // has, for a window's title; told only when either changed.
+    virtual void describeWork(std::string_view /*name*/, bool /*unsaved*/) {}
 };
 
 }  // namespace flim

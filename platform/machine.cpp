@@ -211,13 +211,13 @@ void Machine::sleepUntil(double deadlineMs) {
     while (nowMs() < deadlineMs) host.waitUntil(*this, deadlineMs);
 }
 
-void Machine::breathe() {
+void Machine::pollPause() {
     // Polls are at least a millisecond apart: a loop of polls idles the host,
     // while a poll after a longer wait (a frame of playback) costs nothing.
-    double due = lastBreathe_ + 1.0, now = nowMs();
+    double due = lastPoll_ + 1.0, now = nowMs();
     host.pollWait(*this, due > now ? due : now);
-    lastBreathe_ = nowMs();
-    if (lastBreathe_ >= wakeBy_) wakeBy_ = std::numeric_limits<double>::infinity();
+    lastPoll_ = nowMs();
+    if (lastPoll_ >= wakeBy_) wakeBy_ = std::numeric_limits<double>::infinity();
 }
 
 void Machine::wakeBy(double ms) { wakeBy_ = std::min(wakeBy_, ms); }
@@ -236,6 +236,21 @@ void Machine::playTone(int hz, int tickCount) {
 void Machine::ringBell() {
     tones_.push_back({true, 0, 0});
     host.bell();
+}
+
+// --- what the program tells the host ---------------------------------------------
+
+void Machine::describeWork(std::string_view name, bool unsaved) {
+    if (name == workName_ && unsaved == workUnsaved_) return;
+    workName_ = name;
+    workUnsaved_ = unsaved;
+    host.describeWork(name, unsaved);
+}
+
+void Machine::keepWork() {
+    std::function<void()> keep = std::move(workKeeper_);
+    workKeeper_ = nullptr;
+    if (keep) keep();
 }
 
 }  // namespace flim

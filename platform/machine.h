@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <limits>
 #include <string>
 #include <string_view>
@@ -111,7 +112,7 @@ public:
     void sleepUntil(double deadlineMs);
     // One look at the host for a poll: lets input in; polls in a row are a
     // millisecond apart.
-    void breathe();
+    void pollPause();
     // A poll may rest while nothing changes; a program that has something to
     // do at a time of its own (keep a copy of its work) asks to be woken by
     // then. The earliest time asked wins; it is forgotten once a poll has
@@ -142,6 +143,15 @@ public:
     void allowHistory(bool allowed) { historyAllowed_ = allowed; }
     // The undo and redo keys that came since the last call, in order.
     std::vector<HistoryStep> takeHistoryKeys();
+
+    // --- what the program tells the host ------------------------------------
+    // The work's name and whether it is unsaved (Host::describeWork).
+    void describeWork(std::string_view name, bool unsaved);
+    // What keeps the program's work when the host must end it at once, from
+    // where no exception may pass (the display's connection lost inside its
+    // library): set by the program, run by the host at most once.
+    void setWorkKeeper(std::function<void()> keep) { workKeeper_ = std::move(keep); }
+    void keepWork();
 
     // --- what the hosts show -------------------------------------------------
     int mouseX() const { return mouseX_; }
@@ -180,8 +190,11 @@ private:
     std::vector<ToneRecord> tones_;
     uint64_t version_ = 0;
     uint64_t pixelsVersion_ = 0;
-    double lastBreathe_ = -1e300;
+    double lastPoll_ = -1e300;
     double wakeBy_ = std::numeric_limits<double>::infinity();
+    std::string workName_;
+    bool workUnsaved_ = false;
+    std::function<void()> workKeeper_;
 };
 
 }  // namespace flim

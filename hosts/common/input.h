@@ -26,6 +26,10 @@ struct KeyEvent {
     std::string text;
 };
 
+// The console bell, as every host sounds it: a short tone of its own.
+constexpr int kBellHz = 800;
+constexpr double kBellMs = 125;
+
 // What only the host can do for a key.
 enum class HostAction : uint8_t { None, FullScreen, Screenshot };
 

@@ -10,7 +10,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "hosts/common/changes.h"
+#include "hosts/common/picture_changes.h"
 #include "hosts/common/placement.h"
 
 namespace flim {

@@ -8,7 +8,7 @@
 #include <bit>
 #include <cstring>
 
-#include "hosts/common/changes.h"
+#include "hosts/common/picture_changes.h"
 #include "pictures/png.h"
 
 namespace flim {

@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "hosts/common/changes.h"
+#include "hosts/common/picture_changes.h"
 #include "hosts/common/placement.h"
 #include "hosts/common/scaler.h"
 #include "platform/machine.h"

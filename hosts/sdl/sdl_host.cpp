@@ -14,6 +14,7 @@
 #include <thread>
 
 #include "hosts/common/cp437.h"
+#include "hosts/common/input.h"
 #include "hosts/sdl/speaker.h"
 #include "hosts/sdl/window.h"
 
@@ -37,7 +38,7 @@ Scaling scalingFromEnvironment() {
 SdlHost::~SdlHost() {
     closeSpeaker(*speaker_);
     closeWindow(*window_);
-    SDL_Quit();
+    if (!windowLost(*window_)) SDL_Quit();
 }
 
 bool SdlHost::graphicsAvailable() {
@@ -100,6 +101,15 @@ void SdlHost::consoleClear() {
 
 void SdlHost::tone(int hz, double ms) { speakerTone(*speaker_, hz, ms); }
 
-void SdlHost::bell() { tone(800, 125); }
+void SdlHost::bell() { tone(kBellHz, kBellMs); }
+
+std::string windowTitle(std::string_view name, bool unsaved) {
+    if (name.empty() && !unsaved) return "Flimmerkin";
+    return (unsaved ? "*" : "") + (name.empty() ? std::string("untitled") : cp437ToUtf8(name)) + " - Flimmerkin";
+}
+
+void SdlHost::describeWork(std::string_view name, bool unsaved) {
+    setWindowTitle(*window_, windowTitle(name, unsaved));
+}
 
 }  // namespace flim

@@ -5,6 +5,7 @@
 // hosts/sdl (window.h, speaker.h).
 #pragma once
 #include <memory>
+#include <string>
 #include <string_view>
 
 #include "hosts/common/placement.h"
@@ -18,6 +19,9 @@ struct SdlHostOptions {
     int windowHeight = 960;
     Scaling scaling = Scaling::Sharp;
 };
+
+// The window's title for the work's name (empty: none yet) and state.
+std::string windowTitle(std::string_view name, bool unsaved);
 
 // The scaling a user asked for in FLIMMERK_SCALING ("sharp" or "nearest");
 // the default, with a line on stderr, for anything else.
@@ -46,6 +50,8 @@ public:
     void consoleClear() override;
     void tone(int hz, double ms) override;
     void bell() override;
+    // The window's title: "NAME.CLI - Flimmerkin", "*" in front while unsaved.
+    void describeWork(std::string_view name, bool unsaved) override;
 
 private:
     void lookAtSpeaker();

@@ -22,6 +22,7 @@
 
 #include "hosts/common/input.h"
 #include "hosts/sdl/sdl_keys.h"
+#include "hosts/sdl/x_endings.h"
 #include "pictures/png.h"
 #include "platform/errors.h"
 
@@ -70,6 +71,9 @@ void printStats(HostWindow& s) {
 
 void closeVideo(HostWindow& s) {
     closePresenter(s.presenter);
+    // A window the server refused or another client destroyed is left to
+    // SDL as it is: a request about it would fail, and the program ends.
+    if (xTroubled()) return;
     if (s.window) SDL_DestroyWindow(s.window);
     s.window = nullptr;
     s.xDisplay = nullptr;
@@ -144,7 +148,7 @@ bool openVideo(HostWindow& s) {
     }
     int w, h;
     windowSize(s.options, w, h);
-    s.window = SDL_CreateWindow("Flimmerkin", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
+    s.window = SDL_CreateWindow(s.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
                                 SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE);
     if (!s.window) {
         std::fprintf(stderr, "Flimmerkin: no window: %s\n", SDL_GetError());
@@ -163,6 +167,9 @@ bool openVideo(HostWindow& s) {
         s.xDisplay = info.info.x11.display;
         s.xWindow = info.info.x11.window;
         presentThroughX11(s.presenter, s.xDisplay, s.xWindow);
+        watchXConnection(s.xWindow);
+        // For the window destroyed by another client, which SDL does not tell.
+        SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
     }
 #ifdef __linux__
     // The kernel lets a sleep run over by up to 50 us by default, which a
@@ -254,6 +261,11 @@ EventKind handleEvent(HostWindow& s, Machine& pc, const SDL_Event& e, double now
         default:
             break;
         }
+        return EventKind::Other;
+    case SDL_SYSWMEVENT:
+        // Destroyed by another client: as if closed.
+        if (e.syswm.msg->subsystem == SDL_SYSWM_X11 && windowDestroyedBy(&e.syswm.msg->msg.x11.event))
+            throw ProgramEnd{0};
         return EventKind::Other;
     case SDL_DISPLAYEVENT:
         readRefreshRate(s);
@@ -420,8 +432,10 @@ void wait(HostWindow& s, Machine& pc, double deadlineMs, WakeOn wakeOn) {
     // Not at every pump: the pump after a picture (a moved pointer is one)
     // would let a quick click go before the program saw it.
     releaseLatched(s.clicks, pc);
+    keepWorkOf(&pc);
     for (;;) {
         if (hangUp) throw ProgramEnd{0};
+        endOnXTrouble();
         if (statsAsked) {
             statsAsked = 0;
             printStats(s);
@@ -445,6 +459,13 @@ bool openWindow(HostWindow& w) { return openVideo(w); }
 void closeWindow(HostWindow& w) {
     if (w.statsWanted && w.window) printStats(w);
     closeVideo(w);
+}
+
+bool windowLost(const HostWindow&) { return xTroubled(); }
+
+void setWindowTitle(HostWindow& w, const std::string& title) {
+    w.title = title;
+    if (w.window) SDL_SetWindowTitle(w.window, title.c_str());
 }
 
 void showGraphics(HostWindow& w) {

@@ -5,6 +5,7 @@
 #pragma once
 #include <chrono>
 #include <cstdint>
+#include <string>
 
 #include "hosts/common/input.h"
 #include "hosts/common/placement.h"
@@ -27,6 +28,7 @@ struct HostWindow {
     WindowOptions options;
 
     SDL_Window* window = nullptr;
+    std::string title = "Flimmerkin";
     // On X11: the connection, to sleep on precisely, and the window as the
     // server knows it, to ask its real size; the presenter draws into it.
     int displayFd = -1;
@@ -77,6 +79,11 @@ double windowNowMs(const HostWindow& w);
 // on stderr that says why, when there is none.
 bool openWindow(HostWindow& w);
 void closeWindow(HostWindow& w);
+// The X server refused the window or another client destroyed it: SDL must
+// not be asked to let it go.
+bool windowLost(const HostWindow& w);
+// Now, or when the window opens.
+void setWindowTitle(HostWindow& w, const std::string& title);
 // The window appears with the first picture shown after this, so the
 // adapter probe's brief visit to the graphics mode does not flash it.
 void showGraphics(HostWindow& w);

@@ -12,7 +12,7 @@
 #include <utility>
 #include <vector>
 
-#include "hosts/common/changes.h"
+#include "hosts/common/picture_changes.h"
 #include "hosts/common/cp437.h"
 #include "hosts/common/input.h"
 #include "hosts/common/placement.h"
@@ -45,14 +45,11 @@ void flim_page_screenshot(const uint8_t* rgba, const char* name);
 namespace flim {
 namespace {
 
-// What flim_page_next_event reports, numbered as in app.js.
-enum class PageEvent : int { None = 0, Resize = 1, Move = 2, ButtonDown = 3, ButtonUp = 4, Key = 5, Blur = 6 };
-
 constexpr double kNever = HUGE_VAL;
 
 }  // namespace
 
-struct WebHost::State {
+struct PageState {
     double start = flim_page_now();
     // The stage in device pixels, and the picture laid out on it: none
     // until the page has said how large the stage is.
@@ -88,10 +85,10 @@ constexpr double kFrameMs = 1000.0 / 60;
 // The longest sleep through one timer: an hour.
 constexpr double kLongestSleepMs = 3.6e6;
 
-double elapsed(const WebHost::State& s) { return flim_page_now() - s.start; }
+double elapsed(const PageState& s) { return flim_page_now() - s.start; }
 
 // Shows what changed of the picture, pointer included; false when nothing did.
-bool present(WebHost::State& s, const Machine& pc) {
+bool present(PageState& s, const Machine& pc) {
     composePicture(pc.pagePixels(pc.visiblePage()), pc.pointerVisible(), pc.mouseX(), pc.mouseY(), s.next.data());
     std::vector<ScreenArea> areas;
     if (s.forced)
@@ -115,7 +112,7 @@ bool present(WebHost::State& s, const Machine& pc) {
 
 // Shows the picture when it changed, looking at most once a frame. Returns
 // when a picture may still wait to be shown (kNever: none waits).
-double presentIfDue(WebHost::State& s, const Machine& pc) {
+double presentIfDue(PageState& s, const Machine& pc) {
     if (!s.graphics || s.layout.rect.w <= 0 || s.layout.rect.h <= 0) return kNever;
     uint64_t version = pc.pictureVersion();
     if (!s.forced && version == s.seenVersion) return kNever;
@@ -129,7 +126,7 @@ double presentIfDue(WebHost::State& s, const Machine& pc) {
 }
 
 // x, y in device pixels of the stage.
-void mouseAt(WebHost::State& s, Machine& pc, double x, double y) {
+void mouseAt(PageState& s, Machine& pc, double x, double y) {
     int sx, sy;
     windowToScreen(s.layout.rect, x, y, sx, sy);
     pc.mouseMoved(sx, sy);
@@ -143,7 +140,7 @@ MouseButtonBit buttonOf(double button) {
 }
 
 // The visible page, without the pointer, as the next flimNNNN.png.
-void saveScreenshot(WebHost::State& s, const Machine& pc) {
+void saveScreenshot(PageState& s, const Machine& pc) {
     std::vector<uint32_t> rgba(kPagePixels);
     const uint8_t* page = pc.pagePixels(pc.visiblePage());
     for (int i = 0; i < kPagePixels; ++i) rgba[i] = s.palette[page[i] & 15];
@@ -154,7 +151,7 @@ void saveScreenshot(WebHost::State& s, const Machine& pc) {
 
 // A key of the page: code is KeyboardEvent.code, text what it types (one
 // character, or nothing). True when it is input that ends a wait.
-bool handleKey(WebHost::State& s, Machine& pc, int bits, bool repeat, std::string_view code,
+bool handleKey(PageState& s, Machine& pc, int bits, bool repeat, std::string_view code,
                std::string_view text) {
     KeyDelivery d = deliverKey(pc, pageKey(code, bits, repeat, text));
     if (d.action == HostAction::FullScreen) flim_page_fullscreen();
@@ -164,7 +161,7 @@ bool handleKey(WebHost::State& s, Machine& pc, int bits, bool repeat, std::strin
 
 // Every event that has arrived, into the machine. True when one was a key
 // or a button.
-bool takeEvents(WebHost::State& s, Machine& pc) {
+bool takeEvents(PageState& s, Machine& pc) {
     bool delivered = false;
     double n[4];
     char text[64];
@@ -227,7 +224,7 @@ void giveTurn(double ms, bool onTime) {
 
 }  // namespace
 
-WebHost::WebHost() : s_(std::make_unique<State>()) {
+WebHost::WebHost() : s_(std::make_unique<PageState>()) {
     for (size_t c = 0; c < kPaletteRGB.size(); ++c) {
         const auto& rgb = kPaletteRGB[c];
         s_->palette[c] = 0xFF000000u | uint32_t{rgb[2]} << 16 | uint32_t{rgb[1]} << 8 | rgb[0];
@@ -239,7 +236,7 @@ WebHost::~WebHost() = default;
 double WebHost::nowMs() { return elapsed(*s_); }
 
 void WebHost::waitUntil(Machine& pc, double deadlineMs) {
-    State& s = *s_;
+    PageState& s = *s_;
     releaseLatched(s.clicks, pc);
     for (;;) {
         bool delivered = takeEvents(s, pc);
@@ -253,7 +250,7 @@ void WebHost::waitUntil(Machine& pc, double deadlineMs) {
 }
 
 void WebHost::pollWait(Machine& pc, double dueMs) {
-    State& s = *s_;
+    PageState& s = *s_;
     releaseLatched(s.clicks, pc);
     PollFacts facts;
     facts.nowMs = elapsed(s);
@@ -300,6 +297,6 @@ void WebHost::tone(int hz, double ms) {
     if (ms > 0) flim_page_tone(hz, ms);
 }
 
-void WebHost::bell() { tone(800, 125); }
+void WebHost::bell() { tone(kBellHz, kBellMs); }
 
 }  // namespace flim

@@ -18,6 +18,8 @@
 
 namespace flim {
 
+struct PageState;  // the page's picture, events and timing (web_host.cpp)
+
 class WebHost : public Host {
 public:
     WebHost();
@@ -40,10 +42,8 @@ public:
     void tone(int hz, double ms) override;
     void bell() override;
 
-    struct State;
-
 private:
-    std::unique_ptr<State> s_;
+    std::unique_ptr<PageState> s_;
 };
 
 }  // namespace flim

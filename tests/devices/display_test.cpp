@@ -660,5 +660,32 @@ TEST(RingBell, IsLoggedAsABell) {
     EXPECT_TRUE(rig.pc.toneLog()[0].bell);
 }
 
+// Drawing what is there already is no change the host has to show: a held
+// button repainting its cell lets the host rest.
+TEST(Drawing, WhatIsThereAlreadyLeavesThePictureUnchanged) {
+    Rig rig;
+    enterGraphicsMode(rig.e);
+    fillBox(rig.e, 10, 10, 20, 20, 5);
+    setPixel(rig.e, 30, 30, 7);
+    struct Case {
+        const char* what;
+        std::function<void()> draw;
+        bool changes;
+    } cases[] = {
+        {"the same box", [&] { fillBox(rig.e, 20, 20, 10, 10, 5); }, false},
+        {"a box inside it", [&] { fillBox(rig.e, 12, 12, 14, 14, 5); }, false},
+        {"the same pixel", [&] { setPixel(rig.e, 30, 30, 7); }, false},
+        {"a box over its edge", [&] { fillBox(rig.e, 15, 15, 21, 21, 5); }, true},
+        {"another colour", [&] { fillBox(rig.e, 10, 10, 20, 20, 6); }, true},
+        {"a pixel of another colour", [&] { setPixel(rig.e, 30, 30, 8); }, true},
+    };
+    for (const Case& c : cases) {
+        uint64_t before = rig.pc.pixelsVersion();
+        c.draw();
+        EXPECT_EQ(rig.pc.pixelsVersion() != before, c.changes) << c.what;
+    }
+    EXPECT_EQ(rig.pc.pagePixels(0)[21 * kScreenWidth + 21], 5) << "the box over the edge was not drawn";
+}
+
 }  // namespace
 }  // namespace flim

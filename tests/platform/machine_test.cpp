@@ -7,11 +7,13 @@
 #include <algorithm>
 #include <functional>
 #include <iostream>
+#include <limits>
 #include <string>
 
 #include "platform/errors.h"
 #include "platform/font.h"
 #include "tests/support/pictures.h"
+#include "hosts/script/quiet_host.h"
 #include "tests/support/rig.h"
 
 namespace flim {
@@ -270,6 +272,72 @@ TEST(PictureVersion, GrowsWhenTheShownPictureMayChangeAndNotForHiddenDrawing) {
         s.run();
         EXPECT_EQ(rig.pc.pictureVersion() > before, s.changesPicture) << s.name;
     }
+}
+
+// The rest of a poll looks at the pages alone: the pointer hidden and shown
+// again around drawing is no change of them.
+TEST(PixelsVersion, CountsThePagesAndNotThePointer) {
+    Rig rig;
+    rig.pc.setGraphicsMode();
+    RegisterRecord r;
+    r.ax = 1;
+    rig.pc.interrupt(0x33, r);
+    uint64_t pixels = rig.pc.pixelsVersion(), picture = rig.pc.pictureVersion();
+    r.ax = 2;
+    rig.pc.interrupt(0x33, r);
+    r.ax = 1;
+    rig.pc.interrupt(0x33, r);
+    rig.pc.mouseMoved(5, 5);
+    EXPECT_EQ(rig.pc.pixelsVersion(), pixels);
+    EXPECT_GT(rig.pc.pictureVersion(), picture);
+    rig.pc.drawPixels()[0] = 3;
+    EXPECT_GT(rig.pc.pixelsVersion(), pixels);
+}
+
+// A host that records what the machine tells it of the work.
+struct TitleHost : QuietHost {
+    std::vector<std::string> told;
+    void describeWork(std::string_view name, bool unsaved) override {
+        told.push_back(std::string(name) + (unsaved ? "*" : ""));
+    }
+};
+
+TEST(DescribeWork, TheHostHearsOfChangesOnly) {
+    TitleHost host;
+    Machine pc(host, MachineConfig{});
+    pc.describeWork("", false);
+    pc.describeWork("", true);
+    pc.describeWork("", true);
+    pc.describeWork("WALK.CLI", false);
+    pc.describeWork("WALK.CLI", false);
+    pc.describeWork("WALK.CLI", true);
+    EXPECT_EQ(host.told, (std::vector<std::string>{"*", "WALK.CLI", "WALK.CLI*"}));
+}
+
+TEST(KeepWork, RunsTheProgramsKeeperOnce) {
+    QuietHost host;
+    Machine pc(host, MachineConfig{});
+    pc.keepWork();  // none set: nothing happens
+    int kept = 0;
+    pc.setWorkKeeper([&] { ++kept; });
+    pc.keepWork();
+    pc.keepWork();
+    EXPECT_EQ(kept, 1);
+}
+
+// A program's time to be woken bounds the rest of the polls until one has
+// come back after it; the earliest time asked wins.
+TEST(WakeBy, TheEarliestHoldsUntilAPollPassesIt) {
+    Rig rig("wait 1000000");
+    rig.pc.wakeBy(500);
+    rig.pc.wakeBy(800);
+    EXPECT_EQ(rig.pc.wakeDeadline(), 500);
+    rig.pc.sleepUntil(400);
+    rig.pc.pollPause();
+    EXPECT_EQ(rig.pc.wakeDeadline(), 500) << "forgotten before its time";
+    rig.pc.sleepUntil(600);
+    rig.pc.pollPause();
+    EXPECT_EQ(rig.pc.wakeDeadline(), std::numeric_limits<double>::infinity());
 }
 
 }  // namespace

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "hosts/common/changes.h"
+#include "hosts/common/picture_changes.h"
 #include "pictures/palette.h"
 #include "hosts/common/scaler.h"
 

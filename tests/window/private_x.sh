@@ -14,7 +14,7 @@ trap cleanup EXIT
 
 # Starts the server and exports its DISPLAY; returns 1 when it does not start.
 start_private_x() {
-  Xvfb -displayfd 3 -screen 0 1600x1200x24 -nolisten tcp 3> "$tmp/display" 2> "$tmp/xvfb.log" &
+  Xvfb -displayfd 3 -screen 0 "1600x1200x${FLIM_X_DEPTH:-24}" -nolisten tcp 3> "$tmp/display" 2> "$tmp/xvfb.log" &
   xvfb=$!
   for _ in $(seq 100); do
     [ -s "$tmp/display" ] && break

@@ -11,7 +11,7 @@
 #include <utility>
 #include <vector>
 
-#include "hosts/common/changes.h"
+#include "hosts/common/picture_changes.h"
 #include "hosts/common/placement.h"
 #include "hosts/common/pointer.h"
 #include "hosts/common/scaler.h"

@@ -4,8 +4,10 @@
 // picture must be black.
 //
 //   window_compare SHOT.ppm EXPECTED.ppm [--region X1 Y1 X2 Y2] [--pointer X Y]
-//                  [--pointer-drawn X Y]
+//                  [--pointer-drawn X Y] [--tolerance N]
 //     --region   only these screen pixels (inclusive) are compared
+//     --tolerance  a channel may differ by up to N (a display of fewer bits
+//                a channel cannot show the palette exactly)
 //     --pointer  the window's arrow pointer must have its tip at (X, Y); the
 //                10x16 pixels it covers are left out of the comparison
 //     --pointer-drawn  the expected page gets the hosts' arrow with its tip at
@@ -98,11 +100,15 @@ std::string rgbText(const unsigned char* p) {
     return s.str();
 }
 
-bool isColour(const unsigned char* p, int r, int g, int b) { return p[0] == r && p[1] == g && p[2] == b; }
+int tolerance = 0;
+
+bool near(int a, int b) { return std::abs(a - b) <= tolerance; }
+
+bool isColour(const unsigned char* p, int r, int g, int b) { return near(p[0], r) && near(p[1], g) && near(p[2], b); }
 
 int usage() {
     std::cerr << "usage: window_compare SHOT.ppm EXPECTED.ppm [--region X1 Y1 X2 Y2] [--pointer X Y]\n"
-                 "                      [--pointer-drawn X Y]\n"
+                 "                      [--pointer-drawn X Y] [--tolerance N]\n"
                  "       window_compare --where WIDTH HEIGHT X Y\n";
     return 2;
 }
@@ -127,6 +133,8 @@ int main(int argc, char** argv) {
             x2 = std::atoi(args[i + 3].c_str());
             y2 = std::atoi(args[i + 4].c_str());
             i += 4;
+        } else if (args[i] == "--tolerance" && i + 1 < args.size()) {
+            tolerance = std::atoi(args[++i].c_str());
         } else if ((args[i] == "--pointer" || args[i] == "--pointer-drawn") && i + 2 < args.size()) {
             (args[i] == "--pointer" ? pointer : pointerDrawn) = true;
             px = std::atoi(args[i + 1].c_str());
@@ -185,7 +193,7 @@ int main(int argc, char** argv) {
             if (underPointer(x, y)) continue;
             const unsigned char* seen = shot.at(centreX(r, x), centreY(r, y));
             const unsigned char* want = expected.at(x, y);
-            if (!std::equal(seen, seen + 3, want))
+            if (!std::equal(seen, seen + 3, want, near))
                 report("pixel " + std::to_string(x) + ' ' + std::to_string(y) + ": window " + rgbText(seen) +
                        ", expected " + rgbText(want));
         }

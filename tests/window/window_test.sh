@@ -3,16 +3,23 @@
 # the title, the editor screen with the pointer where the mouse is (also in a
 # window of another shape), typed keys, screenshots with Print Screen and
 # Ctrl+F5, host keys that never reach the program, a click on a strip arrow,
-# full screen and back, a burst of moves and strokes, Ctrl-Q, and closing the
-# window after a store, which keeps RECOVERY.CLI. Each picture is compared with
-# what flimmerk-replay's scripted machine shows for the same input, or with the
-# page the window saved.
+# full screen and back, a burst of moves and strokes, Ctrl-Q, and after a
+# store (the title marks the clip unsaved) every other ending: the window
+# closed, a hang-up, the window destroyed by another client, the connection
+# killed and the X server gone, each of which keeps the clip in RECOVERY.CLI.
+# Each picture is compared with what flimmerk-replay's scripted machine shows
+# for the same input, or with the page the window saved.
 #
 #   window_test.sh FLIMMERK flimmerk-replay window_compare window_close WORKDIR
 #
 # WORKDIR holds flim.GFX. Exit status 77 (skipped) when the X tools are missing.
 set -euo pipefail
 flimmerk=$1 replay=$2 compare=$3 close=$4 workdir=$5
+# FLIM_X_DEPTH=16: a display of 16 bits a pixel, which the window draws
+# through its fallback path, and which shows the palette only to within a
+# step of its 5 or 6 bits a channel.
+tolerance=()
+[ "${FLIM_X_DEPTH:-24}" -eq 24 ] || tolerance=(--tolerance 10)
 
 for tool in Xvfb xdotool xwd xwdtopnm pnmcut pngtopnm ppmhist; do
   if ! command -v "$tool" > /dev/null; then
@@ -78,6 +85,23 @@ wait 300
 shot windowed.ppm
 EOF
 (cd "$tmp/expected" && "$replay" window.replay > /dev/null) || fail "flimmerk-replay could not make the expected pictures"
+# The clip as the runs below leave it: the viewer stored into the first
+# frame, saved here as STORED.CLI, which every recovery copy must equal.
+cat > "$tmp/expected/store.replay" << EOF
+wait 500
+move $pointer_x $pointer_y
+key Shift
+wait 500
+click right 600 40
+wait 300
+key s
+wait 300
+type STORED
+key Enter
+wait 500
+EOF
+(cd "$tmp/expected" && "$replay" store.replay > /dev/null && [ -s STORED.CLI ]) ||
+  fail "flimmerk-replay could not make the stored clip"
 
 # --- a private X server: -displayfd picks a free display and says which ------
 start_private_x || fail "no X server"
@@ -119,7 +143,7 @@ expect_picture() {
   local until=$(($(milliseconds) + seconds * 1000))
   while :; do
     screenshot
-    if "$compare" "$tmp/shot.ppm" "$@" > "$tmp/differences"; then return 0; fi
+    if "$compare" "$tmp/shot.ppm" "$@" "${tolerance[@]}" > "$tmp/differences"; then return 0; fi
     [ "$(milliseconds)" -lt "$until" ] || break
     sleep 0.05
   done
@@ -219,7 +243,12 @@ for i in $(seq 0 59); do
 done
 xdotool "${burst[@]}"
 point_at 300 200
-sleep 0.5
+# The key D asks for a delay once the program has taken every event before
+# it, the strokes' included; Esc takes the question away again.
+xdotool key d
+expect_picture "Frame Delay asking after the burst" 3 "$tmp/expected/typed.ppm" --region 0 0 95 7
+xdotool key Escape
+expect_picture "Frame Delay's question gone" 3 "$tmp/expected/editor.ppm" --region 0 0 200 7
 xdotool key ctrl+F5
 for _ in $(seq 50); do
   [ -s "$tmp/run/flim0003.png" ] && pngtopnm "$tmp/run/flim0003.png" > "$tmp/page.ppm" 2> /dev/null && break
@@ -234,7 +263,7 @@ expect_picture "page after a burst of moves and strokes" 3 "$tmp/page.ppm" --poi
 # Ctrl-Q is Exit to DOS: the program ends at once with status 0.
 xdotool key ctrl+q
 ended_with() {
-  local why=$1
+  local why=$1 expected=${2:-0}
   for _ in $(seq 50); do
     kill -0 "$program" 2> /dev/null || break
     sleep 0.1
@@ -243,7 +272,7 @@ ended_with() {
   local status=0
   wait "$program" || status=$?
   program=
-  [ "$status" -eq 0 ] || fail "FLIMMERK ended with status $status after $why: $(cat "$tmp/run/stderr.txt")"
+  [ "$status" -eq "$expected" ] || fail "FLIMMERK ended with status $status after $why: $(cat "$tmp/run/stderr.txt")"
 }
 ended_with "Ctrl-Q"
 # Nothing of the clip changed: no recovery copy.
@@ -262,7 +291,16 @@ start_and_store() {
   expect_picture "editor screen the $which time" 3 "$tmp/expected/editor.ppm" --pointer $pointer_x $pointer_y
   point_at 600 40
   xdotool click 3
-  sleep 1
+  # The title marks the clip unsaved once the store is done.
+  timeout 5 xdotool search --sync --name '^\*untitled - Flimmerkin$' > /dev/null ||
+    fail "the title does not mark the stored clip unsaved the $which time"
+}
+
+# The clip the run kept must be the stored one.
+kept_the_clip() {
+  [ -f "$tmp/run/RECOVERY.CLI" ] || fail "$1 after a store kept no RECOVERY.CLI"
+  cmp -s "$tmp/run/RECOVERY.CLI" "$tmp/expected/STORED.CLI" || fail "RECOVERY.CLI after $1 is not the stored clip"
+  rm "$tmp/run/RECOVERY.CLI"
 }
 
 # Closing the window ends the program like Exit to DOS; a frame stored
@@ -274,10 +312,34 @@ ended_with "its window was closed"
 [ "$(stat -c %s "$tmp/run/RECOVERY.CLI")" -eq 22007 ] || fail "RECOVERY.CLI is not a whole clip"
 grep -q "kept as RECOVERY.CLI" "$tmp/run/stdout.txt" || fail "the terminal does not say that RECOVERY.CLI was kept"
 
+kept_the_clip "closing the window"
+
 # Closing the terminal it was started from (a hang-up) ends it the same way.
-rm "$tmp/run/RECOVERY.CLI"
 start_and_store third
 kill -HUP "$program"
 ended_with "a hang-up"
-[ -f "$tmp/run/RECOVERY.CLI" ] || fail "a hang-up after a store kept no RECOVERY.CLI"
-echo "window test passed on display $DISPLAY"
+kept_the_clip "a hang-up"
+
+# Another client destroys the window: as if it was closed.
+start_and_store fourth
+xdotool windowclose "$window"
+ended_with "its window was destroyed"
+kept_the_clip "the window destroyed"
+
+# The X server drops the connection (xkill does this): the clip is kept, one
+# line says why the editor ended, and the status is 1.
+start_and_store fifth
+xdotool windowkill "$window"
+ended_with "its connection was killed" 1
+grep -q "kept as RECOVERY.CLI" "$tmp/run/stdout.txt" || fail "the terminal does not say where the clip went"
+kept_the_clip "the connection killed"
+grep -q "connection to the X server was lost" "$tmp/run/stderr.txt" || fail "no line says the connection was lost"
+
+# The X server itself goes: the same. (The last run: no server is left.)
+start_and_store sixth
+kill "$xvfb"
+wait "$xvfb" 2> /dev/null || true
+xvfb=
+ended_with "the X server went" 1
+kept_the_clip "the X server gone"
+echo "window test passed"

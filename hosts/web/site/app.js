@@ -13,7 +13,10 @@ function flimmerkinStart(createFlimmerk) {
   const WORK = '/work';
 
   // Kinds of event, as web_host.cpp numbers them.
+  // The page's events and a key's modifier bits as web_host.cpp and
+  // page_keys.h number them (a native test holds both to these lines).
   const RESIZE = 1, MOVE = 2, BUTTON_DOWN = 3, BUTTON_UP = 4, KEY = 5, BLUR = 6;
+  const SHIFT = 1, CTRL = 2, LEFT_ALT = 4, RIGHT_ALT = 8, ALT_GRAPH = 16, NUM_LOCK = 32;
 
   let module = null;
   let running = false;
@@ -218,11 +221,11 @@ function flimmerkinStart(createFlimmerk) {
     startSound();
     const altGraph = e.getModifierState('AltGraph');
     let bits = 0;
-    if (e.shiftKey) bits |= 1;
-    if (e.ctrlKey && !altGraph) bits |= 2;
-    if (e.altKey && !altGraph) bits |= rightAlt && !leftAlt ? 8 : 4;
-    if (altGraph) bits |= 16;
-    if (e.getModifierState('NumLock')) bits |= 32;
+    if (e.shiftKey) bits |= SHIFT;
+    if (e.ctrlKey && !altGraph) bits |= CTRL;
+    if (e.altKey && !altGraph) bits |= rightAlt && !leftAlt ? RIGHT_ALT : LEFT_ALT;
+    if (altGraph) bits |= ALT_GRAPH;
+    if (e.getModifierState('NumLock')) bits |= NUM_LOCK;
     const typed = [...e.key].length === 1 ? e.key : '';
     push(KEY, [bits, e.repeat ? 1 : 0], e.code + '\n' + typed);
   });
@@ -503,22 +506,22 @@ function flimmerkinStart(createFlimmerk) {
     await openWork();
     running = true;
     stageResized();
-    let status = 1, crash = '';
+    let exitStatus = 1, crash = '';
     try {
-      status = await module.ccall('flim_run', 'number', [], [], { async: true });
+      exitStatus = await module.ccall('flim_run', 'number', [], [], { async: true });
     } catch (err) {
       crash = String(err);
     }
     running = false;
     sleeper = null;
     page.graphics(false);
-    page.ended = { status, crash };
+    page.ended = { status: exitStatus, crash };
     storage.flush();
     // A program that crashed cannot run again in this page.
     if (crash) stopped(`FLIMMERK stopped: ${crash}. Reload the page to start it again; the clips listed beside ` +
                        'it are kept.', false);
-    else if (status === 0) stopped('FLIMMERK has ended.', true);
-    else stopped('FLIMMERK stopped after an error: ' + (consoleText.trim() || 'status ' + status) +
+    else if (exitStatus === 0) stopped('FLIMMERK has ended.', true);
+    else stopped('FLIMMERK stopped after an error: ' + (consoleText.trim() || 'status ' + exitStatus) +
                  ' Start it again, or reload the page.', true);
     await storage.saved();
   }

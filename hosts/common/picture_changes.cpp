@@ -1,4 +1,4 @@
-#include "hosts/common/changes.h"
+#include "hosts/common/picture_changes.h"
 
 #include <algorithm>
 #include <cstring>

@@ -2,7 +2,7 @@
 // of the visible page with the pointer drawn over it (only the rows under
 // the pointer are copies), the box the pointer covers, and the tiles in
 // which two pages differ, merged into rectangles. Used by the window's
-// presenter; no SDL.
+// presenter and its scaler, and by the page; no SDL.
 #pragma once
 #include <array>
 #include <cstdint>

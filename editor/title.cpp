@@ -1,0 +1,9 @@
+#include "editor/title.h"
+
+#include "editor/recovery.h"
+
+namespace flim {
+
+void describeClip(Editor& e) { e.pc.describeWork(e.store.filedName, clipUnfiled(e)); }
+
+}  // namespace flim

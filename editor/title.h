@@ -1,0 +1,11 @@
+// What the window's title says of the clip: the file it was last loaded from
+// or saved to, and whether the strip's frames differ from it. Called by the
+// command loop after each pass; the machine tells the host of changes only.
+#pragma once
+#include "clips/store.h"
+
+namespace flim {
+
+void describeClip(Editor& e);
+
+}  // namespace flim
