@@ -7,9 +7,11 @@
 // brought in.
 'use strict';
 
-// Whether a file is a picture for import rather than a clip: by its first
-// bytes, or by its name when they are neither.
+// Whether a file is a picture for import rather than a clip: never one
+// named as a clip; otherwise by its first bytes, or by its name when they
+// are neither.
 function flimmerkinPictureKind(head, fileName) {
+  if (/\.cli$/i.test(fileName)) return null;
   const starts = (text) => [...text].every((c, i) => head[i] === (typeof c === 'number' ? c : c.charCodeAt(0)));
   if (head.length >= 8 && starts([0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'])) return 'png';
   if (head.length >= 6 && (starts('GIF87a') || starts('GIF89a'))) return 'gif';
