@@ -2,6 +2,7 @@
 
 #include <png.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <stdexcept>
 
@@ -22,13 +23,16 @@ void noWarning(png_structp, png_const_charp) {}
 
 // libpng reports failures by a long jump; only plain data lives between
 // here and the jump, and the caller turns the outcome into an exception.
-bool encode(std::vector<uint8_t>& out, const std::vector<png_bytep>& rows, int width, int height) {
+// Rows are packed (two pixels a byte, the left one in the high nibble) one
+// at a time, so a large picture needs no second copy.
+bool encode(std::vector<uint8_t>& out, const uint8_t* pixels, int width, int height) {
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, jumpBack, noWarning);
     png_infop info = png ? png_create_info_struct(png) : nullptr;
     if (!info) {
         png_destroy_write_struct(&png, nullptr);
         return false;
     }
+    std::vector<uint8_t> row((static_cast<size_t>(width) + 1) / 2);
     if (setjmp(png_jmpbuf(png))) {
         png_destroy_write_struct(&png, &info);
         return false;
@@ -41,8 +45,14 @@ bool encode(std::vector<uint8_t>& out, const std::vector<png_bytep>& rows, int w
     png_set_PLTE(png, info, palette, 16);
     // Indexed pictures compress best unfiltered.
     png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
-    png_set_rows(png, info, const_cast<png_bytepp>(rows.data()));
-    png_write_png(png, info, PNG_TRANSFORM_IDENTITY, nullptr);
+    png_write_info(png, info);
+    for (int y = 0; y < height; ++y) {
+        std::fill(row.begin(), row.end(), 0);
+        const uint8_t* in = pixels + static_cast<size_t>(y) * static_cast<size_t>(width);
+        for (int x = 0; x < width; ++x) row[static_cast<size_t>(x / 2)] |= static_cast<uint8_t>((in[x] & 15) << (x % 2 ? 0 : 4));
+        png_write_row(png, row.data());
+    }
+    png_write_end(png, info);
     png_destroy_write_struct(&png, &info);
     return true;
 }
@@ -57,18 +67,8 @@ bool save(const std::string& path, const std::vector<uint8_t>& bytes) {
 }  // namespace
 
 std::vector<uint8_t> indexedPng(const uint8_t* pixels, int width, int height) {
-    // Two pixels a byte, the left one in the high nibble.
-    const size_t rowBytes = (static_cast<size_t>(width) + 1) / 2;
-    std::vector<uint8_t> packed(rowBytes * static_cast<size_t>(height), 0);
-    std::vector<png_bytep> rows(static_cast<size_t>(height));
-    for (int y = 0; y < height; ++y) {
-        uint8_t* row = packed.data() + rowBytes * static_cast<size_t>(y);
-        rows[static_cast<size_t>(y)] = row;
-        const uint8_t* in = pixels + static_cast<size_t>(y) * static_cast<size_t>(width);
-        for (int x = 0; x < width; ++x) row[x / 2] |= static_cast<uint8_t>((in[x] & 15) << (x % 2 ? 0 : 4));
-    }
     std::vector<uint8_t> out;
-    if (!encode(out, rows, width, height)) throw std::runtime_error("libpng could not encode the picture");
+    if (!encode(out, pixels, width, height)) throw std::runtime_error("libpng could not encode the picture");
     return out;
 }
 

@@ -122,11 +122,12 @@ int runGif(const ClipOptions& o, std::ostream& out, std::ostream& err) {
 
 int runSheet(const ClipOptions& o, std::ostream& out) {
     std::vector<LoadedClip> clips = loadClips(o.inputs);
-    std::vector<IndexedImage> pictures = picturesOf(framesOf(clips), o.scale);
-    const int count = static_cast<int>(pictures.size());
+    const int count = static_cast<int>(clips.size()) * kFramesPerClip;
     SheetLayout layout{o.columns > 0 ? std::min(o.columns, count) : count, count, kViewerWidth * o.scale,
                        kViewerHeight * o.scale, o.padding, o.border};
-    IndexedImage sheet = sheetOf(pictures, layout);
+    // Drawn straight from the frames: a sheet of 64 clips at --scale 16 is
+    // 300 MB, and a picture of each frame beside it would double that.
+    IndexedImage sheet = sheetOf(framesOf(clips), o.scale, layout);
     std::vector<ClipOutput> outputs = {{o.output, indexedPng(sheet)}};
     if (!o.data.empty()) {
         std::string text = sheetData(o, clips, layout).dump(2) + "\n";
