@@ -32,23 +32,29 @@ void fillRightSwatch(Editor& e, int colour) {
     fillBox(e, kRightSwatch.x1, kRightSwatch.y1, kRightSwatch.x2, kRightSwatch.y2, colour);
 }
 
-void leftButtonHandler(Editor& e) {
-    float x = e.v.pointerX, y = e.v.pointerY;
-    if (inGrid(x, y))
-        paintCell(e, e.v.leftColor);
-    else if (inPalette(x, y))
-        takePaletteColour(e, e.v.leftColor, fillLeftSwatch);
+PressTarget pressTarget(float x, float y, MouseButtonBit button) {
+    if (inGrid(x, y)) return PressTarget::Grid;
+    if (inPalette(x, y)) return PressTarget::Palette;
+    if (button == MouseButtonBit::Right && inStoreArea(x, y)) return PressTarget::Store;
+    return PressTarget::Nothing;
 }
 
-void rightButtonHandler(Editor& e) {
-    float x = e.v.pointerX, y = e.v.pointerY;
-    if (inGrid(x, y))
-        paintCell(e, e.v.rightColor);
-    else if (inPalette(x, y))
-        takePaletteColour(e, e.v.rightColor, fillRightSwatch);
-    else if (inStoreArea(x, y))
-        storeToFrame(e);
+namespace {
+
+// One button's press where the pointer is, with that button's colour and swatch.
+void followPress(Editor& e, MouseButtonBit button, float& colour, void (*fillSwatch)(Editor&, int)) {
+    switch (pressTarget(e.v.pointerX, e.v.pointerY, button)) {
+    case PressTarget::Grid: paintCell(e, colour); break;
+    case PressTarget::Palette: takePaletteColour(e, colour, fillSwatch); break;
+    case PressTarget::Store: storeToFrame(e); break;
+    case PressTarget::Nothing: break;
+    }
 }
+
+}  // namespace
+
+void leftButtonHandler(Editor& e) { followPress(e, MouseButtonBit::Left, e.v.leftColor, fillLeftSwatch); }
+void rightButtonHandler(Editor& e) { followPress(e, MouseButtonBit::Right, e.v.rightColor, fillRightSwatch); }
 
 void storeToFrame(Editor& e) {
     const int k = stripBandAt(e.v.pointerY);

@@ -1,7 +1,5 @@
 #include "editor/loop.h"
 
-#include <cmath>
-
 #include "clips/files.h"
 #include "clips/playback.h"
 #include "clips/strip.h"
@@ -31,8 +29,6 @@ constexpr CommandCell kCommands[] = {
 };
 
 enum class KeyPass : uint8_t { Unkeyed, Keyed };
-
-int floorOf(float v) { return static_cast<int>(std::floor(v)); }
 
 void runCommand(Editor& e, Command command) {
     switch (command) {
@@ -103,15 +99,15 @@ std::optional<Command> selectCommand(float pointerX, float pointerY, const std::
     const std::string upper = upperCaseLetters(key);
     for (const CommandCell& c : kCommands)
         if (upper.size() == 1 && upper[0] == c.key) return c.command;
-    const int column = floorOf((pointerX - 61) / 116), row = floorOf((pointerY - 314) / 18);
+    const int column = commandColumnAt(pointerX), row = commandRowAt(pointerY);
     for (const CommandCell& c : kCommands)
         if (c.column == column && c.row == row) return c.command;
     return std::nullopt;
 }
 
 StripArrow stripArrowAt(float x, float y) {
-    if (x > 568 && x < 604 && y > 288 && y < 314) return StripArrow::Up;
-    if (x > 604 && x <= 639 && y > 288 && y < 314) return StripArrow::Down;
+    if (onUpArrow(x, y)) return StripArrow::Up;
+    if (onDownArrow(x, y)) return StripArrow::Down;
     return StripArrow::None;
 }
 

@@ -5,6 +5,7 @@
 #include <span>
 
 #include "devices/mouse.h"
+#include "editing/paint.h"
 #include "screen/geometry.h"
 
 namespace flim {
@@ -19,15 +20,20 @@ constexpr float SharedVars::*kWatchedVars[] = {
     &SharedVars::stripOffset, &SharedVars::activePage, &SharedVars::visiblePage,
 };
 constexpr size_t kVarBytes = sizeof kWatchedVars / sizeof kWatchedVars[0] * sizeof(float);
-constexpr size_t kRegionCount = 2 + 1 + kClipSlots + 1;
+constexpr size_t kRegionCount = 1 + 1 + kClipSlots + 1;
 
 // The watched bytes of the editor as the history sees them, in one order:
-// page 0, page 1, the copy buffer, slots 0 to 5, the variables.
+// page 0, the copy buffer, slots 0 to 5, the variables. Page 1 is left out:
+// it is the working copy of message boxes, the entry field, playback and the
+// strip, each of which writes it (most by copying page 0 into it) before
+// reading or showing any of it, and ends with page 0 both drawn on and
+// shown. What page 1 holds between commands is never seen, so it is no part
+// of a step, and an undo leaves it as it is.
 class Watched {
 public:
     explicit Watched(Editor& e) {
         size_t n = 0;
-        for (int page = 0; page < 2; ++page) regions_[n++] = {e.pc.pagePixels(page), static_cast<size_t>(kPagePixels)};
+        regions_[n++] = {e.pc.pagePixels(0), static_cast<size_t>(kPagePixels)};
         regions_[n++] = e.store.copyBuffer.bytes;
         for (auto& slot : e.store.slots) regions_[n++] = slot.bytes;
         uint8_t* at = vars_.data();
@@ -48,29 +54,24 @@ private:
 
 // The coordinate readout under the grid ("X: 47 Y: 46 ", six columns from
 // each label) shows the pointer, not the picture: it is left out of the
-// history, on both pages, so an undo never shows an old position.
+// history, so an undo never shows an old position.
 constexpr int kReadoutX = 8 * (kReadoutXColumn - 1), kReadoutWidth = 8 * (kReadoutYColumn + 6 - kReadoutXColumn);
 constexpr int kReadoutY = 8 * (kReadoutRow - 1), kReadoutHeight = 8;
 
 void readoutIntoCheckpoint(Editor& e) {
-    for (int page = 0; page < 2; ++page)
-        for (int y = kReadoutY; y < kReadoutY + kReadoutHeight; ++y) {
-            const size_t inPage = static_cast<size_t>(y) * kScreenWidth + kReadoutX;
-            std::memcpy(e.history.checkpoint.data() + static_cast<size_t>(page) * kPagePixels + inPage,
-                        e.pc.pagePixels(page) + inPage, kReadoutWidth);
-        }
+    for (int y = kReadoutY; y < kReadoutY + kReadoutHeight; ++y) {
+        const size_t inPage = static_cast<size_t>(y) * kScreenWidth + kReadoutX;
+        std::memcpy(e.history.checkpoint.data() + inPage, e.pc.pagePixels(0) + inPage, kReadoutWidth);
+    }
 }
 
-// The editor takes the history's checkpoint as its state; a page is written
-// only where it differs, so an unchanged picture is not shown again.
+// The editor takes the history's checkpoint as its state; page 0 is
+// written only when it differs, so an unchanged picture is not shown again.
 void putCheckpointBack(Editor& e) {
     readoutIntoCheckpoint(e);
     const uint8_t* at = e.history.checkpoint.data();
-    for (int page = 0; page < 2; ++page) {
-        if (std::memcmp(e.pc.pagePixels(page), at, kPagePixels) != 0)
-            std::memcpy(e.pc.restorePixels(page), at, kPagePixels);
-        at += kPagePixels;
-    }
+    if (std::memcmp(e.pc.pagePixels(0), at, kPagePixels) != 0) std::memcpy(e.pc.restorePixels(0), at, kPagePixels);
+    at += kPagePixels;
     auto takeBack = [&at](std::vector<uint8_t>& bytes) {
         std::memcpy(bytes.data(), at, bytes.size());
         at += bytes.size();
@@ -86,10 +87,6 @@ void putCheckpointBack(Editor& e) {
 void startIfNew(Editor& e) {
     if (historyStarted(e.history)) return;
     startHistory(e.history, Watched(e));
-    // Page 1 is never shown between commands: a command that only drew
-    // there (a message box) is no step.
-    e.history.quietBegin = kPagePixels;
-    e.history.quietEnd = 2 * kPagePixels;
 }
 
 void beginWatchedStep(Editor& e) {
@@ -110,8 +107,8 @@ void endPress(Editor& e) {
 }  // namespace
 
 bool handlersAct(float x, float y, bool leftDown, bool rightDown) {
-    if (!leftDown && !rightDown) return false;
-    return inGrid(x, y) || inPalette(x, y) || (rightDown && inStoreArea(x, y));
+    return (leftDown && pressTarget(x, y, MouseButtonBit::Left) != PressTarget::Nothing) ||
+           (rightDown && pressTarget(x, y, MouseButtonBit::Right) != PressTarget::Nothing);
 }
 
 void pollBetweenCommands(Editor& e) {

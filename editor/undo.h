@@ -1,9 +1,9 @@
 // Undo and redo of the editor, the host keys Ctrl+Z and Ctrl+Y (Ctrl+Shift+Z).
-// The history watches everything the editor shows and holds: both display
-// pages, the clip slots, the copy buffer and the shared variables of the
-// picture (not the pointer and buttons of the last poll, nor the readout of
-// the pointer's cell). The command loop
-// calls it at three points; the program's own procedures know nothing of it.
+// The history watches everything the editor shows and holds: the display
+// page shown between commands (page 0), the clip slots, the copy buffer and
+// the shared variables of the picture (not the pointer and buttons of the
+// last poll, nor the readout of the pointer's cell). The command loop calls
+// it at three points; the program's own procedures know nothing of it.
 //
 // A step is one press of the buttons that painted, took a palette colour or
 // stored the viewer (from the pass that sees a button down to the pass that

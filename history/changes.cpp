@@ -66,11 +66,6 @@ void swapAcross(Change& c, std::vector<uint8_t>& checkpoint) {
     }
 }
 
-bool changesVisibly(const History& h, const Change& c) {
-    return std::any_of(c.runs.begin(), c.runs.end(),
-                       [&h](const ByteRun& r) { return r.at < h.quietBegin || r.at + r.length > h.quietEnd; });
-}
-
 size_t bytesOf(const Change& c) {
     return sizeof(Change) + c.runs.capacity() * sizeof(ByteRun) + c.bytes.capacity();
 }
@@ -116,7 +111,7 @@ bool endStep(History& h, Regions live, StepEnd end) {
     h.stepOpen = false;
     Change step;
     if (end == StepEnd::Record) step = takeDifference(h.checkpoint, live, ChangeKind::Step);
-    if (!changesVisibly(h, step)) {
+    if (step.runs.empty()) {
         // Back to the checkpoint the chain continues from; what changed stays
         // in the live bytes as drift.
         swapAcross(step, h.checkpoint);

@@ -37,9 +37,6 @@ struct History {
     Change pending;                   // drift taken out when a step began
     bool stepOpen = false;
     size_t budget = kHistoryBudget;
-    // Bytes whose change alone makes no step (a page nobody sees): they
-    // come and go with the steps around them.
-    size_t quietBegin = 0, quietEnd = 0;
 };
 
 // The live bytes, in the same order and sizes every time.
@@ -52,8 +49,7 @@ bool historyStarted(const History& h);
 // A step begins: what drifted since the checkpoint is set aside and the
 // checkpoint moves to now.
 void beginStep(History& h, Regions live);
-// The step ends. When it changed something (outside the quiet bytes), the
-// redo steps are dropped and
+// The step ends. When it changed something, the redo steps are dropped and
 // the drift and the step join the chain (the oldest steps go while over the
 // budget); otherwise the checkpoint goes back to where it was before
 // beginStep, and the redo steps stay. True when a step was recorded.

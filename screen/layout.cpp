@@ -56,10 +56,10 @@ void drawEditorScreen(Devices& d) {
     setTextCursor(d, kReadoutRow, kReadoutYColumn);
     printText(d, "Y: 0");
 
-    drawPanel(d, 569, 289, 603, 313, 4);
-    drawPanel(d, 604, 289, 639, 313, 4);
-    drawLabel(d, 583, 298, "\x18");
-    drawLabel(d, 617, 298, "\x19");
+    drawPanel(d, kUpArrow.x1, kUpArrow.y1, kUpArrow.x2, kUpArrow.y2, kArrowBevel);
+    drawPanel(d, kDownArrow.x1, kDownArrow.y1, kDownArrow.x2, kDownArrow.y2, kArrowBevel);
+    drawLabel(d, kUpArrowLabelX, kArrowLabelY, "\x18");
+    drawLabel(d, kDownArrowLabelX, kArrowLabelY, "\x19");
 
     drawBox(d, 569, 18, 639, 288, 8);
     fillBox(d, 570, 19, 638, 287, 15);
@@ -92,9 +92,10 @@ void drawEditorScreen(Devices& d) {
     }
 
     drawPanel(d, 61, 18, 459, 313, 4);
-    for (int i = 0; i <= 48; ++i) {
-        drawLine(d, 68 + 8 * i, 25, 68 + 8 * i, 306, 8);
-        drawLine(d, 68, 25 + 6 * i, 452, 25 + 6 * i, 8);
+    for (int i = 0; i < kGridLines; ++i) {
+        const int x = kGridLineX + kGridPitchX * i, y = kGridLineY + kGridPitchY * i;
+        drawLine(d, x, kGridLineY, x, kGridBottom, 8);
+        drawLine(d, kGridLineX, y, kGridRightLine, y, 8);
     }
 
     drawPanel(d, 0, 18, 60, 349, 4);
@@ -103,8 +104,11 @@ void drawEditorScreen(Devices& d) {
         fillBox(d, 9, 27 + 20 * i, 51, 41 + 20 * i, i);
     }
 
-    for (int i = 0; i < 4; ++i)
-        for (int j = 0; j < 2; ++j) drawPanel(d, 61 + 116 * i, 314 + 18 * j, 177 + 116 * i, 332 + 18 * j, 3);
+    for (int column = 0; column < kCommandColumns; ++column)
+        for (int row = 0; row < kCommandRows; ++row) {
+            const Box b = commandPanel(column, row);
+            drawPanel(d, b.x1, b.y1, b.x2, b.y2, kCommandBevel);
+        }
     for (const Caption& c : kCaptions) drawLabel(d, c.x, c.y, c.text);
 
     loadLogo("flim", logo);

@@ -73,37 +73,45 @@ const GridHit kGridHits[] = {
     {"panel left of the grid", 66, 100, -1, -1},
 };
 
-TEST(LeftButton, PaintsTheCellUnderThePointerAndItsViewerPixel) {
+// The two buttons, each with its handler, its colour and its swatch; the
+// other button's colour must stay as start-up left it.
+struct Hand {
+    const char* name;
+    bool left;
+    void (*handler)(Editor&);
+    float SharedVars::*colour;
+    float SharedVars::*other;
+    Box swatch;
+};
+void PrintTo(const Hand& h, std::ostream* out) { *out << h.name; }
+
+const Hand kHands[] = {
+    {"Left", true, leftButtonHandler, &SharedVars::leftColor, &SharedVars::rightColor, {461, 51, 499, 79}},
+    {"Right", false, rightButtonHandler, &SharedVars::rightColor, &SharedVars::leftColor, {506, 51, 545, 79}},
+};
+
+class EachButton : public ::testing::TestWithParam<Hand> {};
+INSTANTIATE_TEST_SUITE_P(Buttons, EachButton, ::testing::ValuesIn(kHands),
+                         [](const ::testing::TestParamInfo<Hand>& row) { return std::string(row.param.name); });
+
+TEST_P(EachButton, PaintsTheCellUnderThePointerAndItsViewerPixelInItsColour) {
+    const Hand& h = GetParam();
     for (const GridHit& hit : kGridHits) {
         SCOPED_TRACE(hit.name);
         Editing ed;
-        ed.e().v.leftColor = 12;
+        ed.e().v.*h.colour = 12;
+        const float other = ed.e().v.*h.other;
         Page want = ed.page(0);
         if (hit.column >= 0) {
             fillRect(want, 69 + 8 * hit.column, 26 + 6 * hit.row, 75 + 8 * hit.column, 30 + 6 * hit.row, 12);
             want[(182 + hit.row) * kScreenWidth + 480 + hit.column] = 12;
         }
-        ed.pointer(hit.x, hit.y, true, false);
-        leftButtonHandler(ed.e());
+        ed.pointer(hit.x, hit.y, h.left, !h.left);
+        h.handler(ed.e());
         EXPECT_TRUE(samePage(ed.page(0), want));
         EXPECT_EQ(ed.rig.pc.pointerLevel(), 0);
-        EXPECT_EQ(ed.e().v.leftColor, 12);
-    }
-}
-
-TEST(RightButton, PaintsTheSameCellsInTheRightColour) {
-    for (const GridHit& hit : kGridHits) {
-        SCOPED_TRACE(hit.name);
-        Editing ed;
-        ed.e().v.rightColor = 5;
-        Page want = ed.page(0);
-        if (hit.column >= 0) {
-            fillRect(want, 69 + 8 * hit.column, 26 + 6 * hit.row, 75 + 8 * hit.column, 30 + 6 * hit.row, 5);
-            want[(182 + hit.row) * kScreenWidth + 480 + hit.column] = 5;
-        }
-        ed.pointer(hit.x, hit.y, false, true);
-        rightButtonHandler(ed.e());
-        EXPECT_TRUE(samePage(ed.page(0), want));
+        EXPECT_EQ(ed.e().v.*h.colour, 12);
+        EXPECT_EQ(ed.e().v.*h.other, other);
     }
 }
 
@@ -174,33 +182,22 @@ const PaletteHit kPaletteHits[] = {
     {"bottom edge y 342", 30, 342, -1},
 };
 
-TEST(Palette, LeftButtonTakesThePixelUnderThePointerIntoTheLeftSwatch) {
+TEST_P(EachButton, TakesThePalettePixelUnderThePointerIntoItsSwatch) {
+    const Hand& h = GetParam();
     for (const PaletteHit& hit : kPaletteHits) {
         SCOPED_TRACE(hit.name);
         Editing ed;
+        // Neither 0 nor 7, so that no pick passes for no change.
+        ed.e().v.*h.colour = 4;
+        const float other = ed.e().v.*h.other;
         Page want = ed.page(0);
-        if (hit.colour >= 0) fillRect(want, 461, 51, 499, 79, hit.colour);
-        ed.pointer(hit.x, hit.y, true, false);
-        leftButtonHandler(ed.e());
-        EXPECT_EQ(ed.e().v.leftColor, hit.colour >= 0 ? hit.colour : 1);
-        EXPECT_EQ(ed.e().v.rightColor, 0);
+        if (hit.colour >= 0) fillRect(want, h.swatch.x1, h.swatch.y1, h.swatch.x2, h.swatch.y2, hit.colour);
+        ed.pointer(hit.x, hit.y, h.left, !h.left);
+        h.handler(ed.e());
+        EXPECT_EQ(ed.e().v.*h.colour, hit.colour >= 0 ? hit.colour : 4);
+        EXPECT_EQ(ed.e().v.*h.other, other);
         EXPECT_TRUE(samePage(ed.page(0), want));
         EXPECT_EQ(ed.rig.pc.pointerLevel(), 0);
-    }
-}
-
-TEST(Palette, RightButtonTakesThePixelIntoTheRightSwatch) {
-    for (const PaletteHit& hit : kPaletteHits) {
-        SCOPED_TRACE(hit.name);
-        Editing ed;
-        ed.e().v.rightColor = 4;
-        Page want = ed.page(0);
-        if (hit.colour >= 0) fillRect(want, 506, 51, 545, 79, hit.colour);
-        ed.pointer(hit.x, hit.y, false, true);
-        rightButtonHandler(ed.e());
-        EXPECT_EQ(ed.e().v.rightColor, hit.colour >= 0 ? hit.colour : 4);
-        EXPECT_EQ(ed.e().v.leftColor, 1);
-        EXPECT_TRUE(samePage(ed.page(0), want));
     }
 }
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "editing/pickup.h"
+#include "screen/geometry.h"
 #include "tests/support/pictures.h"
 #include "tests/support/rig.h"
 
@@ -53,33 +54,41 @@ const Pick kPicks[] = {
     {"command panel", 100, 320, false},
 };
 
-TEST(PickUp, LeftClickTakesThePixelUnderThePointerIntoTheLeftColour) {
+// The two buttons, each with its colour and its swatch; the other button's
+// colour must stay as start-up left it.
+struct Hand {
+    const char* name;
+    const char* button;
+    float SharedVars::*colour;
+    float SharedVars::*other;
+    Box swatch;
+};
+void PrintTo(const Hand& h, std::ostream* out) { *out << h.name; }
+
+const Hand kHands[] = {
+    {"Left", "left", &SharedVars::leftColor, &SharedVars::rightColor, {461, 51, 499, 79}},
+    {"Right", "right", &SharedVars::rightColor, &SharedVars::leftColor, {506, 51, 545, 79}},
+};
+
+class PickUpWithEachButton : public ::testing::TestWithParam<Hand> {};
+INSTANTIATE_TEST_SUITE_P(Buttons, PickUpWithEachButton, ::testing::ValuesIn(kHands),
+                         [](const ::testing::TestParamInfo<Hand>& row) { return std::string(row.param.name); });
+
+TEST_P(PickUpWithEachButton, ClickTakesThePixelUnderThePointerIntoItsColour) {
+    const Hand& h = GetParam();
     for (const Pick& p : kPicks) {
         SCOPED_TRACE(p.name);
-        Editing ed("wait 50\n" + click("left", p.x, p.y) + "wait 50\n");
+        Editing ed("wait 50\n" + click(h.button, p.x, p.y) + "wait 50\n");
         ed.set(p.x, p.y, 13);
+        const float before = ed.e().v.*h.colour, other = ed.e().v.*h.other;
         Page want = ed.page(0);
-        if (p.picks) fillRect(want, 461, 51, 499, 79, 13);
+        if (p.picks) fillRect(want, h.swatch.x1, h.swatch.y1, h.swatch.x2, h.swatch.y2, 13);
         pickUp(ed.e());
-        EXPECT_EQ(ed.e().v.leftColor, p.picks ? 13 : 1);
-        EXPECT_EQ(ed.e().v.rightColor, 0);
+        EXPECT_EQ(ed.e().v.*h.colour, p.picks ? 13 : before);
+        EXPECT_EQ(ed.e().v.*h.other, other);
         EXPECT_TRUE(samePage(ed.page(0), want));
         EXPECT_EQ(ed.rig.pc.pointerLevel(), 0);
         EXPECT_GE(ed.rig.pc.nowMs(), 50) << "it waited for the click";
-    }
-}
-
-TEST(PickUp, RightClickTakesThePixelIntoTheRightColour) {
-    for (const Pick& p : kPicks) {
-        SCOPED_TRACE(p.name);
-        Editing ed("wait 50\n" + click("right", p.x, p.y) + "wait 50\n");
-        ed.set(p.x, p.y, 14);
-        Page want = ed.page(0);
-        if (p.picks) fillRect(want, 506, 51, 545, 79, 14);
-        pickUp(ed.e());
-        EXPECT_EQ(ed.e().v.rightColor, p.picks ? 14 : 0);
-        EXPECT_EQ(ed.e().v.leftColor, 1);
-        EXPECT_TRUE(samePage(ed.page(0), want));
     }
 }
 

@@ -1,13 +1,17 @@
 // Undo and redo in the whole editor, and the recovery copy at its ending.
 // The script host stands in for a host with the history keys: a script line
 // "undo" or "redo" presses Ctrl+Z or Ctrl+Y at that moment, "snap NAME"
-// keeps everything undo promises to restore (both pages, the clip store, the
-// shared variables), "close" closes the window and "fail" makes the machine
-// fail as a fatal error would.
+// keeps everything undo promises to restore (the page shown between
+// commands, the clip store, the shared variables), "scribble" fills the
+// other page with noise, "close" closes the window and "fail" makes the
+// machine fail as a fatal error would.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <filesystem>
+#include <functional>
 #include <map>
+#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -15,6 +19,7 @@
 #include "editor/flimmerk.h"
 #include "editor/recovery.h"
 #include "editor/undo.h"
+#include "formats/clip.h"
 #include "platform/errors.h"
 #include "tests/support/pictures.h"
 #include "tests/support/rig.h"
@@ -23,7 +28,7 @@ namespace flim {
 namespace {
 
 struct Snapshot {
-    test::Page page0, page1;
+    test::Page page0;
     std::vector<uint8_t> copyBuffer;
     std::vector<std::vector<uint8_t>> slots;
     std::vector<std::pair<std::string, double>> vars;
@@ -42,7 +47,6 @@ std::vector<std::pair<std::string, double>> pictureVars(const Editor& e) {
 
 ::testing::AssertionResult same(const Snapshot& seen, const Snapshot& want) {
     if (auto r = test::samePage(seen.page0, want.page0); !r) return r << " (page 0)";
-    if (auto r = test::samePage(seen.page1, want.page1); !r) return r << " (page 1)";
     if (seen.copyBuffer != want.copyBuffer) return ::testing::AssertionFailure() << "the copy buffer differs";
     for (size_t s = 0; s < seen.slots.size(); ++s)
         if (seen.slots[s] != want.slots[s]) return ::testing::AssertionFailure() << "clip slot " << s << " differs";
@@ -53,7 +57,7 @@ std::vector<std::pair<std::string, double>> pictureVars(const Editor& e) {
     return ::testing::AssertionSuccess();
 }
 
-enum class Mark : uint8_t { Undo, Redo, Snap, Close, Fail };
+enum class Mark : uint8_t { Undo, Redo, Snap, Scribble, Close, Fail };
 struct Marker {
     double at;
     Mark mark;
@@ -70,7 +74,8 @@ std::string takeMarkers(const std::string& source, std::vector<std::pair<int, Ma
         std::string word, name;
         words >> word >> name;
         const std::map<std::string, Mark> marks = {
-            {"undo", Mark::Undo}, {"redo", Mark::Redo}, {"snap", Mark::Snap}, {"close", Mark::Close}, {"fail", Mark::Fail}};
+            {"undo", Mark::Undo},   {"redo", Mark::Redo},  {"snap", Mark::Snap},
+            {"scribble", Mark::Scribble}, {"close", Mark::Close}, {"fail", Mark::Fail}};
         if (auto m = marks.find(word); m != marks.end()) {
             found.push_back({number, {0, m->second, name}});
             line = "expect running";
@@ -100,8 +105,18 @@ public:
         : ScriptHost(std::move(m.script), {}, console, errors), markers_(std::move(m.markers)) {}
     Editor* editor = nullptr;
     std::map<std::string, Snapshot> snaps;
+    // With keepShown, every new picture a window would show at a wait.
+    bool keepShown = false;
+    std::vector<size_t> shown;
+    // Scribbles made while a command had either page switched to page 1.
+    int scribblesInsideCommands = 0;
 
     void waitUntil(Machine& pc, double deadlineMs) override {
+        if (keepShown && pc.pictureVersion() != shownVersion_) {
+            shownVersion_ = pc.pictureVersion();
+            const uint8_t* page = pc.pagePixels(pc.visiblePage());
+            shown.push_back(std::hash<std::string_view>{}({reinterpret_cast<const char*>(page), static_cast<size_t>(kPagePixels)}));
+        }
         if (next_ < markers_.size() && markers_[next_].at <= deadlineMs) {
             const Marker& m = markers_[next_];
             ScriptHost::waitUntil(pc, m.at);
@@ -122,13 +137,17 @@ private:
             Snapshot& s = snaps[m.name];
             // The readout under the grid shows the pointer, which undo leaves where it is.
             s.page0 = test::pageOf(pc, 0);
-            s.page1 = test::pageOf(pc, 1);
             test::fillRect(s.page0, 464, 304, 567, 311, 0);
-            test::fillRect(s.page1, 464, 304, 567, 311, 0);
             s.copyBuffer = editor->store.copyBuffer.bytes;
             s.slots.clear();
             for (auto& slot : editor->store.slots) s.slots.push_back(slot.bytes);
             s.vars = pictureVars(*editor);
+            break;
+        }
+        case Mark::Scribble: {
+            if (pc.activePage() != 0 || pc.visiblePage() != 0) ++scribblesInsideCommands;
+            uint8_t* page = pc.restorePixels(1);
+            for (size_t i = 0; i < static_cast<size_t>(kPagePixels); ++i) page[i] = static_cast<uint8_t>((i * 2654435761u >> 13) % 16);
             break;
         }
         case Mark::Close: throw ProgramEnd{0};
@@ -138,15 +157,17 @@ private:
 
     std::vector<Marker> markers_;
     size_t next_ = 0;
+    uint64_t shownVersion_ = ~uint64_t{0};
 };
 
 // The whole editor on a marked script in a fresh folder with the logo.
 struct MarkedRun {
-    explicit MarkedRun(const std::string& script, const std::function<void()>& prepare = {})
+    explicit MarkedRun(const std::string& script, const std::function<void()>& prepare = {}, bool keepShown = false)
         : host(markScript("key Shift\nwait 20\n" + script), console, errors), pc(host, {}), e(pc) {
         dir.addLogo();
         if (prepare) prepare();
         host.editor = &e;
+        host.keepShown = keepShown;
         host.attach(pc, [this] { return sharedVariables(e); });
         try {
             exitStatus = runFlimmerk(e);
@@ -261,6 +282,105 @@ TEST(Undo, AtLeastTwoHundredStepsComeBack) {
     EXPECT_LE(historyBytes(run.e.history), kHistoryBudget);
 }
 
+// A clip whose frames each differ from the next in every pixel.
+std::string clipOfChangingPixels() {
+    std::array<std::vector<uint8_t>, kFramesPerClip> frames;
+    for (size_t j = 0; j < frames.size(); ++j) {
+        frames[j].resize(static_cast<size_t>(kViewerWidth * kViewerHeight));
+        for (size_t i = 0; i < frames[j].size(); ++i) frames[j][i] = static_cast<uint8_t>((i + j) % 16);
+    }
+    const std::vector<uint8_t> file = clipFileOf(frames);
+    return {file.begin(), file.end()};
+}
+
+// A clip random in every byte but its frames' block headers.
+std::string clipOfNoise(unsigned seed) {
+    std::mt19937 random(seed);
+    std::vector<uint8_t> slot = freshSlot();
+    for (int j = 0; j < kFramesPerClip; ++j)
+        for (size_t i = kBlockHeader; i < kFrameBytes; ++i) slot[frameOffset(j) + i] = static_cast<uint8_t>(random());
+    return test::memoryImageHeader(kMemoryImageSignature, 0, 0, kClipFileData) +
+           std::string(slot.begin(), slot.begin() + kClipFileData);
+}
+
+TEST(Undo, TwoHundredOfTheLargestStepsAllComeBack) {
+    struct Case {
+        const char* name;
+        std::function<void()> files;
+        std::string setUp;
+        std::function<std::string(int)> step;
+    };
+    const Case cases[] = {
+        {"Copy Frames that repaint every cell of the grid",
+         [] { test::writeFile("W.CLI", clipOfChangingPixels()); }, command(kLoad) + typed("W"),
+         [](int n) { return command(kCopy) + "wait 1100\n" + click("left", 600, n % 2 ? 88 : 40); }},
+        {"Load Clips of clips random in every byte",
+         [] {
+             test::writeFile("A.CLI", clipOfNoise(1));
+             test::writeFile("B.CLI", clipOfNoise(2));
+         },
+         "", [](int n) { return command(kLoad) + typed(n % 2 ? "B" : "A"); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string steps, undos;
+        for (int n = 0; n < 200; ++n) steps += c.step(n);
+        for (int n = 0; n < 200; ++n) undos += "undo\nwait 5\n";
+        MarkedRun run(c.setUp + snap("before") + steps + snap("after") + undos + snap("undone"), c.files);
+        EXPECT_FALSE(same(run.snap("after"), run.snap("before")));
+        EXPECT_TRUE(same(run.snap("undone"), run.snap("before")));
+        EXPECT_LE(historyBytes(run.e.history), kHistoryBudget);
+    }
+}
+
+// Undo leaves page 1 alone, which is sound only while nothing shows or reads
+// what it held before a command without writing it first: noise put there
+// between commands must change no picture shown, no page, no clip and no file.
+TEST(Undo, WhatPageOneHoldsBetweenCommandsIsNeverSeen) {
+    const std::string between[] = {
+        stroke("left", 100, 100) + click("right", 600, 30),
+        command(kSave) + typed("A"),
+        click("left", 620, 300),
+        click("left", 585, 300),
+        command(kCopy) + "wait 1100\n" + click("left", 600, 40),
+        command(kLoad) + typed("NONE") + "key Enter\nwait 20\n",
+        command(kLoad) + "type AB\nwait 10\nkey Esc\nwait 30\n",
+        command(kLoad) + typed("A"),
+        command(kLink) + typed("A"),
+        command(kLink) + typed("A") + command(kLink) + typed("A") + command(kLink) + typed("A"),
+        command(kLink) + typed("A"),
+        // All five links taken: a box of its own, without the entry field before it.
+        "key k\nwait 20\nkey Enter\nwait 20\n",
+        command(kDelay) + typed("50"),
+        "key a\nwait 600\nkey x\nwait 2000\n",
+        "undo\nwait 20\nundo\nwait 20\nredo\nwait 20\n",
+        "key p\nwait 20\n" + click("left", 101, 101) + "key e\nwait 20\n",
+        command(kPickUp) + click("right", 30, 300),
+        command(kSave) + typed("B"),
+    };
+    struct Seen {
+        std::vector<size_t> shown;
+        Snapshot end;
+        std::string a, b;
+        int scribblesInsideCommands = 0;
+    };
+    auto session = [&between](const char* mark) {
+        std::string script;
+        for (const std::string& commands : between) script += std::string(mark) + "\nwait 10\n" + commands;
+        MarkedRun run(script + snap("end"), {}, true);
+        return Seen{run.host.shown, run.snap("end"), test::readFile("A.CLI"), test::readFile("B.CLI"),
+                    run.host.scribblesInsideCommands};
+    };
+    const Seen plain = session("snap none"), scribbled = session("scribble");
+    EXPECT_EQ(scribbled.scribblesInsideCommands, 0) << "page 1 in use between commands";
+    EXPECT_GT(plain.shown.size(), 50u);
+    ASSERT_EQ(scribbled.shown.size(), plain.shown.size());
+    for (size_t i = 0; i < plain.shown.size(); ++i) EXPECT_EQ(scribbled.shown[i], plain.shown[i]) << "picture " << i;
+    EXPECT_TRUE(same(scribbled.end, plain.end));
+    EXPECT_EQ(scribbled.a, plain.a);
+    EXPECT_EQ(scribbled.b, plain.b);
+}
+
 // --- when undo acts ----------------------------------------------------------------------------
 
 TEST(Undo, DoesNothingInsideACommandAndIsNotKeptForLater) {
@@ -314,10 +434,9 @@ TEST(Undo, TakesBackTheTraps) {
         Snapshot undone = run.snap("undone"), before = run.snap("before");
         if (c.playback) {
             // What the playback left (its last frame's two columns beside the
-            // viewer, the hidden page) was there before the step began.
+            // viewer) was there before the step began.
             for (Snapshot* s : {&undone, &before}) {
                 test::fillRect(s->page0, 528, 182, 529, 228, 0);
-                s->page1 = undone.page1;
             }
         }
         EXPECT_TRUE(same(undone, before));
