@@ -262,25 +262,4 @@ std::optional<std::vector<RgbaImage>> decodeGif(std::span<const uint8_t> file, c
     return frames;
 }
 
-std::optional<uint8_t> paletteIndexOf(const std::array<uint8_t, 4>& rgba) {
-    for (size_t c = 0; c < 16; ++c)
-        if (kPaletteRGB[c][0] == rgba[0] && kPaletteRGB[c][1] == rgba[1] && kPaletteRGB[c][2] == rgba[2])
-            return static_cast<uint8_t>(c);
-    return std::nullopt;
-}
-
-uint8_t nearestPaletteIndex(const std::array<uint8_t, 4>& rgba) {
-    uint8_t best = 0;
-    int bestDistance = 1 << 30;
-    for (size_t c = 0; c < 16; ++c) {
-        int d = 0;
-        for (size_t k = 0; k < 3; ++k) {
-            int diff = int{rgba[k]} - int{kPaletteRGB[c][k]};
-            d += diff * diff;
-        }
-        if (d < bestDistance) bestDistance = d, best = static_cast<uint8_t>(c);
-    }
-    return best;
-}
-
 }  // namespace flim

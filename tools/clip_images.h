@@ -1,7 +1,8 @@
 // Pictures in and out of flimmerk-clip: the GIF of a run of frames through
 // giflib's encoder, and GIFs and PNGs read back as RGBA frames through
-// giflib's decoder and libpng, with the match of a colour to the 16 EGA
-// colours. Used by the converter (tools/clip_tool) and its benchmarks.
+// giflib's decoder and libpng (the RGBA picture and the match of a colour
+// to the 16 EGA colours are formats/clip_import's). Used by the converter
+// (tools/clip_tool) and its benchmarks.
 #pragma once
 #include <array>
 #include <cstdint>
@@ -10,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "formats/clip_import.h"
 #include "pictures/indexed_image.h"
 
 namespace flim {
@@ -22,12 +24,6 @@ namespace flim {
 // extension), N plays N times.
 std::vector<uint8_t> encodeGif(const std::vector<IndexedImage>& frames, int delayCs, int plays);
 
-// 8-bit RGBA, row after row.
-struct RgbaImage {
-    int width = 0, height = 0;
-    std::vector<std::array<uint8_t, 4>> pixels;
-};
-
 // A PNG of any kind, or nothing with the reason in error.
 std::optional<RgbaImage> decodePng(std::span<const uint8_t> file, std::string& error);
 // Every frame of a GIF as the canvas shows it after that frame; pixels no
@@ -39,11 +35,5 @@ struct GifLimits {
 };
 std::optional<std::vector<RgbaImage>> decodeGif(std::span<const uint8_t> file, const GifLimits& limits,
                                                 std::string& error);
-
-// The colour number of an exact palette colour.
-std::optional<uint8_t> paletteIndexOf(const std::array<uint8_t, 4>& rgba);
-// The palette colour nearest to it (least squared distance, the lower
-// number on a tie).
-uint8_t nearestPaletteIndex(const std::array<uint8_t, 4>& rgba);
 
 }  // namespace flim

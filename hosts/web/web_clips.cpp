@@ -1,15 +1,20 @@
 // The pictures of a clip for the page's downloads (site/export.js): the
 // clip file read by the editor's own code, its frames laid out as
-// flimmerk-clip lays them out, handed to the page as colour numbers.
+// flimmerk-clip lays them out, handed to the page as colour numbers; and
+// back, the pictures the page decoded made into a clip file as
+// flimmerk-clip import makes it (site/import.js).
 #include <emscripten/emscripten.h>
 
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
+#include <sstream>
 #include <span>
 #include <string>
 #include <vector>
 
 #include "formats/clip.h"
+#include "formats/clip_import.h"
 #include "formats/clip_pictures.h"
 
 namespace {
@@ -54,4 +59,78 @@ extern "C" EMSCRIPTEN_KEEPALIVE const uint8_t* flim_clip_pictures(const uint8_t*
     put(static_cast<int32_t>(pictures.size()));
     for (const IndexedImage& p : pictures) result.insert(result.end(), p.pixels.begin(), p.pixels.end());
     return result.data();
+}
+
+// The clip that files of pictures make, as flimmerk-clip import makes it
+// without options. list has a line for each file: its kind ("png", "gif",
+// or "-" when it is neither), how many pictures of it follow in pixels
+// (a GIF's frames; 0 when it could not be decoded), their width and
+// height, the file's name, and the decoder's reason when it could not be
+// decoded, separated by tabs. pixels holds every picture's RGBA, one after
+// the other. The answer: 0 and the clip file's size, then the file; or 1
+// and the refusal's size, then the refusal as text.
+extern "C" EMSCRIPTEN_KEEPALIVE const uint8_t* flim_import_clip(const char* list, const uint8_t* pixels) {
+    using namespace flim;
+    result.clear();
+    auto answer = [](int status, const std::vector<uint8_t>& bytes) {
+        put(status);
+        put(static_cast<int32_t>(bytes.size()));
+        result.insert(result.end(), bytes.begin(), bytes.end());
+        result.push_back(0);
+        return result.data();
+    };
+    auto refuse = [&](const std::string& why) { return answer(1, std::vector<uint8_t>(why.begin(), why.end())); };
+
+    struct File {
+        std::string kind, name, reason;
+        int count = 0, width = 0, height = 0;
+    };
+    std::vector<File> files;
+    std::istringstream lines(list);
+    for (std::string line; std::getline(lines, line);) {
+        std::istringstream fields(line);
+        File f;
+        std::string number;
+        std::getline(fields, f.kind, '\t');
+        for (int* v : {&f.count, &f.width, &f.height}) {
+            std::getline(fields, number, '\t');
+            *v = std::atoi(number.c_str());
+        }
+        std::getline(fields, f.name, '\t');
+        std::getline(fields, f.reason);
+        files.push_back(f);
+    }
+    if (files.empty()) return refuse("no files");
+
+    const ImportOptions options;
+    std::vector<std::string> names;
+    std::vector<PictureKind> kinds;
+    for (const File& f : files) {
+        names.push_back(f.name);
+        if (f.kind == "png") {
+            kinds.push_back(PictureKind::Png);
+        } else if (f.kind == "gif") {
+            kinds.push_back(PictureKind::Gif);
+        } else {
+            std::string why;
+            importKindOf(f.name, {}, why);
+            return refuse(why);
+        }
+    }
+    if (std::string why = importFilesRefusal(names, kinds, options); !why.empty()) return refuse(why);
+    std::vector<RgbaImage> images;
+    for (const File& f : files) {
+        if (!f.reason.empty())
+            return refuse(f.name + (f.kind == "gif" ? ": not a readable GIF: " : ": not a readable PNG: ") + f.reason);
+        for (int k = 0; k < f.count; ++k) {
+            RgbaImage image{f.width, f.height, {}};
+            image.pixels.resize(static_cast<size_t>(f.width) * static_cast<size_t>(f.height));
+            std::memcpy(image.pixels.data(), pixels, image.pixels.size() * 4);
+            pixels += image.pixels.size() * 4;
+            images.push_back(std::move(image));
+        }
+    }
+    ImportedClip clip = importClip(names, kinds[0], images, options);
+    if (!clip.refusal.empty()) return refuse(clip.refusal);
+    return answer(0, clip.file);
 }

@@ -1,7 +1,7 @@
 // The page around the editor: it gathers the events of the canvas and the
 // keyboard for the web host (hosts/web/web_host.cpp, through page.js), shows
 // its pictures, plays its tones, keeps the work folder in the browser's
-// storage, lists the clips for download and brings clips in. Loaded by
+// storage, lists the clips for download and brings clips and pictures in. Loaded by
 // index.html before the compiled program (flimmerk.js).
 'use strict';
 
@@ -432,23 +432,45 @@ function flimmerkinStart(createFlimmerk) {
 
   // Clips from elsewhere, checked as Load Clip reads them, under the
   // capitals the editor writes; the editor finds names in any case, so a
-  // clash is one in any case too.
+  // clash is one in any case too. Pictures among them (a PNG sheet, 8 frame
+  // PNGs or a GIF) come in together as one clip, made as flimmerk-clip
+  // import makes it, named after the first of them.
+  const clipOfPictures = flimmerkinImport(() => module);
   async function bringIn(files) {
     if (!module || !storage) return;
     const FS = module.FS;
     let more = false;
     const say = (text) => { tell(text, more); more = true; };
+    function keep(fileName, bytes, shownAs) {
+      const name = nameToKeep(fileName);
+      if (name === null) { say(`${shownAs} was not brought in.`); return; }
+      const clash = found(name);
+      if (clash && !confirm(`${clash} is already in the work folder. Replace it?`)) return;
+      if (clash && clash !== name) FS.unlink(WORK + '/' + clash);
+      FS.writeFile(WORK + '/' + name, bytes);
+      say(name === shownAs ? `${name} brought in` : `${shownAs} brought in as ${name}`);
+    }
+    const pictures = [];
     for (const file of files) {
       const head = new Uint8Array(await file.slice(0, LARGEST_CLIP + 1).arrayBuffer());
+      const kind = flimmerkinPictureKind(head, file.name);
+      if (kind) { pictures.push({ file, kind }); continue; }
       const check = checkClip(file.size, head);
       if (!check.ok) { say(`${file.name} was not brought in: ${check.reason}.`); continue; }
-      const name = nameToKeep(file.name);
-      if (name === null) { say(`${file.name} was not brought in.`); continue; }
-      const clash = found(name);
-      if (clash && !confirm(`${clash} is already in the work folder. Replace it?`)) continue;
-      if (clash && clash !== name) FS.unlink(WORK + '/' + clash);
-      FS.writeFile(WORK + '/' + name, head);
-      say(name === file.name ? `${name} brought in` : `${file.name} brought in as ${name}`);
+      keep(file.name, head, file.name);
+    }
+    if (pictures.length) {
+      // Frames in the order of their names, as a shell lists them (_2 before _10).
+      pictures.sort((a, b) => a.file.name.localeCompare(b.file.name, undefined, { numeric: true }));
+      const shownAs = pictures.length === 1 ? pictures[0].file.name : `${pictures[0].file.name} and the others`;
+      try {
+        for (const p of pictures) p.bytes = new Uint8Array(await p.file.arrayBuffer());
+        const clip = await clipOfPictures(pictures);
+        const stem = pictures[0].file.name.replace(/\.[^.]*$/, '');
+        keep((pictures.length > 1 ? stem.replace(/[_ -]?0*1$/, '') || stem : stem) + '.CLI', clip, shownAs);
+      } catch (err) {
+        say(`${shownAs} was not brought in: ${err.message || err}`);
+      }
     }
     storage.flush();
   }

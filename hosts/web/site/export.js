@@ -7,26 +7,28 @@
 // time they are needed. Called by app.js for each clip of its list.
 'use strict';
 
+// omggif, UPNG.js and fflate, loaded once, the first time the page makes or
+// reads a picture (import.js reads with them too).
+let flimmerkinLibraries = null;
+function loadPictureLibraries() {
+  const load = (src) => new Promise((resolve, reject) => {
+    const s = document.createElement('script');
+    s.src = src;
+    s.onload = resolve;
+    s.onerror = () => reject(new Error('could not load ' + src));
+    document.head.append(s);
+  });
+  // UPNG.js deflates through pako's interface; fflate does it.
+  flimmerkinLibraries = flimmerkinLibraries || load('vendor/fflate.js').then(() => {
+    window.pako = { deflate: (data) => fflate.zlibSync(data), inflate: (data) => fflate.unzlibSync(data) };
+    return Promise.all([load('vendor/UPNG.js'), load('vendor/omggif.js')]);
+  });
+  return flimmerkinLibraries;
+}
+
 function flimmerkinExport(editor) {
   const palette = [0x000000, 0x0000aa, 0x00aa00, 0x00aaaa, 0xaa0000, 0xaa00aa, 0xaa5500, 0xaaaaaa,
                    0x555555, 0x5555ff, 0x55ff55, 0x55ffff, 0xff5555, 0xff55ff, 0xffff55, 0xffffff];
-
-  let libraries = null;
-  function loadLibraries() {
-    const load = (src) => new Promise((resolve, reject) => {
-      const s = document.createElement('script');
-      s.src = src;
-      s.onload = resolve;
-      s.onerror = () => reject(new Error('could not load ' + src));
-      document.head.append(s);
-    });
-    // UPNG.js deflates through pako's interface; fflate does it.
-    libraries = libraries || load('vendor/fflate.js').then(() => {
-      window.pako = { deflate: (data) => fflate.zlibSync(data), inflate: (data) => fflate.unzlibSync(data) };
-      return Promise.all([load('vendor/UPNG.js'), load('vendor/omggif.js')]);
-    });
-    return libraries;
-  }
 
   // The clip's frames scaled (columns 0) or its sheet of that many columns,
   // as colour numbers, or an error with flimmerk-clip's reason.
@@ -127,7 +129,7 @@ function flimmerkinExport(editor) {
       b.addEventListener('click', async () => {
         editor.giveBackKeys();
         try {
-          await loadLibraries();
+          await loadPictureLibraries();
           what(read(), number(scale, 1, 16));
         } catch (err) {
           editor.status(String(err.message || err));

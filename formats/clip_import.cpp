@@ -1,0 +1,259 @@
+#include "formats/clip_import.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+
+#include "formats/clip.h"
+#include "pictures/palette.h"
+
+namespace flim {
+
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+using Rgba = std::array<uint8_t, 4>;
+
+std::string size(int w, int h) { return std::to_string(w) + "x" + std::to_string(h); }
+
+std::string hexColour(const Rgba& c) {
+    char text[8];
+    std::snprintf(text, sizeof text, "#%02X%02X%02X", c[0], c[1], c[2]);
+    return text;
+}
+
+const Rgba& at(const RgbaImage& image, int x, int y) {
+    return image.pixels[static_cast<size_t>(y) * static_cast<size_t>(image.width) + static_cast<size_t>(x)];
+}
+
+// Whether every scale x scale block of the picture is one colour.
+bool wholeBlocks(const RgbaImage& image, int scale) {
+    if (scale == 1) return true;
+    for (int y = 0; y < image.height; ++y) {
+        const int top = y - y % scale;
+        for (int x = 0; x < image.width; ++x)
+            if (at(image, x, y) != at(image, x - x % scale, top)) return false;
+    }
+    return true;
+}
+
+// Where a frame of the import comes from: a window of a picture, scale
+// pixels of it to one of the frame's.
+struct FrameSource {
+    const RgbaImage* image;
+    std::string name;
+    int left = 0, top = 0;
+    bool inSheet = false;
+};
+
+// The location of a frame's pixel in words, made only for a message.
+std::string where(const FrameSource& s, int frame, int x, int y, int scale) {
+    std::string text = s.name + ": frame " + std::to_string(frame + 1) + ", pixel (" + std::to_string(x) + ", " +
+                       std::to_string(y) + ")";
+    if (s.inSheet || scale > 1)
+        text += " (" + std::to_string(s.left + x * scale) + ", " + std::to_string(s.top + y * scale) +
+                (s.inSheet ? " in the sheet)" : " in the picture)");
+    return text;
+}
+
+// The frame's colour numbers, or "" in them and the refusal in refusal.
+Bytes colourNumbers(const FrameSource& s, int frame, int scale, const ImportOptions& o, std::string& refusal) {
+    Bytes pixels(static_cast<size_t>(kViewerWidth * kViewerHeight));
+    // Art holds few colours: the last one looked up usually serves again.
+    Rgba last{0, 0, 0, 0};
+    int lastNumber = -1;
+    for (int y = 0; y < kViewerHeight; ++y)
+        for (int x = 0; x < kViewerWidth; ++x) {
+            const int px = s.left + x * scale, py = s.top + y * scale;
+            const Rgba& rgba = at(*s.image, px, py);
+            if (scale > 1)
+                for (int dy = 0; dy < scale; ++dy)
+                    for (int dx = 0; dx < scale; ++dx)
+                        if (at(*s.image, px + dx, py + dy) != rgba) {
+                            refusal = where(s, frame, x, y, scale) + ": its " + size(scale, scale) +
+                                      " block is not one colour, as --scale " + std::to_string(scale) + " needs";
+                            return {};
+                        }
+            if (lastNumber < 0 || rgba != last) {
+                last = rgba;
+                if (rgba[3] == 0 && o.transparent >= 0) {
+                    lastNumber = o.transparent;
+                } else if (rgba[3] != 255) {
+                    refusal = where(s, frame, x, y, scale) + ": not opaque (alpha " + std::to_string(rgba[3]) +
+                              "); a clip has no transparency (--transparent C makes clear pixels colour C)";
+                    return {};
+                } else if (std::optional<uint8_t> index = paletteIndexOf(rgba)) {
+                    lastNumber = *index;
+                } else if (o.nearest) {
+                    lastNumber = nearestPaletteIndex(rgba);
+                } else {
+                    refusal = where(s, frame, x, y, scale) + ": colour " + hexColour(rgba) +
+                              " is not one of the 16 EGA colours (--nearest maps it to the nearest)";
+                    return {};
+                }
+            }
+            pixels[static_cast<size_t>(y * kViewerWidth + x)] = static_cast<uint8_t>(lastNumber);
+        }
+    return pixels;
+}
+
+// The scales to try: the one given, or 1 and then every larger one whose
+// blocks are whole.
+std::vector<int> scalesToTry(const ImportOptions& o) {
+    if (o.scaleGiven) return {o.scale};
+    std::vector<int> scales;
+    for (int s = 1; s <= kMostImportScale; ++s) scales.push_back(s);
+    return scales;
+}
+
+bool isFrameSize(int w, int h, int scale) { return w == kViewerWidth * scale && h == kViewerHeight * scale; }
+
+// The grid of a sheet at a scale: whole cells, 8 or more, no row of spare cells.
+struct Grid {
+    int columns = 0, rows = 0;
+};
+std::optional<Grid> gridOf(const RgbaImage& sheet, int scale, int wantedColumns) {
+    const int cw = kViewerWidth * scale, ch = kViewerHeight * scale;
+    if (sheet.width % cw != 0 || sheet.height % ch != 0) return std::nullopt;
+    Grid g{sheet.width / cw, sheet.height / ch};
+    if (g.columns * g.rows < kFramesPerClip || g.columns * (g.rows - 1) >= kFramesPerClip) return std::nullopt;
+    if (wantedColumns > 0 && g.columns != wantedColumns) return std::nullopt;
+    return g;
+}
+
+// A sheet's cells past the 8th must be empty: colour 0 or clear.
+std::string spareCellsRefusal(const RgbaImage& sheet, const std::string& name, Grid g, int scale) {
+    const int cw = kViewerWidth * scale, ch = kViewerHeight * scale;
+    for (int cell = kFramesPerClip; cell < g.columns * g.rows; ++cell) {
+        const int left = cell % g.columns * cw, top = cell / g.columns * ch;
+        for (int y = top; y < top + ch; ++y)
+            for (int x = left; x < left + cw; ++x) {
+                const Rgba& p = at(sheet, x, y);
+                if (p[3] == 0 || p == Rgba{0, 0, 0, 255}) continue;
+                return name + ": cell " + std::to_string(cell + 1) + " (at " + std::to_string(left) + ", " +
+                       std::to_string(top) + " in the sheet) is not empty: pixel (" + std::to_string(x) + ", " +
+                       std::to_string(y) + ") is " + (p[3] == 255 ? "colour " + hexColour(p) : "not clear") +
+                       "; a clip holds 8 frames, and any further cell must be colour 0";
+            }
+    }
+    return {};
+}
+
+ImportedClip refused(std::string why) { return {{}, std::move(why)}; }
+
+}  // namespace
+
+int largestImportScale(const ImportOptions& o) { return scalesToTry(o).back(); }
+
+std::optional<PictureKind> importKindOf(const std::string& name, std::span<const uint8_t> head,
+                                        std::string& refusal) {
+    static const uint8_t png[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    if (head.size() >= 8 && std::equal(png, png + 8, head.begin())) return PictureKind::Png;
+    if (head.size() >= 6 &&
+        (std::memcmp(head.data(), "GIF87a", 6) == 0 || std::memcmp(head.data(), "GIF89a", 6) == 0))
+        return PictureKind::Gif;
+    refusal = name + ": neither a PNG nor a GIF";
+    return std::nullopt;
+}
+
+std::string importFilesRefusal(const std::vector<std::string>& names, const std::vector<PictureKind>& kinds,
+                               const ImportOptions& o) {
+    const bool anyGif = std::count(kinds.begin(), kinds.end(), PictureKind::Gif) > 0;
+    if (anyGif && names.size() > 1) return names[0] + ": a GIF brings all 8 frames; import takes it alone";
+    if (o.columns > 0 && (anyGif || names.size() != 1)) return names[0] + ": --columns is for a single sheet PNG";
+    if (!anyGif && names.size() != 1 && names.size() != kFramesPerClip)
+        return names[0] + ": import takes one sheet PNG or 8 frame PNGs, not " + std::to_string(names.size()) +
+               " files";
+    return {};
+}
+
+ImportedClip importClip(const std::vector<std::string>& names, PictureKind kind,
+                        const std::vector<RgbaImage>& images, const ImportOptions& o) {
+    const std::vector<int> scales = scalesToTry(o);
+    auto fitting = [&](auto fits) -> std::optional<int> {
+        for (int s : scales)
+            if (fits(s)) return s;
+        return std::nullopt;
+    };
+    const std::string scaleWords = o.scaleGiven ? " at --scale " + std::to_string(o.scale) : "";
+
+    std::vector<FrameSource> sources;
+    int scale = 1;
+    if (kind == PictureKind::Gif) {
+        if (images.size() != kFramesPerClip)
+            return refused(names[0] + ": the GIF has " + std::to_string(images.size()) + " frames, not 8");
+        const int w = images[0].width, h = images[0].height;
+        std::optional<int> s = fitting([&](int k) {
+            return isFrameSize(w, h, k) &&
+                   (o.scaleGiven || std::all_of(images.begin(), images.end(),
+                                                [&](const RgbaImage& i) { return wholeBlocks(i, k); }));
+        });
+        if (!s) return refused(names[0] + ": the GIF is " + size(w, h) + ", not 48x47" + scaleWords);
+        scale = *s;
+        for (const RgbaImage& image : images) sources.push_back({&image, names[0]});
+    } else if (images.size() == 1) {
+        const RgbaImage& sheet = images[0];
+        std::optional<int> s = fitting([&](int k) {
+            return gridOf(sheet, k, o.columns) && (o.scaleGiven || wholeBlocks(sheet, k));
+        });
+        if (!s) {
+            std::string wanted = o.columns > 0 ? size(kViewerWidth * o.columns,
+                                                      kViewerHeight * ((kFramesPerClip + o.columns - 1) / o.columns)) +
+                                                     " for --columns " + std::to_string(o.columns)
+                                               : "384x47 in a row, or a grid of whole 48x47 cells";
+            return refused(names[0] + ": the sheet is " + size(sheet.width, sheet.height) +
+                           "; 8 frames of 48x47 make " + wanted +
+                           (o.scaleGiven ? ", times " + std::to_string(o.scale) : std::string()));
+        }
+        scale = *s;
+        Grid g = *gridOf(sheet, scale, o.columns);
+        if (std::string why = spareCellsRefusal(sheet, names[0], g, scale); !why.empty()) return refused(why);
+        for (int j = 0; j < kFramesPerClip; ++j)
+            sources.push_back({&sheet, names[0], j % g.columns * kViewerWidth * scale,
+                               j / g.columns * kViewerHeight * scale, true});
+    } else {
+        std::optional<int> s = fitting([&](int k) {
+            return std::all_of(images.begin(), images.end(), [&](const RgbaImage& i) {
+                return isFrameSize(i.width, i.height, k) && (o.scaleGiven || wholeBlocks(i, k));
+            });
+        });
+        if (!s)
+            for (size_t k = 0; k < images.size(); ++k)
+                if (!isFrameSize(images[k].width, images[k].height, o.scale) || k + 1 == images.size())
+                    return refused(names[k] + ": the frame is " + size(images[k].width, images[k].height) +
+                                   ", not 48x47" + scaleWords +
+                                   (o.scaleGiven ? "" : " (or a whole multiple of it, as the others)"));
+        scale = *s;
+        for (size_t k = 0; k < images.size(); ++k) sources.push_back({&images[k], names[k]});
+    }
+    std::array<Bytes, kFramesPerClip> frames;
+    for (int j = 0; j < kFramesPerClip; ++j) {
+        std::string why;
+        frames[static_cast<size_t>(j)] = colourNumbers(sources[static_cast<size_t>(j)], j, scale, o, why);
+        if (!why.empty()) return refused(why);
+    }
+    return {clipFileOf(frames), {}};
+}
+
+std::optional<uint8_t> paletteIndexOf(const std::array<uint8_t, 4>& rgba) {
+    for (size_t c = 0; c < 16; ++c)
+        if (kPaletteRGB[c][0] == rgba[0] && kPaletteRGB[c][1] == rgba[1] && kPaletteRGB[c][2] == rgba[2])
+            return static_cast<uint8_t>(c);
+    return std::nullopt;
+}
+
+uint8_t nearestPaletteIndex(const std::array<uint8_t, 4>& rgba) {
+    uint8_t best = 0;
+    int bestDistance = 1 << 30;
+    for (size_t c = 0; c < 16; ++c) {
+        int d = 0;
+        for (size_t k = 0; k < 3; ++k) {
+            int diff = int{rgba[k]} - int{kPaletteRGB[c][k]};
+            d += diff * diff;
+        }
+        if (d < bestDistance) bestDistance = d, best = static_cast<uint8_t>(c);
+    }
+    return best;
+}
+
+}  // namespace flim
