@@ -8,9 +8,9 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
-#include <sstream>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "formats/clip.h"
@@ -85,20 +85,22 @@ extern "C" EMSCRIPTEN_KEEPALIVE const uint8_t* flim_import_clip(const char* list
         std::string kind, name, reason;
         int count = 0, width = 0, height = 0;
     };
-    std::vector<File> files;
-    std::istringstream lines(list);
-    for (std::string line; std::getline(lines, line);) {
-        std::istringstream fields(line);
-        File f;
-        std::string number;
-        std::getline(fields, f.kind, '\t');
-        for (int* v : {&f.count, &f.width, &f.height}) {
-            std::getline(fields, number, '\t');
-            *v = std::atoi(number.c_str());
+    // Text split at a character, the last part whatever follows the last one.
+    auto split = [](std::string_view text, char at) {
+        std::vector<std::string> parts;
+        for (size_t from = 0;;) {
+            size_t end = text.find(at, from);
+            parts.emplace_back(text.substr(from, end == std::string_view::npos ? end : end - from));
+            if (end == std::string_view::npos) return parts;
+            from = end + 1;
         }
-        std::getline(fields, f.name, '\t');
-        std::getline(fields, f.reason);
-        files.push_back(f);
+    };
+    std::vector<File> files;
+    for (const std::string& line : split(list, '\n')) {
+        std::vector<std::string> fields = split(line, '\t');
+        if (fields.size() < 6) continue;
+        files.push_back({fields[0], fields[4], fields[5], std::atoi(fields[1].c_str()), std::atoi(fields[2].c_str()),
+                         std::atoi(fields[3].c_str())});
     }
     if (files.empty()) return refuse("no files");
 
