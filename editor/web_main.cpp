@@ -10,6 +10,7 @@
 #include "editor/recovery.h"
 #include "hosts/web/page_files.h"
 #include "hosts/web/web_host.h"
+#include "platform/cp437.h"
 #include "platform/dosfile.h"
 
 namespace {
@@ -56,12 +57,13 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* flim_name_for(const char* fileName, 
     return answer.c_str();
 }
 
-// The file that Load Clip of this name would open in the current folder, as
-// it is named there; "" when there is none.
+// The file that Load Clip of this name (UTF-8) would open in the current
+// folder, as it is named there; "" when there is none.
 extern "C" EMSCRIPTEN_KEEPALIVE const char* flim_found_name(const char* name) {
     answer.clear();
     try {
-        if (flim::dos::lookUp(name)) answer = flim::dos::hostPath(name);
+        std::string typed = flim::utf8ToCp437(name);
+        if (flim::dos::lookUp(typed)) answer = flim::dos::hostPath(typed);
     } catch (const flim::FileError&) {
     }
     return answer.c_str();

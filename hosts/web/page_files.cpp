@@ -33,22 +33,6 @@ bool forbidden(unsigned char code) {
                                               std::string_view::npos;
 }
 
-// The capitals DOS writes: the letters of code page 437 that have both cases.
-unsigned char capital(unsigned char code) {
-    if (code >= 'a' && code <= 'z') return static_cast<unsigned char>(code - 'a' + 'A');
-    switch (code) {
-    case 0x81: return 0x9A;  // ü
-    case 0x82: return 0x90;  // é
-    case 0x84: return 0x8E;  // ä
-    case 0x86: return 0x8F;  // å
-    case 0x87: return 0x80;  // ç
-    case 0x91: return 0x92;  // æ
-    case 0x94: return 0x99;  // ö
-    case 0xA4: return 0xA5;  // ñ
-    default: return code;
-    }
-}
-
 bool endsWithClipExtension(std::string_view name) {
     if (name.size() < kClipExtension.size()) return false;
     std::string_view tail = name.substr(name.size() - kClipExtension.size());
@@ -109,7 +93,7 @@ BroughtInName nameForBroughtIn(std::string_view fileName, int variant) {
             note(NameTrouble::Forbidden);
             codes += '_';
         } else {
-            codes += static_cast<char>(capital(byte));
+            codes += static_cast<char>(cp437Upper(byte));  // the capitals DOS writes
         }
     }
     if (codes.size() > kNameLetters) {
