@@ -3,8 +3,9 @@
 // listed in both and loaded by the other, and one name saved in both ending
 // up whole and the same everywhere); files refused at bring-in; names the
 // editor cannot type; deleting a clip; keys and clicks after a page control;
-// the question before a page with an unsaved clip is left; what the page
-// says when it cannot start.
+// the question before a page with an unsaved clip is left; the recovery
+// copy after a tab was closed and after the browser was killed; names beyond
+// ASCII typed and brought in; what the page says when it cannot start.
 //
 //   node storage_test.js SITES FILE_PAGE WORKDIR
 //
@@ -15,7 +16,7 @@
 'use strict';
 const fs = require('fs');
 const path = require('path');
-const { launchChromium } = require('./chromium');
+const { launchChromium, startChromium } = require('./chromium');
 
 const [sites, filePage, workDir] = process.argv.slice(2);
 const url = sites + 'page/';
@@ -47,10 +48,15 @@ async function click(page, button, x, y) {
   await page.mouse.up({ button });
   await page.waitForTimeout(30);
 }
+// A letter a US keyboard lacks comes as a German keyboard sends ä, from the
+// key that is Quote on a US one (playwright presses no such key).
 async function typeName(page, command, name) {
   await page.keyboard.press(command);
   await page.waitForTimeout(50);
-  await page.keyboard.type(name);
+  for (const c of name) {
+    if (c < '\x80') await page.keyboard.press(c);
+    else await page.evaluate((key) => document.body.dispatchEvent(new KeyboardEvent('keydown', { key, code: 'Quote', bubbles: true })), c);
+  }
   await page.keyboard.press('Enter');
   await page.waitForTimeout(100);
 }
@@ -95,6 +101,7 @@ const firstThumb = (page) => colourAt(page, 580, 23);
 
 async function openEditor(context) {
   const page = await context.newPage();
+  await page.setViewportSize({ width: 1920, height: 1080 });
   page.problems = [];
   page.on('pageerror', (e) => page.problems.push(e.message));
   page.on('console', (m) => { if (m.type() === 'error') page.problems.push(m.text()); });
@@ -152,6 +159,30 @@ const folderFile = (page, name) => page.evaluate((name) => {
   const FS = window.flimmerkin.work();
   return FS.analyzePath('/work/' + name).exists ? btoa(String.fromCharCode(...FS.readFile('/work/' + name))) : null;
 }, name);
+
+// The recovery copy the storage holds, once there is one (its name).
+async function recoveryCopy(page, what) {
+  const until = Date.now() + 5000;
+  for (;;) {
+    const name = Object.keys(await storedFiles(page)).map((p) => p.slice(6)).find((n) => /^RECOVER(Y|[1-9])\.CLI$/.test(n));
+    if (name) return name;
+    if (Date.now() > until) fail(`${what}: no recovery copy in the storage`);
+    await page.waitForTimeout(100);
+  }
+}
+// A frame of one colour stored: the clip is no file's now.
+async function storeFrame(page, colour) {
+  await click(page, 'left', 30, 36 + 20 * colour);
+  await click(page, 'left', 69, 26);
+  await click(page, 'right', 600, 30);
+  await expectColour(page, 'the frame stored', 580, 23, colour);
+}
+// The page names the recovery copy and how to load it.
+async function expectRecoveryNotice(page, name) {
+  const notice = await page.$eval('#recovery', (e) => (e.hidden ? '' : e.textContent));
+  if (!notice.includes(name) || !notice.includes('press L') || !notice.includes(name.slice(0, -4) + ' '))
+    fail(`the page says "${notice}" of ${name}`);
+}
 
 async function bringIn(page, file, dialogs = []) {
   const answers = [...dialogs];
@@ -339,6 +370,37 @@ async function bringIn(page, file, dialogs = []) {
   if ((await leave(a)) !== 'about:blank') fail('leaving after the save asked');
   if ((await leave(b)) !== 'about:blank') fail('leaving with a loaded clip asked');
 
+  // A tab closed with an unsaved clip has left its recovery copy in the
+  // storage; the next start says so and how to load it, and it loads.
+  step('a tab closed with an unsaved clip');
+  const c = await openEditor(context);
+  await storeFrame(c, 9);
+  const closedCopy = await recoveryCopy(c, 'the unsaved tab');
+  await c.close();
+  const d = await openEditor(context);
+  await expectRecoveryNotice(d, closedCopy);
+  await loadClip(d, closedCopy.slice(0, -4), 9);
+
+  // Names beyond ASCII: one typed and one brought in are listed,
+  // downloadable with their bytes and found by typing them in any case.
+  step('names beyond ASCII');
+  await typeName(d, 's', 'Käse');
+  await d.evaluate(() => window.flimmerkin.saved());
+  const kaese = path.join(odd, 'Kätzchen.CLI');
+  fs.writeFileSync(kaese, clipBytes);
+  r = await bringIn(d, kaese);
+  if (r.asked.length || r.status !== 'Kätzchen.CLI brought in as KÄTZCHEN.CLI') fail(`Kätzchen.CLI: "${r.status}"`);
+  await expectListed(d, 'the new tab', ['Käse.CLI', 'KÄTZCHEN.CLI']);
+  for (const [name, bytes] of [['Käse.CLI', await folderFile(d, 'Käse.CLI')], ['KÄTZCHEN.CLI', clipBytes.toString('base64')]]) {
+    if (!bytes) fail(`${name} is not in the folder`);
+    const [download] = await Promise.all([d.waitForEvent('download'), d.click(`a[download="${name}"]`)]);
+    if (download.suggestedFilename() !== name) fail(`${name} downloads as ${download.suggestedFilename()}`);
+    if (!fs.readFileSync(await download.path()).equals(Buffer.from(bytes, 'base64'))) fail(`${name} downloads other bytes`);
+  }
+  await move(d, 201, 151);
+  await loadClip(d, 'kätzchen', 1);
+  await loadClip(d, 'KÄSE', 9);
+
   // A page that cannot start says why in the page, with advice that fits a
   // page: no shell command.
   step('messages of a page that cannot start');
@@ -363,8 +425,24 @@ async function bringIn(page, file, dialogs = []) {
   }
   await other.close();
 
-  for (const [p, tab] of [[a, 'A'], [b, 'B']])
+  for (const [p, tab] of [[a, 'A'], [b, 'B'], [c, 'C'], [d, 'D']])
     if (p.problems.length) fail(`tab ${tab} reported: ${p.problems.join('; ')}`);
   await browser.close();
+
+  // The browser killed while a clip is unsaved: started again on its
+  // profile, the page finds the recovery copy.
+  step('a browser killed while a clip is unsaved');
+  const profile = path.join(workDir, 'profile');
+  let run = await startChromium(profile);
+  const e = await openEditor(run.browser.contexts()[0]);
+  await storeFrame(e, 12);
+  const killedCopy = await recoveryCopy(e, 'the killed browser');
+  await run.kill();
+  run = await startChromium(profile);
+  const f = await openEditor(run.browser.contexts()[0]);
+  await expectRecoveryNotice(f, killedCopy);
+  await loadClip(f, killedCopy.slice(0, -4), 12);
+  if (f.problems.length) fail(`the page after the kill reported: ${f.problems.join('; ')}`);
+  await run.kill();
   console.log('storage test passed');
 })().catch((e) => fail(e.stack || String(e)));
