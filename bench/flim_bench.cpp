@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "clips/playback.h"
-#include "clips/store.h"
+#include "editor/editor.h"
 #include "clips/strip.h"
 #include "devices/blocks.h"
 #include "devices/display.h"
@@ -54,8 +54,8 @@ struct ScriptedRig {
     void drawEditor() {
         // drawEditorScreen reads the logo from the current directory.
         std::filesystem::current_path(FLIM_BENCH_WORK_DIR);
-        e.v.frameDelay = 100;
-        e.v.linkCount = 1;
+        e.vars.frameDelay = 100;
+        e.vars.linkCount = 1;
         prepareEditor(e);
     }
 };
@@ -172,8 +172,8 @@ void BM_scrollStrip(benchmark::State& state) {
     float direction = 1;
     for (auto _ : state) {
         scrollStrip(r.e, direction);
-        if (r.e.v.stripOffset == 3) direction = -1;
-        if (r.e.v.stripOffset == 0) direction = 1;
+        if (r.e.vars.stripOffset == 3) direction = -1;
+        if (r.e.vars.stripOffset == 0) direction = 1;
     }
 }
 BENCHMARK(BM_scrollStrip)->Unit(benchmark::kMicrosecond);
@@ -293,9 +293,9 @@ BENCHMARK(BM_writeRecoveryCopy)->Unit(benchmark::kMicrosecond);
 void BM_paintStep(benchmark::State& state) {
     ScriptedRig r;
     r.drawEditor();
-    r.e.v.leftColor = 12;
-    r.e.v.pointerX = static_cast<float>(gridCell(20, 20).x1 + 3);
-    r.e.v.pointerY = static_cast<float>(gridCell(20, 20).y1 + 2);
+    r.e.vars.leftColor = 12;
+    r.e.vars.pointerX = static_cast<float>(gridCell(20, 20).x1 + 3);
+    r.e.vars.pointerY = static_cast<float>(gridCell(20, 20).y1 + 2);
     for (auto _ : state) {
         leftButtonHandler(r.e);
         benchmark::ClobberMemory();
@@ -307,8 +307,8 @@ BENCHMARK(BM_paintStep);
 void BM_storeToFrame(benchmark::State& state) {
     ScriptedRig r;
     r.drawEditor();
-    r.e.v.pointerX = 600;
-    r.e.v.pointerY = 40;
+    r.e.vars.pointerX = 600;
+    r.e.vars.pointerY = 40;
     for (auto _ : state) {
         rightButtonHandler(r.e);
         benchmark::ClobberMemory();
@@ -345,7 +345,7 @@ BENCHMARK(BM_entryFieldRedraw8Characters)->Unit(benchmark::kMicrosecond);
 void BM_playSlotNoIdleSteps(benchmark::State& state) {
     ScriptedRig r;
     r.drawEditor();
-    r.e.v.frameDelay = 0.5f;
+    r.e.vars.frameDelay = 0.5f;
     hidePointer(r.e);
     copyPage(r.e, 0, 1);
     setPages(r.e, 1, 0);

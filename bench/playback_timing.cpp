@@ -100,7 +100,7 @@ void BM_playSlotRealClock(benchmark::State& state) {
     const auto delay = static_cast<float>(state.range(0));
     TimedHost host;
     Machine pc(host, {});
-    Editor e(pc);
+    ClipContext e(pc);
     reserveStore(e.store);
     enterGraphicsMode(e);
     // Eight different frames, each a 48x47 block of its own colour.
@@ -110,7 +110,7 @@ void BM_playSlotRealClock(benchmark::State& state) {
         captureBlock(e, kViewer.x1, kViewer.y1, kViewer.x2, kViewer.y2, f.buffer, f.startWord);
     }
     setMouseScale(e, 1, 1);
-    e.v.frameDelay = delay;
+    e.vars.frameDelay = delay;
     hidePointer(e);
     copyPage(e, 0, 1);
     setPages(e, 1, 0);

@@ -21,7 +21,7 @@
 #include <vector>
 
 #include "clips/files.h"
-#include "clips/store.h"
+#include "editor/editor.h"
 #include "devices/display.h"
 #include "devices/memimage.h"
 #include "devices/mouse.h"
@@ -62,8 +62,8 @@ struct UndoRig {
         std::filesystem::current_path(FLIM_BENCH_WORK_DIR);
         reserveStore(e.store);
         enterGraphicsMode(e);
-        e.v.frameDelay = 100;
-        e.v.linkCount = 1;
+        e.vars.frameDelay = 100;
+        e.vars.linkCount = 1;
         prepareEditor(e);
         pc.mouseMoved(560, 150);
         runPass(e);
@@ -76,7 +76,7 @@ struct UndoRig {
     // A drag of the left button over four cells of a row, in another colour
     // than its neighbour's and than the empty grid's.
     void stroke(int n) {
-        e.v.leftColor = static_cast<float>(1 + n % 6);
+        e.vars.leftColor = static_cast<float>(1 + n % 6);
         const int c = n % 44, r = (n / 44) % kGridRows;
         inCell(c, r);
         pc.buttonDown(MouseButtonBit::Left);
@@ -86,7 +86,7 @@ struct UndoRig {
     }
     // One press of the left button over every cell, row by row.
     void wholeGrid(int n) {
-        e.v.leftColor = static_cast<float>(1 + n % 15);
+        e.vars.leftColor = static_cast<float>(1 + n % 15);
         inCell(0, 0);
         pc.buttonDown(MouseButtonBit::Left);
         for (int r = 0; r < kGridRows; ++r)

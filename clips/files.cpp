@@ -27,11 +27,11 @@ static_assert(kStripCellWidth == kLowestCell.x2 - kLowestCell.x1 + 1 &&
 // File failures other than a missing file end the command with nothing
 // changed but a box that says what went wrong. The pointer is hidden then,
 // as for every box, and the box's closing shows it.
-void reportFileFailure(Editor& e, const FileError& failure) { showMessage(e, messageBoxFor(failure.message())); }
+void reportFileFailure(ClipContext& e, const FileError& failure) { showMessage(e, messageBoxFor(failure.message())); }
 
 // The prompt at the top left and the field for a name of up to 8
 // characters; the prompt is gone afterwards and the pointer still hidden.
-std::string askClipName(Editor& e, const char* prompt) {
+std::string askClipName(ClipContext& e, const char* prompt) {
     hidePointer(e);
     setTextCursor(e, 1, 1);
     printText(e, prompt);
@@ -41,14 +41,14 @@ std::string askClipName(Editor& e, const char* prompt) {
 }
 
 // The clip last loaded or saved, over any longer name before it.
-void listClipName(Editor& e, const std::string& name) {
+void listClipName(ClipContext& e, const std::string& name) {
     setTextCursor(e, 12, 60);
     printText(e, name + std::string(name.size() < 8 ? 8 - name.size() : 0, ' '));
 }
 
 }  // namespace
 
-void noteClipFiled(Editor& e) {
+void noteClipFiled(ClipContext& e) {
     const std::vector<uint8_t>& slot = e.store.slots[0].bytes;
     e.store.filedClip.assign(slot.begin(), slot.begin() + static_cast<long>(kClipFileData));
 }
@@ -79,7 +79,7 @@ bool clipFileExists(const std::string& fileName) {
     return false;
 }
 
-void loadSlot(Editor& e, const std::string& fileName, int slot) {
+void loadSlot(ClipContext& e, const std::string& fileName, int slot) {
     std::vector<uint8_t>& target = e.store.slots[static_cast<size_t>(slot)].bytes;
     std::vector<uint8_t> merged = target;
     readMemoryImage(fileName, merged, 0);
@@ -87,9 +87,9 @@ void loadSlot(Editor& e, const std::string& fileName, int slot) {
     target = std::move(merged);
 }
 
-void loadClip(Editor& e) {
+void loadClip(ClipContext& e) {
     std::string typed = askClipName(e, "LOAD:");
-    if (e.v.entryCancelled == 1 || typed.empty()) {
+    if (e.vars.entryCancelled == 1 || typed.empty()) {
         showPointer(e);
         return;
     }
@@ -113,10 +113,10 @@ void loadClip(Editor& e) {
     showPointer(e);
 }
 
-void saveClip(Editor& e) {
+void saveClip(ClipContext& e) {
     std::string typed = askClipName(e, "SAVE:");
     showPointer(e);
-    if (e.v.entryCancelled == 1 || typed.empty()) return;
+    if (e.vars.entryCancelled == 1 || typed.empty()) return;
     std::string name = clipBaseName(typed);
     try {
         writeMemoryImage(name + ".CLI", e.store.slots[0].bytes, 0, kClipFileData);
@@ -130,15 +130,15 @@ void saveClip(Editor& e) {
     listClipName(e, name);
 }
 
-void linkClip(Editor& e) {
-    if (whole(e.v.linkCount) == kClipSlots) {
+void linkClip(ClipContext& e) {
+    if (whole(e.vars.linkCount) == kClipSlots) {
         showMessage(e, kNoMoreRoom);
         return;
     }
-    e.v.linkCount += 1;
+    e.vars.linkCount += 1;
     std::string typed = askClipName(e, "LINK:");
-    if (e.v.entryCancelled == 1) {
-        e.v.linkCount -= 1;
+    if (e.vars.entryCancelled == 1) {
+        e.vars.linkCount -= 1;
         showPointer(e);
         return;
     }
@@ -147,17 +147,17 @@ void linkClip(Editor& e) {
     try {
         // A name cut to nothing names no clip.
         if (name.empty() || !clipFileExists(file)) {
-            e.v.linkCount -= 1;
+            e.vars.linkCount -= 1;
             showMessage(e, kFileNotFound);
             return;
         }
-        loadSlot(e, file, whole(e.v.linkCount) - 1);
+        loadSlot(e, file, whole(e.vars.linkCount) - 1);
     } catch (const FileError& failure) {
-        e.v.linkCount -= 1;
+        e.vars.linkCount -= 1;
         reportFileFailure(e, failure);
         return;
     }
-    setTextCursor(e, whole(e.v.linkCount) + 12, 60);
+    setTextCursor(e, whole(e.vars.linkCount) + 12, 60);
     printLine(e, upperCaseLetters(name));
     showPointer(e);
 }

@@ -10,14 +10,14 @@
 
 namespace flim {
 
-void loadClip(Editor& e);
-void saveClip(Editor& e);
-void linkClip(Editor& e);
+void loadClip(ClipContext& e);
+void saveClip(ClipContext& e);
+void linkClip(ClipContext& e);
 
 // Reads the clip file into the slot. A file that would leave the slot with a
 // frame that does not fit its area or the screen is refused ("Bad file
 // mode") before the slot changes.
-void loadSlot(Editor& e, const std::string& fileName, int slot);
+void loadSlot(ClipContext& e, const std::string& fileName, int slot);
 // What a looked-up name is to Load and Link Clip. Only an empty regular file
 // of its own is deleted (and counts as missing); a link to an empty file
 // counts as missing and stays. A pipe, a device or a folder is found, so
@@ -27,7 +27,7 @@ ClipPresence clipPresence(const std::optional<dos::Entry>& entry);
 // Looks the file up without creating anything.
 bool clipFileExists(const std::string& fileName);
 // Slot 0 as the files now know it: after start-up, a load into it, a save.
-void noteClipFiled(Editor& e);
+void noteClipFiled(ClipContext& e);
 // The typed text cut before its first "." (the name the list shows).
 std::string clipBaseName(const std::string& typed);
 

@@ -52,39 +52,39 @@ float numberValue(const std::string& text) {
     return static_cast<float>(value);
 }
 
-void playSlot(Editor& e, int slot) {
+void playSlot(ClipContext& e, int slot) {
     for (int j = 0; j < kFramesPerClip; ++j) {
         FrameArea f = frameAreaOf(e, slot, j);
         putBlock(e, kViewer.x1, kViewer.y1, f.buffer, f.startWord, PutAction::Replace);
         swapPages(e);
-        int64_t steps = idleSteps(e.v.frameDelay);
+        int64_t steps = idleSteps(e.vars.frameDelay);
         if (steps > 0) e.pc.sleepUntil(e.pc.nowMs() + static_cast<double>(steps) * kIdleStepMs);
         pollMouse(e);
-        if (!readKey(e).empty() || e.v.rightDown == 1) e.v.stopPlayback = 1;
+        if (!readKey(e).empty() || e.vars.rightDown == 1) e.vars.stopPlayback = 1;
     }
 }
 
-void playClip(Editor& e) {
+void playClip(ClipContext& e) {
     WordBuffer backup(kFrameWords);
     hidePointer(e);
     copyPage(e, 0, 1);
     setPages(e, 1, 0);
     captureBlock(e, kViewer.x1, kViewer.y1, kViewer.x2, kViewer.y2, backup, 0);
     for (bool playing = true; playing;) {
-        e.v.stopPlayback = 0;
+        e.vars.stopPlayback = 0;
         playSlot(e, 0);
-        if (e.v.stopPlayback == 1) break;
+        if (e.vars.stopPlayback == 1) break;
         for (int s = 1; s <= 5; ++s) {
-            if (e.v.linkCount > static_cast<float>(s)) {
+            if (e.vars.linkCount > static_cast<float>(s)) {
                 playSlot(e, s);
-                if (e.v.stopPlayback == 1) {
+                if (e.vars.stopPlayback == 1) {
                     playing = false;
                     break;
                 }
             }
         }
     }
-    copyPage(e, whole(e.v.visiblePage), 0);
+    copyPage(e, whole(e.vars.visiblePage), 0);
     copyPage(e, 0, 1);
     setPages(e, 0, 1);
     putBlock(e, kViewer.x1, kViewer.y1, backup.bytes, 0, PutAction::Replace);
@@ -92,13 +92,13 @@ void playClip(Editor& e) {
     showPointer(e);
 }
 
-void setFrameDelay(Editor& e) {
+void setFrameDelay(ClipContext& e) {
     setTextCursor(e, 1, 1);
     printLine(e, "Enter Delay:");
     std::string typed = enterText(e, 96, 0, 4);
     float value = numberValue(typed);
     fillBox(e, 0, 0, 200, 8, 0);
-    if (value != 0) e.v.frameDelay = value;
+    if (value != 0) e.vars.frameDelay = value;
 }
 
 }  // namespace flim

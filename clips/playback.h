@@ -7,9 +7,9 @@
 
 namespace flim {
 
-void playClip(Editor& e);
-void playSlot(Editor& e, int slot);
-void setFrameDelay(Editor& e);
+void playClip(ClipContext& e);
+void playSlot(ClipContext& e, int slot);
+void setFrameDelay(ClipContext& e);
 
 // The idle steps after a frame: the whole part of the delay, none below 1,
 // and at most kLongestDelay for a delay too large to count.

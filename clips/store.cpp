@@ -15,7 +15,7 @@ void reserveStore(ClipStore& store) {
     }
 }
 
-FrameArea frameAreaOf(Editor& e, int slot, int frame) {
+FrameArea frameAreaOf(ClipContext& e, int slot, int frame) {
     return {e.store.slots[static_cast<size_t>(slot)], static_cast<size_t>(frame) * kFrameWords};
 }
 

@@ -1,5 +1,5 @@
 // The clip store: six clip slots of eight frame areas and the copy buffer,
-// reserved once at start; and the editor's context, which carries them.
+// reserved once at start; and the clips' context, which carries them.
 // Used by start-up, the frame strip, painting, clip files and playback.
 #pragma once
 #include <array>
@@ -11,7 +11,6 @@
 #include "devices/blocks.h"
 #include "devices/context.h"
 #include "formats/clip.h"
-#include "history/changes.h"
 
 namespace flim {
 
@@ -31,32 +30,9 @@ struct ClipStore {
 // The copy buffer, then slots 0 to 5; "Out of memory" when they cannot be had.
 void reserveStore(ClipStore& store);
 
-// The session's recovery copy (editor/recovery): the file it is in, and
-// the clip as last written there.
-struct RecoveryState {
-    std::string path;    // host path; empty while the session has no copy
-    std::string folder;  // "." for the work folder
-    uint64_t inode = 0;  // of the copy written, to know it is still the session's
-    std::vector<uint8_t> written;
-    bool due = false;        // the machine has the next write as its due work
-    int failure = 0;         // errno of the last write that kept no copy anywhere
-    int workFolderFailure = 0;  // errno of the last write the work folder refused
-};
-
-struct Editor : Devices {
-    using Devices::Devices;
+struct ClipContext : DeviceContext {
+    using DeviceContext::DeviceContext;
     ClipStore store;
-    // Undo and redo (editor/undo): the chain of changes, and whether the
-    // press of the buttons going on has painted, taken a colour or stored.
-    History history;
-    bool pressActed = false;
-    // The strip arrow a mouse button is held on (editor/loop): its step, -1,
-    // +1 or 0 for none, and when it steps again.
-    struct HeldArrow {
-        int step = 0;
-        double nextStepMs = 0;
-    } heldArrow;
-    RecoveryState recovery;
 };
 
 // Where frame j of slot s lives: its slot's buffer and the first word of its area.
@@ -64,6 +40,6 @@ struct FrameArea {
     std::span<uint8_t> buffer;
     size_t startWord;
 };
-FrameArea frameAreaOf(Editor& e, int slot, int frame);
+FrameArea frameAreaOf(ClipContext& e, int slot, int frame);
 
 }  // namespace flim

@@ -7,7 +7,7 @@
 
 namespace flim {
 
-void initFrames(Editor& e) {
+void initFrames(ClipContext& e) {
     for (int j = 0; j < kFramesPerClip; ++j) {
         FrameArea f = frameAreaOf(e, 0, j);
         const Box cell = stripCell(0);
@@ -15,19 +15,19 @@ void initFrames(Editor& e) {
     }
 }
 
-void scrollStrip(Editor& e, float direction) {
+void scrollStrip(ClipContext& e, float direction) {
     if (direction == 1) {
-        e.v.stripOffset += 1;
-        if (e.v.stripOffset > 3) e.v.stripOffset = 3;
+        e.vars.stripOffset += 1;
+        if (e.vars.stripOffset > 3) e.vars.stripOffset = 3;
     } else if (direction == -1) {
-        e.v.stripOffset += -1;
-        if (e.v.stripOffset < 0) e.v.stripOffset = 0;
+        e.vars.stripOffset += -1;
+        if (e.vars.stripOffset < 0) e.vars.stripOffset = 0;
     }
     hidePointer(e);
     copyPage(e, 0, 1);
     setPages(e, 0, 1);
     fillBox(e, kStripLabelColumn.x1, kStripLabelColumn.y1, kStripLabelColumn.x2, kStripLabelColumn.y2, 0);
-    int offset = whole(e.v.stripOffset);
+    int offset = whole(e.vars.stripOffset);
     for (int k = 0; k < kStripCells; ++k) {
         FrameArea f = frameAreaOf(e, 0, offset + k);
         putBlock(e, stripCell(k).x1, stripCell(k).y1, f.buffer, f.startWord, PutAction::Replace);

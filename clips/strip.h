@@ -6,9 +6,9 @@
 namespace flim {
 
 // Fills the eight frames of slot 0 from the empty first strip cell.
-void initFrames(Editor& e);
+void initFrames(ClipContext& e);
 // +1 or -1 moves the strip (clamped to offsets 0-3); the strip is redrawn
 // in any case.
-void scrollStrip(Editor& e, float direction);
+void scrollStrip(ClipContext& e, float direction);
 
 }  // namespace flim

@@ -28,7 +28,7 @@ uint64_t applyAction(uint64_t s, uint64_t b, PutAction action) {
 
 }  // namespace
 
-void captureBlock(Devices& d, int x1, int y1, int x2, int y2, std::span<uint8_t> buffer, size_t startWord) {
+void captureBlock(DeviceContext& d, int x1, int y1, int x2, int y2, std::span<uint8_t> buffer, size_t startWord) {
     int left = std::min(x1, x2), top = std::min(y1, y2);
     int w = std::abs(x2 - x1) + 1, h = std::abs(y2 - y1) + 1;
     if (w > 0xFFFF || h > 0xFFFF || blockBytes(w, h) > roomFrom(buffer, startWord)) illegal();
@@ -50,7 +50,7 @@ void captureBlock(Devices& d, int x1, int y1, int x2, int y2, std::span<uint8_t>
     }
 }
 
-void putBlock(Devices& d, int x, int y, std::span<const uint8_t> buffer, size_t startWord, PutAction action) {
+void putBlock(DeviceContext& d, int x, int y, std::span<const uint8_t> buffer, size_t startWord, PutAction action) {
     if (roomFrom(buffer, startWord) < 4) illegal();
     BlockSize size = blockSizeAt(buffer, startWord);
     int w = size.width, h = size.height;

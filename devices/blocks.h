@@ -28,9 +28,9 @@ enum class PutAction : uint8_t { Or = 0, And = 1, Invert = 2, Replace = 3, Xor =
 
 // Fails with "Illegal function call" when the block does not fit the buffer
 // from startWord on; nothing is written then.
-void captureBlock(Devices& d, int x1, int y1, int x2, int y2, std::span<uint8_t> buffer, size_t startWord);
+void captureBlock(DeviceContext& d, int x1, int y1, int x2, int y2, std::span<uint8_t> buffer, size_t startWord);
 // Fails with "Illegal function call" when the block does not lie on the
 // screen at (x, y) or claims more data than the buffer holds.
-void putBlock(Devices& d, int x, int y, std::span<const uint8_t> buffer, size_t startWord, PutAction action);
+void putBlock(DeviceContext& d, int x, int y, std::span<const uint8_t> buffer, size_t startWord, PutAction action);
 
 }  // namespace flim

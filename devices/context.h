@@ -1,5 +1,6 @@
-// The program's shared variables and the context every procedure of the
-// editor receives: the machine and those variables. Layers above extend it.
+// The program's shared variables and the device context: the machine and
+// those variables, which every procedure of devices/ and screen/ takes. The
+// clips' context (clips/store.h) and the editor (editor/editor.h) extend it.
 #pragma once
 #include <cmath>
 #include <cstdint>
@@ -25,10 +26,10 @@ struct SharedVars {
 // A shared number used as a coordinate, colour, page or count.
 inline int whole(float v) { return static_cast<int>(std::lround(v)); }
 
-struct Devices {
-    explicit Devices(Machine& m) : pc(m) {}
+struct DeviceContext {
+    explicit DeviceContext(Machine& m) : pc(m) {}
     Machine& pc;
-    SharedVars v;
+    SharedVars vars;
     // waitForKey hands out an extended key in two calls: code 0, then this.
     int pendingScan = -1;
 };

@@ -21,18 +21,18 @@ bool onScreen(int x, int y) { return x >= 0 && x < kScreenWidth && y >= 0 && y <
 
 }  // namespace
 
-void setGraphicsMode(Devices& d) { d.pc.setGraphicsMode(); }
-void setTextMode(Devices& d) { d.pc.setTextMode(); }
+void setGraphicsMode(DeviceContext& d) { d.pc.setGraphicsMode(); }
+void setTextMode(DeviceContext& d) { d.pc.setTextMode(); }
 // The editor only asks for the 80x43 grid of 8x8 cells, which is the one the
 // machine has.
-void setTextGrid(Devices&, int, int) {}
-void clearScreen(Devices& d) { d.pc.clearScreen(); }
-void selectPages(Devices& d, int active, int visible) { d.pc.selectPages(active, visible); }
-void copyPage(Devices& d, int source, int destination) { d.pc.copyPage(source, destination); }
-void setTextCursor(Devices& d, int row, int column) { d.pc.setCursor(row, column); }
-void printText(Devices& d, std::string_view text) { d.pc.print(text); }
+void setTextGrid(DeviceContext&, int, int) {}
+void clearScreen(DeviceContext& d) { d.pc.clearScreen(); }
+void selectPages(DeviceContext& d, int active, int visible) { d.pc.selectPages(active, visible); }
+void copyPage(DeviceContext& d, int source, int destination) { d.pc.copyPage(source, destination); }
+void setTextCursor(DeviceContext& d, int row, int column) { d.pc.setCursor(row, column); }
+void printText(DeviceContext& d, std::string_view text) { d.pc.print(text); }
 
-void printLine(Devices& d, std::string_view text) {
+void printLine(DeviceContext& d, std::string_view text) {
     d.pc.print(text);
     d.pc.newLine();
 }
@@ -48,23 +48,23 @@ std::string numberText(float value) {
     return sign + shortestText(magnitude);
 }
 
-void printNumber(Devices& d, float value) { d.pc.print(numberText(value) + " "); }
+void printNumber(DeviceContext& d, float value) { d.pc.print(numberText(value) + " "); }
 
 // Drawing what is there already leaves the picture as it was: the loop that
 // paints the cell under a held button on every pass gives the host nothing
 // to show, and lets it rest until the pointer moves.
-void setPixel(Devices& d, int x, int y, int colour) {
+void setPixel(DeviceContext& d, int x, int y, int colour) {
     if (!onScreen(x, y)) return;
     const int at = y * kScreenWidth + x;
     if (d.pc.pagePixels(d.pc.activePage())[at] != colourOf(colour)) d.pc.drawPixels()[at] = colourOf(colour);
 }
 
-int readPixel(Devices& d, int x, int y) {
+int readPixel(DeviceContext& d, int x, int y) {
     if (!onScreen(x, y)) return -1;
     return d.pc.pagePixels(d.pc.activePage())[y * kScreenWidth + x];
 }
 
-void drawLine(Devices& d, int x1, int y1, int x2, int y2, int colour) {
+void drawLine(DeviceContext& d, int x1, int y1, int x2, int y2, int colour) {
     uint8_t c = colourOf(colour);
     uint8_t* page = d.pc.drawPixels();
     int dx = std::abs(x2 - x1), dy = -std::abs(y2 - y1);
@@ -85,14 +85,14 @@ void drawLine(Devices& d, int x1, int y1, int x2, int y2, int colour) {
     }
 }
 
-void drawBox(Devices& d, int x1, int y1, int x2, int y2, int colour) {
+void drawBox(DeviceContext& d, int x1, int y1, int x2, int y2, int colour) {
     drawLine(d, x1, y1, x2, y1, colour);
     drawLine(d, x1, y2, x2, y2, colour);
     drawLine(d, x1, y1, x1, y2, colour);
     drawLine(d, x2, y1, x2, y2, colour);
 }
 
-void fillBox(Devices& d, int x1, int y1, int x2, int y2, int colour) {
+void fillBox(DeviceContext& d, int x1, int y1, int x2, int y2, int colour) {
     int left = std::max(0, std::min(x1, x2)), right = std::min(kScreenWidth - 1, std::max(x1, x2));
     int top = std::max(0, std::min(y1, y2)), bottom = std::min(kScreenHeight - 1, std::max(y1, y2));
     if (left > right || top > bottom) return;
@@ -109,7 +109,7 @@ void fillBox(Devices& d, int x1, int y1, int x2, int y2, int colour) {
     for (int y = top; y <= bottom; ++y) std::memset(page + y * kScreenWidth + left, c, width);
 }
 
-void drawCircle(Devices& d, int x, int y, int radius, int colour) {
+void drawCircle(DeviceContext& d, int x, int y, int radius, int colour) {
     // Horizontal radius as given, vertical radius scaled by the pixel aspect
     // of the mode; points close enough together that the outline is closed.
     double rx = radius, ry = radius * 187.0 / 256.0;
@@ -121,7 +121,7 @@ void drawCircle(Devices& d, int x, int y, int radius, int colour) {
     }
 }
 
-void floodFill(Devices& d, int x, int y, int fill, int border) {
+void floodFill(DeviceContext& d, int x, int y, int fill, int border) {
     if (!onScreen(x, y)) return;
     uint8_t f = colourOf(fill), b = colourOf(border);
     uint8_t* page = d.pc.drawPixels();
@@ -141,7 +141,7 @@ void floodFill(Devices& d, int x, int y, int fill, int border) {
     }
 }
 
-std::string readKey(Devices& d) {
+std::string readKey(DeviceContext& d) {
     if (!d.pc.keyWaiting()) return {};
     Key k = d.pc.takeKey();
     if (k.code != 0) return std::string(1, static_cast<char>(k.code));
@@ -154,7 +154,7 @@ std::string upperCaseLetters(std::string text) {
     return text;
 }
 
-char waitForKey(Devices& d) {
+char waitForKey(DeviceContext& d) {
     if (d.pendingScan >= 0) {
         char scan = static_cast<char>(d.pendingScan);
         d.pendingScan = -1;
@@ -166,10 +166,10 @@ char waitForKey(Devices& d) {
     return static_cast<char>(k.code);
 }
 
-void playTone(Devices& d, int hz, int ticks) { d.pc.playTone(hz, ticks); }
-void ringBell(Devices& d) { d.pc.ringBell(); }
+void playTone(DeviceContext& d, int hz, int ticks) { d.pc.playTone(hz, ticks); }
+void ringBell(DeviceContext& d) { d.pc.ringBell(); }
 
-void waitSeconds(Devices& d, int n) {
+void waitSeconds(DeviceContext& d, int n) {
     int64_t count = 18LL * n + std::lround(n / 5.0);
     double deadline = n == 0 ? std::numeric_limits<double>::infinity()
                              : static_cast<double>(d.pc.ticks() + count) * 1000.0 / kTicksPerSecond;
@@ -177,31 +177,31 @@ void waitSeconds(Devices& d, int n) {
     while (d.pc.keyDowns() == downs && d.pc.nowMs() < deadline) d.pc.waitForInput(deadline);
 }
 
-void enterGraphicsMode(Devices& d) {
+void enterGraphicsMode(DeviceContext& d) {
     setGraphicsMode(d);
     setTextGrid(d, 80, 43);
     clearScreen(d);
     setPages(d, 0, 0);
 }
 
-void setPages(Devices& d, float active, float visible) {
-    d.v.activePage = active;
-    d.v.visiblePage = visible;
+void setPages(DeviceContext& d, float active, float visible) {
+    d.vars.activePage = active;
+    d.vars.visiblePage = visible;
     selectPages(d, whole(active), whole(visible));
 }
 
-void swapPages(Devices& d) {
-    std::swap(d.v.activePage, d.v.visiblePage);
-    selectPages(d, whole(d.v.activePage), whole(d.v.visiblePage));
+void swapPages(DeviceContext& d) {
+    std::swap(d.vars.activePage, d.vars.visiblePage);
+    selectPages(d, whole(d.vars.activePage), whole(d.vars.visiblePage));
 }
 
-void beginOffscreen(Devices& d) {
+void beginOffscreen(DeviceContext& d) {
     hidePointer(d);
     copyPage(d, 0, 1);
     setPages(d, 1, 0);
 }
 
-void endOffscreen(Devices& d) {
+void endOffscreen(DeviceContext& d) {
     setPages(d, 0, 1);
     copyPage(d, 1, 0);
     setPages(d, 0, 0);

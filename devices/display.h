@@ -11,45 +11,45 @@
 namespace flim {
 
 // --- platform operations ------------------------------------------------------
-void setGraphicsMode(Devices& d);
-void setTextMode(Devices& d);
-void setTextGrid(Devices& d, int columns, int rows);
-void clearScreen(Devices& d);
-void selectPages(Devices& d, int active, int visible);
-void copyPage(Devices& d, int source, int destination);
-void setTextCursor(Devices& d, int row, int column);
-void printText(Devices& d, std::string_view text);
-void printLine(Devices& d, std::string_view text);
-void printNumber(Devices& d, float value);
+void setGraphicsMode(DeviceContext& d);
+void setTextMode(DeviceContext& d);
+void setTextGrid(DeviceContext& d, int columns, int rows);
+void clearScreen(DeviceContext& d);
+void selectPages(DeviceContext& d, int active, int visible);
+void copyPage(DeviceContext& d, int source, int destination);
+void setTextCursor(DeviceContext& d, int row, int column);
+void printText(DeviceContext& d, std::string_view text);
+void printLine(DeviceContext& d, std::string_view text);
+void printNumber(DeviceContext& d, float value);
 // The text printNumber writes, without its trailing blank.
 std::string numberText(float value);
 
-void drawLine(Devices& d, int x1, int y1, int x2, int y2, int colour);
-void drawBox(Devices& d, int x1, int y1, int x2, int y2, int colour);
-void fillBox(Devices& d, int x1, int y1, int x2, int y2, int colour);
-void setPixel(Devices& d, int x, int y, int colour);
-int readPixel(Devices& d, int x, int y);
-void drawCircle(Devices& d, int x, int y, int radius, int colour);
-void floodFill(Devices& d, int x, int y, int fill, int border);
+void drawLine(DeviceContext& d, int x1, int y1, int x2, int y2, int colour);
+void drawBox(DeviceContext& d, int x1, int y1, int x2, int y2, int colour);
+void fillBox(DeviceContext& d, int x1, int y1, int x2, int y2, int colour);
+void setPixel(DeviceContext& d, int x, int y, int colour);
+int readPixel(DeviceContext& d, int x, int y);
+void drawCircle(DeviceContext& d, int x, int y, int radius, int colour);
+void floodFill(DeviceContext& d, int x, int y, int fill, int border);
 
 // "" when no key waits; one character; or "\0" and the scan code.
-std::string readKey(Devices& d);
+std::string readKey(DeviceContext& d);
 // The letters a-z upper-cased and nothing else, as the editor reads keys
 // and lists linked clips.
 std::string upperCaseLetters(std::string text);
 // One character, waiting for it; an extended key gives 0, then its scan code.
-char waitForKey(Devices& d);
-void playTone(Devices& d, int hz, int ticks);
-void ringBell(Devices& d);
+char waitForKey(DeviceContext& d);
+void playTone(DeviceContext& d, int hz, int ticks);
+void ringBell(DeviceContext& d);
 // Until n seconds (18n + n/5 ticks) pass or a key goes down; the key stays
 // in the buffer. n = 0 waits for a key alone.
-void waitSeconds(Devices& d, int n);
+void waitSeconds(DeviceContext& d, int n);
 
 // --- the editor's page helpers --------------------------------------------------
-void enterGraphicsMode(Devices& d);
-void setPages(Devices& d, float active, float visible);
-void swapPages(Devices& d);
-void beginOffscreen(Devices& d);
-void endOffscreen(Devices& d);
+void enterGraphicsMode(DeviceContext& d);
+void setPages(DeviceContext& d, float active, float visible);
+void swapPages(DeviceContext& d);
+void beginOffscreen(DeviceContext& d);
+void endOffscreen(DeviceContext& d);
 
 }  // namespace flim

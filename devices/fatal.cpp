@@ -4,7 +4,7 @@
 
 namespace flim {
 
-void reportFatal(Devices& d, DosFailure failure) {
+void reportFatal(DeviceContext& d, DosFailure failure) {
     if (d.pc.inGraphicsMode()) {
         // The message goes where the user can see it, whatever page was shown.
         d.pc.selectPages(d.pc.visiblePage(), d.pc.visiblePage());

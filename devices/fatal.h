@@ -7,6 +7,6 @@
 namespace flim {
 
 // Shows the message on the screen the user is looking at and waits for a key.
-void reportFatal(Devices& d, DosFailure failure);
+void reportFatal(DeviceContext& d, DosFailure failure);
 
 }  // namespace flim

@@ -2,7 +2,7 @@
 
 namespace flim {
 
-void callInterrupt(Devices& d, int& number, const RegisterRecord& in, RegisterRecord& out) {
+void callInterrupt(DeviceContext& d, int& number, const RegisterRecord& in, RegisterRecord& out) {
     if (number < 0 || number > 255) {
         number = -1;
         return;

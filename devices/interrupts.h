@@ -9,6 +9,6 @@ namespace flim {
 // Performs interrupt number with the registers of in and stores them as the
 // interrupt left them into out (in and out may be one record). A number above
 // 255 performs nothing and becomes -1.
-void callInterrupt(Devices& d, int& number, const RegisterRecord& in, RegisterRecord& out);
+void callInterrupt(DeviceContext& d, int& number, const RegisterRecord& in, RegisterRecord& out);
 
 }  // namespace flim

@@ -6,12 +6,12 @@
 namespace flim {
 
 // 1 when a driver answers the reset, 0 otherwise; the pointer is hidden after it.
-int mouseReset(Devices& d);
-void showPointer(Devices& d);
-void hidePointer(Devices& d);
+int mouseReset(DeviceContext& d);
+void showPointer(DeviceContext& d);
+void hidePointer(DeviceContext& d);
 // Refreshes pointerX, pointerY, leftDown and rightDown. A poll also gives
 // the host its moment to let time pass and input in.
-void pollMouse(Devices& d);
-void setMouseScale(Devices& d, float x, float y);
+void pollMouse(DeviceContext& d);
+void setMouseScale(DeviceContext& d, float x, float y);
 
 }  // namespace flim

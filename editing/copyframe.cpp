@@ -7,13 +7,13 @@
 
 namespace flim {
 
-void copyFrame(Editor& e) {
+void copyFrame(ClipContext& e) {
     waitSeconds(e, 1);
     do pollMouse(e);
-    while (e.v.leftDown != 1 && e.v.rightDown != 1);
+    while (e.vars.leftDown != 1 && e.vars.rightDown != 1);
 
     // Only the height of the click counts, in the bands of storing a frame.
-    const int k = stripBandAt(e.v.pointerY);
+    const int k = stripBandAt(e.vars.pointerY);
     if (k < 0 || k >= kStripCells) return;
     const Box cell = stripCell(k);
     hidePointer(e);
@@ -23,7 +23,7 @@ void copyFrame(Editor& e) {
     showPointer(e);
 }
 
-void refreshGrid(Editor& e) {
+void refreshGrid(ClipContext& e) {
     hidePointer(e);
     openMessageBox(e, kRefreshing.left, kRefreshing.right, kRefreshing.textX, kRefreshing.text);
     for (int c = 0; c < kGridColumns; ++c)

@@ -5,7 +5,7 @@
 
 namespace flim {
 
-void copyFrame(Editor& e);
-void refreshGrid(Editor& e);
+void copyFrame(ClipContext& e);
+void refreshGrid(ClipContext& e);
 
 }  // namespace flim

@@ -6,8 +6,8 @@
 namespace flim {
 namespace {
 
-void paintCell(Editor& e, float colour) {
-    const int c = gridColumnAt(e.v.pointerX), r = gridRowAt(e.v.pointerY);
+void paintCell(ClipContext& e, float colour) {
+    const int c = gridColumnAt(e.vars.pointerX), r = gridRowAt(e.vars.pointerY);
     const Box cell = gridCell(c, r);
     hidePointer(e);
     fillBox(e, cell.x1, cell.y1, cell.x2, cell.y2, whole(colour));
@@ -16,19 +16,19 @@ void paintCell(Editor& e, float colour) {
 }
 
 // Takes the colour under the pointer in the palette area for one button.
-void takePaletteColour(Editor& e, float& colour, void (*fillSwatch)(Editor&, int)) {
+void takePaletteColour(ClipContext& e, float& colour, void (*fillSwatch)(ClipContext&, int)) {
     hidePointer(e);
-    colour = static_cast<float>(readPixel(e, whole(e.v.pointerX), whole(e.v.pointerY)));
+    colour = static_cast<float>(readPixel(e, whole(e.vars.pointerX), whole(e.vars.pointerY)));
     fillSwatch(e, whole(colour));
     showPointer(e);
 }
 
 }  // namespace
 
-void fillLeftSwatch(Editor& e, int colour) {
+void fillLeftSwatch(ClipContext& e, int colour) {
     fillBox(e, kLeftSwatch.x1, kLeftSwatch.y1, kLeftSwatch.x2, kLeftSwatch.y2, colour);
 }
-void fillRightSwatch(Editor& e, int colour) {
+void fillRightSwatch(ClipContext& e, int colour) {
     fillBox(e, kRightSwatch.x1, kRightSwatch.y1, kRightSwatch.x2, kRightSwatch.y2, colour);
 }
 
@@ -42,8 +42,8 @@ PressTarget pressTarget(float x, float y, MouseButtonBit button) {
 namespace {
 
 // One button's press where the pointer is, with that button's colour and swatch.
-void followPress(Editor& e, MouseButtonBit button, float& colour, void (*fillSwatch)(Editor&, int)) {
-    switch (pressTarget(e.v.pointerX, e.v.pointerY, button)) {
+void followPress(ClipContext& e, MouseButtonBit button, float& colour, void (*fillSwatch)(ClipContext&, int)) {
+    switch (pressTarget(e.vars.pointerX, e.vars.pointerY, button)) {
     case PressTarget::Grid: paintCell(e, colour); break;
     case PressTarget::Palette: takePaletteColour(e, colour, fillSwatch); break;
     case PressTarget::Store: storeToFrame(e); break;
@@ -53,14 +53,14 @@ void followPress(Editor& e, MouseButtonBit button, float& colour, void (*fillSwa
 
 }  // namespace
 
-void leftButtonHandler(Editor& e) { followPress(e, MouseButtonBit::Left, e.v.leftColor, fillLeftSwatch); }
-void rightButtonHandler(Editor& e) { followPress(e, MouseButtonBit::Right, e.v.rightColor, fillRightSwatch); }
+void leftButtonHandler(ClipContext& e) { followPress(e, MouseButtonBit::Left, e.vars.leftColor, fillLeftSwatch); }
+void rightButtonHandler(ClipContext& e) { followPress(e, MouseButtonBit::Right, e.vars.rightColor, fillRightSwatch); }
 
-void storeToFrame(Editor& e) {
-    const int k = stripBandAt(e.v.pointerY);
+void storeToFrame(ClipContext& e) {
+    const int k = stripBandAt(e.vars.pointerY);
     if (k < 0 || k >= kStripCells) return;
     hidePointer(e);
-    FrameArea f = frameAreaOf(e, 0, k + whole(e.v.stripOffset));
+    FrameArea f = frameAreaOf(e, 0, k + whole(e.vars.stripOffset));
     captureBlock(e, kViewer.x1, kViewer.y1, kViewer.x2, kViewer.y2, f.buffer, f.startWord);
     putBlock(e, stripCell(k).x1, stripCell(k).y1, f.buffer, f.startWord, PutAction::Replace);
     showPointer(e);

@@ -16,12 +16,12 @@ namespace flim {
 enum class PressTarget : uint8_t { Nothing, Grid, Palette, Store };
 PressTarget pressTarget(float x, float y, MouseButtonBit button);
 
-void leftButtonHandler(Editor& e);
-void rightButtonHandler(Editor& e);
-void storeToFrame(Editor& e);
+void leftButtonHandler(ClipContext& e);
+void rightButtonHandler(ClipContext& e);
+void storeToFrame(ClipContext& e);
 
 // A colour chosen for a button fills its swatch.
-void fillLeftSwatch(Editor& e, int colour);
-void fillRightSwatch(Editor& e, int colour);
+void fillLeftSwatch(ClipContext& e, int colour);
+void fillRightSwatch(ClipContext& e, int colour);
 
 }  // namespace flim

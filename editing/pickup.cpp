@@ -13,21 +13,21 @@ bool cancels(const std::string& key) {
 
 }  // namespace
 
-void pickUp(Editor& e) {
+void pickUp(ClipContext& e) {
     do {
         pollMouse(e);
         if (cancels(upperCaseLetters(readKey(e)))) return;
-    } while (e.v.leftDown != 1 && e.v.rightDown != 1);
+    } while (e.vars.leftDown != 1 && e.vars.rightDown != 1);
 
-    float x = e.v.pointerX, y = e.v.pointerY;
+    float x = e.vars.pointerX, y = e.vars.pointerY;
     if (!(x > 66 && x < 454 && y > 23 && y < 308)) return;
     hidePointer(e);
     int colour = readPixel(e, whole(x), whole(y));
-    if (e.v.leftDown == 1) {
-        e.v.leftColor = static_cast<float>(colour);
+    if (e.vars.leftDown == 1) {
+        e.vars.leftColor = static_cast<float>(colour);
         fillLeftSwatch(e, colour);
     } else {
-        e.v.rightColor = static_cast<float>(colour);
+        e.vars.rightColor = static_cast<float>(colour);
         fillRightSwatch(e, colour);
     }
     showPointer(e);

@@ -4,6 +4,6 @@
 
 namespace flim {
 
-void pickUp(Editor& e);
+void pickUp(ClipContext& e);
 
 }  // namespace flim

@@ -6,7 +6,7 @@
 
 namespace flim {
 
-int probeGraphicsMode(Devices& d) {
+int probeGraphicsMode(DeviceContext& d) {
     int result = 1;
     try {
         setGraphicsMode(d);
@@ -15,11 +15,11 @@ int probeGraphicsMode(Devices& d) {
     }
     setTextMode(d);
     // A successful probe leaves its 1 behind in the left colour.
-    if (result == 1) d.v.leftColor = 1;
+    if (result == 1) d.vars.leftColor = 1;
     return result;
 }
 
-int displayMemoryKB(Devices& d) {
+int displayMemoryKB(DeviceContext& d) {
     if (probeGraphicsMode(d) == 0) return 0;
     RegisterRecord r;
     r.ax = 0x1200;

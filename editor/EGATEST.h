@@ -6,8 +6,8 @@
 namespace flim {
 
 // 1 when the graphics mode could be entered; the display is in text mode afterwards.
-int probeGraphicsMode(Devices& d);
+int probeGraphicsMode(DeviceContext& d);
 // 64, 128, 192 or 256; 0 when there is no usable EGA.
-int displayMemoryKB(Devices& d);
+int displayMemoryKB(DeviceContext& d);
 
 }  // namespace flim

@@ -52,7 +52,7 @@ std::vector<std::pair<std::string, double>> variablesOf(const SharedVars& v) {
 
 }  // namespace
 
-std::vector<std::pair<std::string, double>> sharedVariables(const Editor& e) { return variablesOf(e.v); }
+std::vector<std::pair<std::string, double>> sharedVariables(const Editor& e) { return variablesOf(e.vars); }
 
 std::vector<std::string> sharedVariableNames() {
     std::vector<std::string> names;

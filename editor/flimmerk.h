@@ -5,7 +5,7 @@
 #include <utility>
 #include <vector>
 
-#include "clips/store.h"
+#include "editor/editor.h"
 #include "editor/ending.h"
 
 namespace flim {

@@ -36,7 +36,7 @@ void runCommand(Editor& e, Command command) {
     case Command::LoadClip:
         // Whatever the load came to, the strip starts at frame 1 again.
         loadClip(e);
-        e.v.stripOffset = 1;
+        e.vars.stripOffset = 1;
         scrollStrip(e, -1);
         break;
     case Command::PlayClip: playClip(e); break;
@@ -60,14 +60,14 @@ CommandChange changeOf(Command c) {
 // it; a held button as heldArrowSteps says, and until its next step the
 // loop rests in a timed wait, which input ends, instead of polling on.
 void stripArrows(Editor& e, KeyPass pass) {
-    const StripArrow arrow = stripArrowAt(e.v.pointerX, e.v.pointerY);
+    const StripArrow arrow = stripArrowAt(e.vars.pointerX, e.vars.pointerY);
     const int step = arrow == StripArrow::Up ? -1 : arrow == StripArrow::Down ? +1 : 0;
     if (pass == KeyPass::Keyed) {
         if (step != 0) scrollStrip(e, static_cast<float>(step));
         return;
     }
     // A command that polled may have seen the button go.
-    const bool held = e.v.leftDown == 1 || e.v.rightDown == 1;
+    const bool held = e.vars.leftDown == 1 || e.vars.rightDown == 1;
     if (heldArrowSteps(e.heldArrow, held ? step : 0, e.pc.nowMs())) {
         scrollStrip(e, static_cast<float>(step));
     } else if (e.heldArrow.step != 0) {
@@ -113,7 +113,7 @@ StripArrow stripArrowAt(float x, float y) {
 }
 
 void updateReadout(Editor& e) {
-    float x = e.v.pointerX, y = e.v.pointerY;
+    float x = e.vars.pointerX, y = e.vars.pointerY;
     if (!inGrid(x, y)) return;
     setTextCursor(e, kReadoutRow, kReadoutXColumn);
     printText(e, "X:");
@@ -125,18 +125,18 @@ void updateReadout(Editor& e) {
 
 std::optional<Command> runPass(Editor& e) {
     pollBetweenCommands(e);
-    if (e.v.leftDown != 1 && e.v.rightDown != 1) e.heldArrow = {};
+    if (e.vars.leftDown != 1 && e.vars.rightDown != 1) e.heldArrow = {};
     updateReadout(e);
-    if (e.v.leftDown == 1) leftButtonHandler(e);
-    if (e.v.rightDown == 1) rightButtonHandler(e);
+    if (e.vars.leftDown == 1) leftButtonHandler(e);
+    if (e.vars.rightDown == 1) rightButtonHandler(e);
     const std::string currentKey = readKey(e);
     // After the handlers, so a key dispatches like a click but paints nothing.
-    if (!currentKey.empty()) e.v.rightDown = 1;
+    if (!currentKey.empty()) e.vars.rightDown = 1;
 
     std::optional<Command> ran;
     // Pick Up comes back here, to the dispatch test, without a new poll or key.
-    while (e.v.leftDown == 1 || e.v.rightDown == 1) {
-        if (std::optional<Command> command = selectCommand(e.v.pointerX, e.v.pointerY, currentKey)) {
+    while (e.vars.leftDown == 1 || e.vars.rightDown == 1) {
+        if (std::optional<Command> command = selectCommand(e.vars.pointerX, e.vars.pointerY, currentKey)) {
             beginCommand(e);
             runCommand(e, *command);
             endCommand(e, changeOf(*command));

@@ -7,7 +7,7 @@
 #include <optional>
 #include <string>
 
-#include "clips/store.h"
+#include "editor/editor.h"
 
 namespace flim {
 

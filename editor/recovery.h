@@ -12,7 +12,7 @@
 #pragma once
 #include <string>
 
-#include "clips/store.h"
+#include "editor/editor.h"
 
 namespace flim {
 

@@ -52,9 +52,9 @@ void startUp(Editor& e) {
         refuse(e, {"This program requires a Microsoft Compatible Mouse",
                    "If you have a mouse installed on your system, be sure that it's driver is loaded and "
                    "running in a MS-MOUSE compatible mode."});
-    e.v.frameDelay = 100;
-    e.v.linkCount = 1;
-    e.v.stopPlayback = 0;
+    e.vars.frameDelay = 100;
+    e.vars.linkCount = 1;
+    e.vars.stopPlayback = 0;
     enterGraphicsMode(e);
     showTitle(e);
     prepareEditor(e);

@@ -1,7 +1,7 @@
 // Start-up: reserving the store, the adapter and mouse checks with their
 // refusals, the shared variables, the graphics mode and the title screen.
 #pragma once
-#include "clips/store.h"
+#include "editor/editor.h"
 
 namespace flim {
 

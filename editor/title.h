@@ -2,7 +2,7 @@
 // or saved to, and whether the strip's frames differ from it. Called by the
 // command loop after each pass; the machine tells the host of changes only.
 #pragma once
-#include "clips/store.h"
+#include "editor/editor.h"
 
 namespace flim {
 

@@ -38,7 +38,7 @@ public:
         for (auto& slot : e.store.slots) regions_[n++] = slot.bytes;
         uint8_t* at = vars_.data();
         for (auto var : kWatchedVars) {
-            std::memcpy(at, &(e.v.*var), sizeof(float));
+            std::memcpy(at, &(e.vars.*var), sizeof(float));
             at += sizeof(float);
         }
         regions_[n] = vars_;
@@ -79,7 +79,7 @@ void putCheckpointBack(Editor& e) {
     takeBack(e.store.copyBuffer.bytes);
     for (auto& slot : e.store.slots) takeBack(slot.bytes);
     for (auto var : kWatchedVars) {
-        std::memcpy(&(e.v.*var), at, sizeof(float));
+        std::memcpy(&(e.vars.*var), at, sizeof(float));
         at += sizeof(float);
     }
 }
@@ -126,13 +126,13 @@ void pollBetweenCommands(Editor& e) {
         if (moved) putCheckpointBack(e);
     }
 
-    const bool left = e.v.leftDown == 1, right = e.v.rightDown == 1;
+    const bool left = e.vars.leftDown == 1, right = e.vars.rightDown == 1;
     if (left || right) {
         if (!e.history.stepOpen) {
             beginWatchedStep(e);
             e.pressActed = false;
         }
-        if (handlersAct(e.v.pointerX, e.v.pointerY, left, right)) e.pressActed = true;
+        if (handlersAct(e.vars.pointerX, e.vars.pointerY, left, right)) e.pressActed = true;
     } else if (e.history.stepOpen) {
         endPress(e);
     }

@@ -14,7 +14,7 @@
 #pragma once
 #include <cstdint>
 
-#include "clips/store.h"
+#include "editor/editor.h"
 
 namespace flim {
 

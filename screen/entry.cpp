@@ -10,7 +10,7 @@ namespace {
 
 constexpr size_t kFieldBufferWords = 2885;
 
-void signalFullField(Devices& d) {
+void signalFullField(DeviceContext& d) {
     playTone(d, 440, 1);
     playTone(d, 880, 1);
     playTone(d, 440, 1);
@@ -18,7 +18,7 @@ void signalFullField(Devices& d) {
 
 }  // namespace
 
-void drawEntryField(Devices& d, int x, int y, std::string_view text) {
+void drawEntryField(DeviceContext& d, int x, int y, std::string_view text) {
     text = text.substr(0, 80);
     WordBuffer rendered(kFieldBufferWords);
     hidePointer(d);
@@ -35,9 +35,9 @@ void drawEntryField(Devices& d, int x, int y, std::string_view text) {
     showPointer(d);
 }
 
-std::string enterText(Devices& d, int x, int y, int n) {
+std::string enterText(DeviceContext& d, int x, int y, int n) {
     hidePointer(d);
-    d.v.entryCancelled = 0;
+    d.vars.entryCancelled = 0;
     WordBuffer background(kFieldBufferWords);
     captureBlock(d, x, y, x + 8 * n, y + 8, background, 0);
 
@@ -54,7 +54,7 @@ std::string enterText(Devices& d, int x, int y, int n) {
         auto ch = static_cast<unsigned char>(waitForKey(d));
         if (ch == 13) break;
         if (ch == 27) {
-            d.v.entryCancelled = 1;
+            d.vars.entryCancelled = 1;
             putBlock(d, x, y, background.bytes, 0, PutAction::Replace);
             showPointer(d);
             return {};

@@ -13,8 +13,8 @@ constexpr char kPlaceholder = static_cast<char>(254);
 
 // Returns the typed text (up to the first placeholder); sets entryCancelled
 // to 1 and returns "" when the field is left with Esc.
-std::string enterText(Devices& d, int x, int y, int n);
+std::string enterText(DeviceContext& d, int x, int y, int n);
 // Shows the text at (x, y) by way of the scratch page.
-void drawEntryField(Devices& d, int x, int y, std::string_view text);
+void drawEntryField(DeviceContext& d, int x, int y, std::string_view text);
 
 }  // namespace flim

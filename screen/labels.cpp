@@ -11,7 +11,7 @@ constexpr size_t kLabelBufferWords = 2885;
 
 }  // namespace
 
-void drawLabel(Devices& d, int x, int y, std::string_view text) {
+void drawLabel(DeviceContext& d, int x, int y, std::string_view text) {
     text = text.substr(0, 80);
     int n = static_cast<int>(text.size());
     WordBuffer strip(kLabelBufferWords), rendered(kLabelBufferWords);
@@ -26,15 +26,15 @@ void drawLabel(Devices& d, int x, int y, std::string_view text) {
     showPointer(d);
 }
 
-void waitClickOrKey(Devices& d) {
+void waitClickOrKey(DeviceContext& d) {
     for (;;) {
         pollMouse(d);
-        if (d.v.leftDown == 1 || d.v.rightDown == 1) return;
+        if (d.vars.leftDown == 1 || d.vars.rightDown == 1) return;
         if (!readKey(d).empty()) return;
     }
 }
 
-void openMessageBox(Devices& d, int left, int right, int textX, std::string_view text) {
+void openMessageBox(DeviceContext& d, int left, int right, int textX, std::string_view text) {
     copyPage(d, 0, 1);
     setPages(d, 1, 0);
     drawBox(d, left, 164, right, 186, 15);
@@ -43,7 +43,7 @@ void openMessageBox(Devices& d, int left, int right, int textX, std::string_view
     swapPages(d);
 }
 
-void closeMessageBox(Devices& d) {
+void closeMessageBox(DeviceContext& d) {
     setPages(d, 0, 0);
     showPointer(d);
 }
@@ -54,7 +54,7 @@ MessageBox messageBoxFor(std::string_view text) {
     return {left, left + width - 1, left + 7, text};
 }
 
-void showMessage(Devices& d, const MessageBox& box) {
+void showMessage(DeviceContext& d, const MessageBox& box) {
     openMessageBox(d, box.left, box.right, box.textX, box.text);
     waitClickOrKey(d);
     closeMessageBox(d);

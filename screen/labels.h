@@ -10,12 +10,12 @@ namespace flim {
 
 // Callers draw labels only on a page that is not shown: the text is
 // rendered in the strip of pixel rows 0-8, which is put back afterwards.
-void drawLabel(Devices& d, int x, int y, std::string_view text);
+void drawLabel(DeviceContext& d, int x, int y, std::string_view text);
 // Until a button is down or a key is pressed (the key is dropped).
-void waitClickOrKey(Devices& d);
+void waitClickOrKey(DeviceContext& d);
 
-void openMessageBox(Devices& d, int left, int right, int textX, std::string_view text);
-void closeMessageBox(Devices& d);
+void openMessageBox(DeviceContext& d, int left, int right, int textX, std::string_view text);
+void closeMessageBox(DeviceContext& d);
 
 // The editor's boxes, all centred on x 324.
 struct MessageBox {
@@ -29,6 +29,6 @@ inline constexpr MessageBox kRefreshing{241, 407, 248, "Refreshing Grid..."};
 MessageBox messageBoxFor(std::string_view text);
 
 // The waiting form: open, wait for a click or a key, close.
-void showMessage(Devices& d, const MessageBox& box);
+void showMessage(DeviceContext& d, const MessageBox& box);
 
 }  // namespace flim

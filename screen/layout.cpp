@@ -10,7 +10,7 @@
 namespace flim {
 namespace {
 
-void rivet(Devices& d, int x, int y) {
+void rivet(DeviceContext& d, int x, int y) {
     drawCircle(d, x, y, 3, 8);
     floodFill(d, x, y, 0, 8);
 }
@@ -26,7 +26,7 @@ constexpr Caption kCaptions[] = {
 
 }  // namespace
 
-void drawPanel(Devices& d, int x1, int y1, int x2, int y2, int depth) {
+void drawPanel(DeviceContext& d, int x1, int y1, int x2, int y2, int depth) {
     const int k = depth;
     fillBox(d, x1, y1, x2, y2, 8);
     drawLine(d, x2, y1, x1, y1, 15);
@@ -46,7 +46,7 @@ void loadLogo(const std::string& baseName, std::span<uint8_t> buffer) {
     readMemoryImage(baseName + ".GFX", buffer, 0);
 }
 
-void drawEditorScreen(Devices& d) {
+void drawEditorScreen(DeviceContext& d) {
     WordBuffer logo(kLogoWords);
     hidePointer(d);
     setPages(d, 0, 1);

@@ -10,9 +10,9 @@
 namespace flim {
 
 // A raised panel with a bevel depth pixels wide.
-void drawPanel(Devices& d, int x1, int y1, int x2, int y2, int depth);
+void drawPanel(DeviceContext& d, int x1, int y1, int x2, int y2, int depth);
 // Reads baseName + ".GFX" into the buffer.
 void loadLogo(const std::string& baseName, std::span<uint8_t> buffer);
-void drawEditorScreen(Devices& d);
+void drawEditorScreen(DeviceContext& d);
 
 }  // namespace flim

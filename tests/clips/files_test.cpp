@@ -128,7 +128,7 @@ std::string typeName(const std::string& typed) { return (typed.empty() ? "" : "t
 
 // What a command may not change when it fails.
 struct Snapshot {
-    explicit Snapshot(Editing& ed) : page(ed.page(0)), linkCount(ed.e().v.linkCount), files(folderContents()) {
+    explicit Snapshot(Editing& ed) : page(ed.page(0)), linkCount(ed.e().vars.linkCount), files(folderContents()) {
         for (auto& s : ed.e().store.slots) slots.push_back(s.bytes);
     }
     Page page;
@@ -141,7 +141,7 @@ void expectUnchanged(Editing& ed, const Snapshot& before) {
     EXPECT_TRUE(samePage(ed.page(0), before.page)) << "the screen after the box";
     for (size_t s = 0; s < before.slots.size(); ++s)
         EXPECT_TRUE(ed.e().store.slots[s].bytes == before.slots[s]) << "slot " << s << " changed";
-    EXPECT_EQ(ed.e().v.linkCount, before.linkCount);
+    EXPECT_EQ(ed.e().vars.linkCount, before.linkCount);
     EXPECT_EQ(folderContents(), before.files);
     EXPECT_EQ(ed.rig.pc.visiblePage(), 0);
     EXPECT_EQ(ed.rig.pc.activePage(), 0);
@@ -224,7 +224,7 @@ TEST(SaveClip, EscOrAnEmptyNameWritesNothing) {
 
 struct Refusal {
     const char* name;
-    void (*command)(Editor&);
+    void (*command)(ClipContext&);
     std::function<void()> setup;  // run in the work folder after start-up
     std::string typed;
     std::string message;
@@ -305,7 +305,7 @@ TEST(FileCommands, EveryFailureShowsItsBoxAndChangesNothing) {
 TEST(FileCommands, PipesDevicesAndLinksAreRefusedUntouchedWithoutWaiting) {
     struct Special {
         const char* name;
-        void (*command)(Editor&);
+        void (*command)(ClipContext&);
         std::string typed;
         std::string message;
         test::PipeUse use = test::PipeUse::ProgramReads;
@@ -362,7 +362,7 @@ TEST(LoadClip, EmptyFileIsDeletedAndReportedMissing) {
         expectScriptHeld(ed);
         EXPECT_FALSE(fs::exists("empty.CLI"));
         EXPECT_EQ(slotZero(ed), slot);
-        EXPECT_EQ(ed.e().v.linkCount, 1);
+        EXPECT_EQ(ed.e().vars.linkCount, 1);
     }
 }
 
@@ -426,7 +426,7 @@ TEST(LoadClip, NameIsCutAtTheDotAndListedInTheTypedCase) {
 TEST(LoadClip, ChangesNeitherTheViewerNorTheGridNorTheLinks) {
     Editing ed(typeName("walk"));
     writeFile("walk.CLI", clipFile(slotOf([](int j) { return j; })));
-    ed.e().v.linkCount = 3;
+    ed.e().vars.linkCount = 3;
     Bytes slot1 = ed.e().store.slots[1].bytes;
     Page before = ed.page(0);
     loadClip(ed.e());
@@ -436,7 +436,7 @@ TEST(LoadClip, ChangesNeitherTheViewerNorTheGridNorTheLinks) {
         for (int x = 0; x < kScreenWidth; ++x)
             ASSERT_EQ(after[y * kScreenWidth + x], before[y * kScreenWidth + x]) << x << "," << y;
     }
-    EXPECT_EQ(ed.e().v.linkCount, 3);
+    EXPECT_EQ(ed.e().vars.linkCount, 3);
     EXPECT_EQ(ed.e().store.slots[1].bytes, slot1);
 }
 
@@ -481,7 +481,7 @@ TEST(LoadClip, TakesOddFramesThatStillFitTheScreen) {
         writeFile("odd.CLI", clipFile(slot));
         loadClip(ed.e());
         EXPECT_TRUE(std::equal(slot.begin(), slot.begin() + 22000, slotZero(ed).begin()));
-        ed.e().v.stripOffset = 3;
+        ed.e().vars.stripOffset = 3;
         scrollStrip(ed.e(), +1);  // frame 8 in the lowest cell, at y 235
         EXPECT_EQ(+ed.rig.pixel(0, 580, 235), o.w > 0 ? 5 : 8);
         ed.rig.pc.keyPressed({'x', 0});
@@ -499,7 +499,7 @@ TEST(LoadClip, ReadOnlyClipCanBeLoadedAndLinked) {
     loadClip(ed.e());
     EXPECT_TRUE(std::equal(slot.begin(), slot.begin() + 22000, slotZero(ed).begin()));
     linkClip(ed.e());
-    EXPECT_EQ(ed.e().v.linkCount, 2);
+    EXPECT_EQ(ed.e().vars.linkCount, 2);
     EXPECT_TRUE(std::equal(slot.begin(), slot.begin() + 22000, ed.e().store.slots[1].bytes.begin()));
     EXPECT_EQ(readFile("walk.CLI"), clipFile(slot));
 }
@@ -518,7 +518,7 @@ TEST(LinkClip, LinksInOrderAndListsTheNamesInUpperCase) {
     for (int i = 0; i < 5; ++i) {
         SCOPED_TRACE(typed[i]);
         linkClip(ed.e());
-        EXPECT_EQ(ed.e().v.linkCount, i + 2);
+        EXPECT_EQ(ed.e().vars.linkCount, i + 2);
         Bytes want = slotOf([i](int j) { return (i + j) % 16; });
         EXPECT_TRUE(std::equal(want.begin(), want.begin() + 22000, ed.e().store.slots[i + 1].bytes.begin()));
         for (int k = 0; k < 5; ++k)
@@ -531,7 +531,7 @@ TEST(LinkClip, LinksInOrderAndListsTheNamesInUpperCase) {
 
 TEST(LinkClip, SixthLinkShowsNoMoreRoomWithoutAskingForAName) {
     Editing ed("wait 50\n" + boxExpectations("No More Room To Link!", freshScreen(), 0) + "key Esc\nwait 20\n");
-    ed.e().v.linkCount = 6;
+    ed.e().vars.linkCount = 6;
     Snapshot before(ed);
     size_t tones = ed.rig.pc.toneLog().size();
     linkClip(ed.e());
@@ -543,7 +543,7 @@ TEST(LinkClip, SixthLinkShowsNoMoreRoomWithoutAskingForAName) {
 TEST(LinkClip, EscRestoresTheLinkCount) {
     Editing ed("type walk\nkey Esc\n");
     writeFile("walk.CLI", clipFile(slotOf([](int j) { return j; })));
-    ed.e().v.linkCount = 2;
+    ed.e().vars.linkCount = 2;
     Snapshot before(ed);
     linkClip(ed.e());
     expectUnchanged(ed, before);
@@ -626,7 +626,7 @@ TEST(CommandLoop, StripStartsAtFrameOneAfterEveryLoad) {
                                 keys + "wait 100\n",
                             [] { writeFile("walk.CLI", clipFile(slotOf([](int j) { return j + 1; }))); });
         EXPECT_TRUE(run.rig.scriptHeld());
-        EXPECT_EQ(run.rig.e.v.stripOffset, 0);
+        EXPECT_EQ(run.rig.e.vars.stripOffset, 0);
         for (int k = 0; k < 5; ++k)
             EXPECT_EQ(test::labelAt(run.rig.pc.pagePixels(0), 545, 42 + 53 * k, 2), " " + std::to_string(k + 1));
         EXPECT_EQ(run.rig.pc.pointerLevel(), 0);

@@ -99,8 +99,8 @@ TEST(PlayClip, ShowsTheChainInSlotOrderUntilAStopAtTheEndOfAClip) {
         Editing ed(script);
         fillSlots(ed.e());
         paintViewer(ed);
-        ed.e().v.linkCount = static_cast<float>(row.linkCount);
-        ed.e().v.stopPlayback = 1;  // as the last playback left it
+        ed.e().vars.linkCount = static_cast<float>(row.linkCount);
+        ed.e().vars.stopPlayback = 1;  // as the last playback left it
         Page before = ed.page(0);
         playClip(ed.e());
         EXPECT_EQ(ed.rig.pc.nowMs(), end) << "playback ends after the last frame's idle steps";
@@ -108,10 +108,10 @@ TEST(PlayClip, ShowsTheChainInSlotOrderUntilAStopAtTheEndOfAClip) {
         EXPECT_TRUE(samePage(ed.page(0), before)) << "the viewer shows what it showed before";
         EXPECT_EQ(ed.rig.pc.visiblePage(), 0);
         EXPECT_EQ(ed.rig.pc.activePage(), 0);
-        EXPECT_EQ(ed.e().v.visiblePage, 0);
-        EXPECT_EQ(ed.e().v.activePage, 0);
+        EXPECT_EQ(ed.e().vars.visiblePage, 0);
+        EXPECT_EQ(ed.e().vars.activePage, 0);
         EXPECT_EQ(ed.rig.pc.pointerLevel(), 0);
-        EXPECT_EQ(ed.e().v.stopPlayback, 1);
+        EXPECT_EQ(ed.e().vars.stopPlayback, 1);
         EXPECT_TRUE(ed.scriptHeld());
     }
 }
@@ -181,7 +181,7 @@ TEST(PlayClip, EachFrameStaysUpForItsIdleSteps) {
     for (Row r : {Row{2.5f, 16}, Row{100, 800}, Row{3.99f, 24}, Row{2e7f, 8 * 9999}, Row{9e30f, 8 * 9999}}) {
         SCOPED_TRACE(r.delay);
         Editing ed;
-        ed.e().v.frameDelay = r.delay;
+        ed.e().vars.frameDelay = r.delay;
         ed.rig.pc.keyPressed({'x', 0});
         playClip(ed.e());
         EXPECT_EQ(ed.rig.pc.nowMs(), r.passMs);
@@ -189,7 +189,7 @@ TEST(PlayClip, EachFrameStaysUpForItsIdleSteps) {
     for (float d : {-5.0f, 0.0f, 0.5f}) {
         SCOPED_TRACE(d);
         Editing ed;
-        ed.e().v.frameDelay = d;
+        ed.e().vars.frameDelay = d;
         ed.rig.pc.keyPressed({'x', 0});
         playClip(ed.e());
         EXPECT_LE(ed.rig.pc.nowMs(), 8) << "no idle steps, only the polls";
@@ -236,9 +236,9 @@ TEST(FrameDelay, TypedNumberBecomesTheDelayAndZeroKeepsIt) {
     for (const Row& r : rows) {
         SCOPED_TRACE(r.keys);
         Editing ed(std::string("wait 10\n") + textExpectations(1, 1, "Enter Delay:") + r.keys + "\n");
-        EXPECT_EQ(ed.e().v.frameDelay, 100);
+        EXPECT_EQ(ed.e().vars.frameDelay, 100);
         setFrameDelay(ed.e());
-        EXPECT_EQ(ed.e().v.frameDelay, r.delay);
+        EXPECT_EQ(ed.e().vars.frameDelay, r.delay);
         EXPECT_TRUE(ed.scriptHeld()) << "the prompt stands at row 1 while the field waits";
         for (int y = 0; y <= 8; ++y)
             for (int x = 0; x <= 200; ++x) ASSERT_EQ(+ed.rig.pixel(0, x, y), 0) << "prompt left at " << x << "," << y;

@@ -125,18 +125,18 @@ TEST(ScrollStrip, ClampsTheOffsetAndRedrawsCellsAndNumbersEveryTime) {
         fillBox(rig.e, 540, 15, 639, 320, 4);
         showPointer(rig.e);
         int level = rig.pc.pointerLevel();
-        rig.e.v.stripOffset = c.offset;
+        rig.e.vars.stripOffset = c.offset;
         Page before = rig.page(0);
 
         scrollStrip(rig.e, c.direction);
-        EXPECT_EQ(rig.e.v.stripOffset, c.expected);
+        EXPECT_EQ(rig.e.vars.stripOffset, c.expected);
         EXPECT_EQ(firstDifference(rig.page(0), expectedStrip(before, static_cast<int>(c.expected))), "");
         // Page 1 kept showing the old picture while page 0 was rebuilt.
         EXPECT_EQ(firstDifference(rig.page(1), before), "");
         EXPECT_EQ(rig.pc.activePage(), 0);
         EXPECT_EQ(rig.pc.visiblePage(), 0);
-        EXPECT_EQ(rig.e.v.activePage, 0);
-        EXPECT_EQ(rig.e.v.visiblePage, 0);
+        EXPECT_EQ(rig.e.vars.activePage, 0);
+        EXPECT_EQ(rig.e.vars.visiblePage, 0);
         EXPECT_EQ(rig.pc.pointerLevel(), level);
     }
 }
@@ -145,7 +145,7 @@ TEST(ScrollStrip, AtOffset3ShowsFrames4To8NumberedThatWay) {
     test::Rig rig;
     rig.enterEditorMode();
     fillFrames(rig);
-    rig.e.v.stripOffset = 3;
+    rig.e.vars.stripOffset = 3;
     scrollStrip(rig.e, 0);
     for (int k = 0; k < 5; ++k) {
         SCOPED_TRACE("cell " + std::to_string(k));

@@ -29,7 +29,7 @@ struct PagePair {
 };
 
 PagePair machinePages(const Rig& rig) { return {rig.pc.activePage(), rig.pc.visiblePage()}; }
-PagePair sharedPages(const Rig& rig) { return {whole(rig.e.v.activePage), whole(rig.e.v.visiblePage)}; }
+PagePair sharedPages(const Rig& rig) { return {whole(rig.e.vars.activePage), whole(rig.e.vars.visiblePage)}; }
 
 std::string show(PagePair p) { return "(" + std::to_string(p.active) + "," + std::to_string(p.visible) + ")"; }
 
@@ -67,8 +67,8 @@ TEST(GraphicsMode, EnteringClearsBothPagesAndHomesThePages) {
         EXPECT_EQ(std::count(p.begin(), p.end(), 0), kPagePixels) << "page " << page;
     }
     EXPECT_EQ(machinePages(rig), (PagePair{0, 0}));
-    EXPECT_EQ(rig.e.v.activePage, 0);
-    EXPECT_EQ(rig.e.v.visiblePage, 0);
+    EXPECT_EQ(rig.e.vars.activePage, 0);
+    EXPECT_EQ(rig.e.vars.visiblePage, 0);
     EXPECT_EQ(rig.pc.cursorRow(), 1);
     EXPECT_EQ(rig.pc.cursorColumn(), 1);
 }
@@ -122,8 +122,8 @@ TEST(PageHelpers, GiveTheirPagePairOnTheAdapterAndInTheSharedVariables) {
 TEST(PageHelpers, SetPagesStoresTheRealsAndSelectsTheRoundedPages) {
     Screen rig;
     setPages(rig.e, 0.75f, 0.25f);
-    EXPECT_EQ(rig.e.v.activePage, 0.75f);
-    EXPECT_EQ(rig.e.v.visiblePage, 0.25f);
+    EXPECT_EQ(rig.e.vars.activePage, 0.75f);
+    EXPECT_EQ(rig.e.vars.visiblePage, 0.25f);
     EXPECT_EQ(machinePages(rig), (PagePair{1, 0}));
 }
 
@@ -189,22 +189,22 @@ TEST(Pages, CopyPageCopiesTheWholeSourceIntoTheDestinationOnly) {
 struct PageFailure {
     const char* name;
     MachineConfig config;
-    std::function<void(Devices&)> call;
+    std::function<void(DeviceContext&)> call;
 };
 
 TEST(Pages, PageOneOn128KBAdapterAndPagesOtherThan0Or1AreIllegal) {
     const MachineConfig small{128, 1, true}, full{256, 3, true};
     const PageFailure cases[] = {
-        {"setPages(1,0), 128 KB", small, [](Devices& d) { setPages(d, 1, 0); }},
-        {"setPages(0,1), 128 KB", small, [](Devices& d) { setPages(d, 0, 1); }},
-        {"copyPage(0,1), 128 KB", small, [](Devices& d) { copyPage(d, 0, 1); }},
-        {"copyPage(1,0), 128 KB", small, [](Devices& d) { copyPage(d, 1, 0); }},
-        {"beginOffscreen, 128 KB", small, [](Devices& d) { beginOffscreen(d); }},
-        {"selectPages(2,0)", full, [](Devices& d) { selectPages(d, 2, 0); }},
-        {"selectPages(0,-1)", full, [](Devices& d) { selectPages(d, 0, -1); }},
-        {"copyPage(0,2)", full, [](Devices& d) { copyPage(d, 0, 2); }},
-        {"copyPage(-1,0)", full, [](Devices& d) { copyPage(d, -1, 0); }},
-        {"setPages(1.6,0) rounds to 2", full, [](Devices& d) { setPages(d, 1.6f, 0); }},
+        {"setPages(1,0), 128 KB", small, [](DeviceContext& d) { setPages(d, 1, 0); }},
+        {"setPages(0,1), 128 KB", small, [](DeviceContext& d) { setPages(d, 0, 1); }},
+        {"copyPage(0,1), 128 KB", small, [](DeviceContext& d) { copyPage(d, 0, 1); }},
+        {"copyPage(1,0), 128 KB", small, [](DeviceContext& d) { copyPage(d, 1, 0); }},
+        {"beginOffscreen, 128 KB", small, [](DeviceContext& d) { beginOffscreen(d); }},
+        {"selectPages(2,0)", full, [](DeviceContext& d) { selectPages(d, 2, 0); }},
+        {"selectPages(0,-1)", full, [](DeviceContext& d) { selectPages(d, 0, -1); }},
+        {"copyPage(0,2)", full, [](DeviceContext& d) { copyPage(d, 0, 2); }},
+        {"copyPage(-1,0)", full, [](DeviceContext& d) { copyPage(d, -1, 0); }},
+        {"setPages(1.6,0) rounds to 2", full, [](DeviceContext& d) { setPages(d, 1.6f, 0); }},
     };
     for (const PageFailure& c : cases) {
         SCOPED_TRACE(c.name);
@@ -329,16 +329,16 @@ TEST(DrawLine, DiagonalVisitsOnePixelPerColumnFromEndToEnd) {
 TEST(Drawing, ColoursAbove15ActAs15) {
     struct Op {
         const char* name;
-        std::function<void(Devices&, int)> draw;
+        std::function<void(DeviceContext&, int)> draw;
         int x, y;  // a pixel the operation sets
     };
     const Op ops[] = {
-        {"setPixel", [](Devices& d, int c) { setPixel(d, 30, 30, c); }, 30, 30},
-        {"drawLine", [](Devices& d, int c) { drawLine(d, 20, 30, 40, 30, c); }, 25, 30},
-        {"drawBox", [](Devices& d, int c) { drawBox(d, 20, 20, 40, 40, c); }, 20, 33},
-        {"fillBox", [](Devices& d, int c) { fillBox(d, 20, 20, 40, 40, c); }, 33, 33},
-        {"drawCircle", [](Devices& d, int c) { drawCircle(d, 30, 30, 3, c); }, 33, 30},
-        {"floodFill", [](Devices& d, int c) { floodFill(d, 30, 30, c, 9); }, 100, 100},
+        {"setPixel", [](DeviceContext& d, int c) { setPixel(d, 30, 30, c); }, 30, 30},
+        {"drawLine", [](DeviceContext& d, int c) { drawLine(d, 20, 30, 40, 30, c); }, 25, 30},
+        {"drawBox", [](DeviceContext& d, int c) { drawBox(d, 20, 20, 40, 40, c); }, 20, 33},
+        {"fillBox", [](DeviceContext& d, int c) { fillBox(d, 20, 20, 40, 40, c); }, 33, 33},
+        {"drawCircle", [](DeviceContext& d, int c) { drawCircle(d, 30, 30, 3, c); }, 33, 30},
+        {"floodFill", [](DeviceContext& d, int c) { floodFill(d, 30, 30, c, 9); }, 100, 100},
     };
     for (const Op& op : ops)
         for (int colour : {16, 17, 31, 255, 1000}) {

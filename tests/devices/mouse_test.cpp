@@ -85,16 +85,16 @@ TEST(MousePoll, ButtonBitsGiveTheFlagsAndMiddleButtonKeepsThem) {
         Rig rig;
         mouseReset(rig.e);
         setMouseScale(rig.e, 1, 1);
-        rig.e.v.leftDown = rig.e.v.rightDown = c.before;
+        rig.e.vars.leftDown = rig.e.vars.rightDown = c.before;
         for (MouseButtonBit b : kMouseButtons)
             if (c.buttons & bitOf(b)) rig.pc.buttonDown(b);
         rig.pc.mouseMoved(123 + c.buttons, 45 + c.buttons);
         pollMouse(rig.e);
-        EXPECT_EQ(rig.e.v.leftDown, c.left);
-        EXPECT_EQ(rig.e.v.rightDown, c.right);
+        EXPECT_EQ(rig.e.vars.leftDown, c.left);
+        EXPECT_EQ(rig.e.vars.rightDown, c.right);
         // The position is taken whatever the buttons say.
-        EXPECT_EQ(rig.e.v.pointerX, 123 + c.buttons);
-        EXPECT_EQ(rig.e.v.pointerY, 45 + c.buttons);
+        EXPECT_EQ(rig.e.vars.pointerX, 123 + c.buttons);
+        EXPECT_EQ(rig.e.vars.pointerY, 45 + c.buttons);
     }
 }
 
@@ -104,15 +104,15 @@ TEST(MousePoll, MiddleButtonAddedToLeftKeepsPaintingFlagFromPreviousPoll) {
     setMouseScale(rig.e, 1, 1);
     rig.pc.buttonDown(MouseButtonBit::Left);
     pollMouse(rig.e);
-    ASSERT_EQ(rig.e.v.leftDown, 1);
+    ASSERT_EQ(rig.e.vars.leftDown, 1);
     rig.pc.buttonUp(MouseButtonBit::Left);
     rig.pc.buttonDown(MouseButtonBit::Middle);
     pollMouse(rig.e);
-    EXPECT_EQ(rig.e.v.leftDown, 1);
-    EXPECT_EQ(rig.e.v.rightDown, 0);
+    EXPECT_EQ(rig.e.vars.leftDown, 1);
+    EXPECT_EQ(rig.e.vars.rightDown, 0);
     rig.pc.buttonUp(MouseButtonBit::Middle);
     pollMouse(rig.e);
-    EXPECT_EQ(rig.e.v.leftDown, 0);
+    EXPECT_EQ(rig.e.vars.leftDown, 0);
 }
 
 TEST(MousePoll, ScaleOneGivesTheDriverCoordinatesAtTheScreenCorners) {
@@ -122,8 +122,8 @@ TEST(MousePoll, ScaleOneGivesTheDriverCoordinatesAtTheScreenCorners) {
     for (auto [x, y] : {std::pair{0, 0}, {639, 349}, {320, 175}, {1, 348}}) {
         rig.pc.mouseMoved(x, y);
         pollMouse(rig.e);
-        EXPECT_EQ(rig.e.v.pointerX, x);
-        EXPECT_EQ(rig.e.v.pointerY, y);
+        EXPECT_EQ(rig.e.vars.pointerX, x);
+        EXPECT_EQ(rig.e.vars.pointerY, y);
     }
 }
 
@@ -131,16 +131,16 @@ TEST(MousePoll, ScaledPositionIsRoundedDown) {
     Rig rig;
     mouseReset(rig.e);
     setMouseScale(rig.e, 0.5f, 0.75f);
-    EXPECT_EQ(rig.e.v.scaleX, 0.5f);
-    EXPECT_EQ(rig.e.v.scaleY, 0.75f);
+    EXPECT_EQ(rig.e.vars.scaleX, 0.5f);
+    EXPECT_EQ(rig.e.vars.scaleY, 0.75f);
     rig.pc.mouseMoved(101, 3);  // 50.5 and 2.25
     pollMouse(rig.e);
-    EXPECT_EQ(rig.e.v.pointerX, 50);
-    EXPECT_EQ(rig.e.v.pointerY, 2);
+    EXPECT_EQ(rig.e.vars.pointerX, 50);
+    EXPECT_EQ(rig.e.vars.pointerY, 2);
     rig.pc.mouseMoved(639, 349);  // 319.5 and 261.75
     pollMouse(rig.e);
-    EXPECT_EQ(rig.e.v.pointerX, 319);
-    EXPECT_EQ(rig.e.v.pointerY, 261);
+    EXPECT_EQ(rig.e.vars.pointerX, 319);
+    EXPECT_EQ(rig.e.vars.pointerY, 261);
 }
 
 TEST(MousePoll, PollsInARowAreAMillisecondApart) {
@@ -156,10 +156,10 @@ TEST(MousePoll, ScriptedInputArrivesWhileThePollsGoOn) {
     Rig rig("wait 5\nmove 10 20\ndown right\nwait 1000");
     mouseReset(rig.e);
     setMouseScale(rig.e, 1, 1);
-    while (rig.e.v.rightDown == 0 && rig.pc.nowMs() < 100) pollMouse(rig.e);
-    EXPECT_EQ(rig.e.v.rightDown, 1);
-    EXPECT_EQ(rig.e.v.pointerX, 10);
-    EXPECT_EQ(rig.e.v.pointerY, 20);
+    while (rig.e.vars.rightDown == 0 && rig.pc.nowMs() < 100) pollMouse(rig.e);
+    EXPECT_EQ(rig.e.vars.rightDown, 1);
+    EXPECT_EQ(rig.e.vars.pointerX, 10);
+    EXPECT_EQ(rig.e.vars.pointerY, 20);
     EXPECT_LE(rig.pc.nowMs(), 6.0);
 }
 

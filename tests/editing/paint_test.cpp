@@ -24,10 +24,10 @@ using test::samePage;
 // handlers read set by hand.
 struct Editing : test::EditorAfterStartUp {
     void pointer(int x, int y, bool left, bool right) {
-        e().v.pointerX = static_cast<float>(x);
-        e().v.pointerY = static_cast<float>(y);
-        e().v.leftDown = left ? 1.0f : 0.0f;
-        e().v.rightDown = right ? 1.0f : 0.0f;
+        e().vars.pointerX = static_cast<float>(x);
+        e().vars.pointerY = static_cast<float>(y);
+        e().vars.leftDown = left ? 1.0f : 0.0f;
+        e().vars.rightDown = right ? 1.0f : 0.0f;
     }
 };
 
@@ -78,7 +78,7 @@ const GridHit kGridHits[] = {
 struct Hand {
     const char* name;
     bool left;
-    void (*handler)(Editor&);
+    void (*handler)(ClipContext&);
     float SharedVars::*colour;
     float SharedVars::*other;
     Box swatch;
@@ -99,8 +99,8 @@ TEST_P(EachButton, PaintsTheCellUnderThePointerAndItsViewerPixelInItsColour) {
     for (const GridHit& hit : kGridHits) {
         SCOPED_TRACE(hit.name);
         Editing ed;
-        ed.e().v.*h.colour = 12;
-        const float other = ed.e().v.*h.other;
+        ed.e().vars.*h.colour = 12;
+        const float other = ed.e().vars.*h.other;
         Page want = ed.page(0);
         if (hit.column >= 0) {
             fillRect(want, 69 + 8 * hit.column, 26 + 6 * hit.row, 75 + 8 * hit.column, 30 + 6 * hit.row, 12);
@@ -110,8 +110,8 @@ TEST_P(EachButton, PaintsTheCellUnderThePointerAndItsViewerPixelInItsColour) {
         h.handler(ed.e());
         EXPECT_TRUE(samePage(ed.page(0), want));
         EXPECT_EQ(ed.rig.pc.pointerLevel(), 0);
-        EXPECT_EQ(ed.e().v.*h.colour, 12);
-        EXPECT_EQ(ed.e().v.*h.other, other);
+        EXPECT_EQ(ed.e().vars.*h.colour, 12);
+        EXPECT_EQ(ed.e().vars.*h.other, other);
     }
 }
 
@@ -148,8 +148,8 @@ TEST(CommandLoop, BothButtonsOnACellLeaveTheRightColour) {
 
 TEST(StartUp, SwatchesAreBlackWhileTheColoursAreOneAndZero) {
     Editing ed;
-    EXPECT_EQ(ed.e().v.leftColor, 1);
-    EXPECT_EQ(ed.e().v.rightColor, 0);
+    EXPECT_EQ(ed.e().vars.leftColor, 1);
+    EXPECT_EQ(ed.e().vars.rightColor, 0);
     for (int y = 51; y <= 79; ++y) {
         for (int x = 461; x <= 499; ++x) ASSERT_EQ(+ed.rig.pixel(0, x, y), 0) << x << "," << y;
         for (int x = 506; x <= 545; ++x) ASSERT_EQ(+ed.rig.pixel(0, x, y), 0) << x << "," << y;
@@ -188,14 +188,14 @@ TEST_P(EachButton, TakesThePalettePixelUnderThePointerIntoItsSwatch) {
         SCOPED_TRACE(hit.name);
         Editing ed;
         // Neither 0 nor 7, so that no pick passes for no change.
-        ed.e().v.*h.colour = 4;
-        const float other = ed.e().v.*h.other;
+        ed.e().vars.*h.colour = 4;
+        const float other = ed.e().vars.*h.other;
         Page want = ed.page(0);
         if (hit.colour >= 0) fillRect(want, h.swatch.x1, h.swatch.y1, h.swatch.x2, h.swatch.y2, hit.colour);
         ed.pointer(hit.x, hit.y, h.left, !h.left);
         h.handler(ed.e());
-        EXPECT_EQ(ed.e().v.*h.colour, hit.colour >= 0 ? hit.colour : 4);
-        EXPECT_EQ(ed.e().v.*h.other, other);
+        EXPECT_EQ(ed.e().vars.*h.colour, hit.colour >= 0 ? hit.colour : 4);
+        EXPECT_EQ(ed.e().vars.*h.other, other);
         EXPECT_TRUE(samePage(ed.page(0), want));
         EXPECT_EQ(ed.rig.pc.pointerLevel(), 0);
     }
@@ -206,7 +206,7 @@ TEST(Palette, ColourComesFromTheScreenNotFromTheBoxLayout) {
     ed.rig.pc.drawPixels()[54 * kScreenWidth + 30] = 13;  // a dot inside box 1
     ed.pointer(30, 54, true, false);
     leftButtonHandler(ed.e());
-    EXPECT_EQ(ed.e().v.leftColor, 13);
+    EXPECT_EQ(ed.e().vars.leftColor, 13);
     EXPECT_EQ(+ed.rig.pixel(0, 506, 51), 0) << "the right swatch stays black";
     EXPECT_EQ(+ed.rig.pixel(0, 461, 51), 13);
 }
@@ -255,7 +255,7 @@ TEST(RightButtonOnTheStrip, StoresTheViewerIntoTheFrameOfItsBand) {
         for (int y = 0; y < 47; ++y)
             for (int x = 0; x < 48; ++x)
                 ed.rig.pc.drawPixels()[(182 + y) * kScreenWidth + 480 + x] = static_cast<uint8_t>(viewerPattern(x, y));
-        ed.e().v.stripOffset = static_cast<float>(hit.offset);
+        ed.e().vars.stripOffset = static_cast<float>(hit.offset);
         Page want = ed.page(0);
         std::vector<uint8_t> slotBefore = ed.e().store.slots[0].bytes;
         if (hit.cell >= 0)

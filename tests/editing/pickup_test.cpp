@@ -80,12 +80,12 @@ TEST_P(PickUpWithEachButton, ClickTakesThePixelUnderThePointerIntoItsColour) {
         SCOPED_TRACE(p.name);
         Editing ed("wait 50\n" + click(h.button, p.x, p.y) + "wait 50\n");
         ed.set(p.x, p.y, 13);
-        const float before = ed.e().v.*h.colour, other = ed.e().v.*h.other;
+        const float before = ed.e().vars.*h.colour, other = ed.e().vars.*h.other;
         Page want = ed.page(0);
         if (p.picks) fillRect(want, h.swatch.x1, h.swatch.y1, h.swatch.x2, h.swatch.y2, 13);
         pickUp(ed.e());
-        EXPECT_EQ(ed.e().v.*h.colour, p.picks ? 13 : before);
-        EXPECT_EQ(ed.e().v.*h.other, other);
+        EXPECT_EQ(ed.e().vars.*h.colour, p.picks ? 13 : before);
+        EXPECT_EQ(ed.e().vars.*h.other, other);
         EXPECT_TRUE(samePage(ed.page(0), want));
         EXPECT_EQ(ed.rig.pc.pointerLevel(), 0);
         EXPECT_GE(ed.rig.pc.nowMs(), 50) << "it waited for the click";
@@ -103,7 +103,7 @@ TEST(PickUp, TakesWhatTheScreenShows) {
         SCOPED_TRACE(s.name);
         Editing ed("wait 50\n" + click("right", s.x, s.y) + "wait 50\n");
         pickUp(ed.e());
-        EXPECT_EQ(ed.e().v.rightColor, s.colour);
+        EXPECT_EQ(ed.e().vars.rightColor, s.colour);
         EXPECT_EQ(+ed.rig.pixel(0, 506, 51), s.colour);
     }
 }
@@ -116,8 +116,8 @@ TEST(PickUp, BothButtonsPickForTheLeftOnly) {
     ed.rig.pc.buttonDown(MouseButtonBit::Right);
     ed.rig.pc.buttonDown(MouseButtonBit::Left);
     pickUp(ed.e());
-    EXPECT_EQ(ed.e().v.leftColor, 12);
-    EXPECT_EQ(ed.e().v.rightColor, 0);
+    EXPECT_EQ(ed.e().vars.leftColor, 12);
+    EXPECT_EQ(ed.e().vars.rightColor, 0);
     EXPECT_EQ(+ed.rig.pixel(0, 506, 51), 0);
 }
 
@@ -147,11 +147,11 @@ TEST(PickUp, CancelKeysEndItAndOtherKeysAreIgnored) {
         EXPECT_FALSE(ed.rig.pc.keyWaiting()) << "the key is used up";
         if (k.cancels) {
             EXPECT_LT(ed.rig.pc.nowMs(), 100) << "it ended at the key";
-            EXPECT_EQ(ed.e().v.leftColor, 1);
+            EXPECT_EQ(ed.e().vars.leftColor, 1);
             EXPECT_EQ(+ed.rig.pixel(0, 461, 51), 0);
         } else {
             EXPECT_GE(ed.rig.pc.nowMs(), 100) << "it went on waiting";
-            EXPECT_EQ(ed.e().v.leftColor, 13);
+            EXPECT_EQ(ed.e().vars.leftColor, 13);
         }
     }
 }
@@ -188,7 +188,7 @@ TEST(CommandLoop, PickUpStartedByKeyStaysInForceFromClickToClick) {
     ASSERT_FALSE(run.exitStatus);
     EXPECT_TRUE(run.rig.scriptHeld());
     EXPECT_TRUE(run.rig.pc.toneLog().empty()) << "Load Clip did not run";
-    EXPECT_EQ(run.rig.e.v.stripOffset, 0) << "the arrow did not scroll";
+    EXPECT_EQ(run.rig.e.vars.stripOffset, 0) << "the arrow did not scroll";
     EXPECT_EQ(run.pixel(93, 98), 7) << "clicks during Pick Up paint nothing";
     EXPECT_EQ(run.pixel(197, 200), 8) << "after it, the left button paints the colour picked last";
     EXPECT_EQ(run.pixel(461, 51), 8);
@@ -199,8 +199,8 @@ TEST(CommandLoop, KAndPDuringPickUpAreIgnored) {
     EditorRun run("wait 100\nkey P\nwait 50\nkey K\nwait 50\nkey P\nwait 50\n" + click("left", 100, 100) +
                   "wait 50\nkey E\nwait 50\n");
     ASSERT_FALSE(run.exitStatus);
-    EXPECT_EQ(run.rig.e.v.leftColor, 8);
-    EXPECT_EQ(run.rig.e.v.linkCount, 1);
+    EXPECT_EQ(run.rig.e.vars.leftColor, 8);
+    EXPECT_EQ(run.rig.e.vars.linkCount, 1);
     EXPECT_TRUE(run.rig.pc.toneLog().empty()) << "Link Clip did not run";
 }
 
@@ -211,7 +211,7 @@ TEST(CommandLoop, PickUpStartedByItsButtonEndsAfterOneClick) {
     EditorRun run("wait 100\n" + click("left", 470, 320) + "wait 50\n" + click("left", 100, 100) + "wait 50\n" +
                   click("left", 150, 100) + "wait 50\n");
     ASSERT_FALSE(run.exitStatus);
-    EXPECT_EQ(run.rig.e.v.leftColor, 8);
+    EXPECT_EQ(run.rig.e.vars.leftColor, 8);
     EXPECT_EQ(run.pixel(93, 98), 8) << "the held button painted cell (3, 12)";
     EXPECT_EQ(run.pixel(483, 194), 8);
     EXPECT_EQ(run.pixel(149, 98), 8) << "the next click paints, it does not pick";
@@ -221,8 +221,8 @@ TEST(CommandLoop, ClickOnAnotherCommandEndsPickUpAndRunsThatCommand) {
     EditorRun run("wait 100\n" + click("left", 470, 320) + "wait 50\n" + click("left", 200, 338) +
                   "wait 50\ntype 50\nkey Enter\nwait 50\n");
     ASSERT_FALSE(run.exitStatus);
-    EXPECT_EQ(run.rig.e.v.frameDelay, 50);
-    EXPECT_EQ(run.rig.e.v.leftColor, 1);
+    EXPECT_EQ(run.rig.e.vars.frameDelay, 50);
+    EXPECT_EQ(run.rig.e.vars.leftColor, 1);
     ASSERT_EQ(run.rig.pc.toneLog().size(), 1u);
     EXPECT_TRUE(run.rig.pc.toneLog()[0].bell) << "the Frame Delay field opened";
 }
@@ -230,7 +230,7 @@ TEST(CommandLoop, ClickOnAnotherCommandEndsPickUpAndRunsThatCommand) {
 TEST(CommandLoop, ClickOnAnArrowEndsPickUpAndScrolls) {
     EditorRun run("wait 100\n" + click("left", 470, 320) + "wait 50\nmove 620 300\ndown left\nup left\nwait 50\n");
     ASSERT_FALSE(run.exitStatus);
-    EXPECT_EQ(run.rig.e.v.stripOffset, 1);
+    EXPECT_EQ(run.rig.e.vars.stripOffset, 1);
 }
 
 // While the button that chose Pick Up is held on its cell, every Pick Up
@@ -245,7 +245,7 @@ TEST(CommandLoop, ButtonHeldOnPickUpRestartsItUntilReleased) {
     EXPECT_TRUE(run.rig.scriptHeld());
     // Moved onto the grid with the button still down, the next Pick Up's
     // first poll picks there, and the loop paints with it.
-    EXPECT_EQ(run.rig.e.v.leftColor, 8);
+    EXPECT_EQ(run.rig.e.vars.leftColor, 8);
     EXPECT_EQ(run.pixel(93, 98), 8);
 }
 

@@ -128,7 +128,7 @@ TEST(StripArrows, PressStepsOnceAndAHeldButtonRepeatsAfterADelay) {
         SCOPED_TRACE(c.name);
         EditorRun run(kStart + c.hold);
         ASSERT_FALSE(run.ended());
-        EXPECT_EQ(run.rig.e.v.stripOffset, c.offset);
+        EXPECT_EQ(run.rig.e.vars.stripOffset, c.offset);
     }
 }
 
@@ -168,7 +168,7 @@ TEST(StripArrows, HeldButtonLetsTheLoopRestBetweenSteps) {
         runPass(editor.e());
         ++passes;
     }
-    EXPECT_EQ(editor.e().v.stripOffset, 3);
+    EXPECT_EQ(editor.e().vars.stripOffset, 3);
     EXPECT_LT(passes, 40);
 }
 
@@ -192,7 +192,7 @@ TEST(StripArrows, KeyAtAPositionScrollsOnlyInsideTheArrowAreas) {
                       c.key + "\nwait 5\n");
         ASSERT_FALSE(run.ended());
         run.expectScriptHeld();
-        EXPECT_EQ(run.rig.e.v.stripOffset, c.offset);
+        EXPECT_EQ(run.rig.e.vars.stripOffset, c.offset);
     }
 }
 
@@ -304,21 +304,21 @@ TEST(Dispatch, ExitEndsTheProgramWithStatus0AndThePointerHidden) {
 TEST(Dispatch, CommandKeyOnAnArrowRunsTheCommandAndThenScrolls) {
     EditorRun run(kStart + at(620, 300) + "key d\nwait 20\nexpect var stripOffset 0\ntype 7\nkey Enter\nwait 20\n");
     run.expectScriptHeld();
-    EXPECT_EQ(run.rig.e.v.frameDelay, 7);
-    EXPECT_EQ(run.rig.e.v.stripOffset, 1);
+    EXPECT_EQ(run.rig.e.vars.frameDelay, 7);
+    EXPECT_EQ(run.rig.e.vars.stripOffset, 1);
 
     // The same on the up arrow: from offset 2 the command runs, then the
     // strip moves back by one.
     EditorRun up(kStart + at(620, 300) + "key x\nwait 5\nkey x\nwait 5\n" + at(580, 300) +
                  "key d\nwait 20\nexpect var stripOffset 2\ntype 9\nkey Enter\nwait 20\n");
     up.expectScriptHeld();
-    EXPECT_EQ(up.rig.e.v.frameDelay, 9);
-    EXPECT_EQ(up.rig.e.v.stripOffset, 1);
+    EXPECT_EQ(up.rig.e.vars.frameDelay, 9);
+    EXPECT_EQ(up.rig.e.vars.stripOffset, 1);
 }
 
 TEST(Dispatch, HeldButtonStartsTheCommandAgainWhenItReturns) {
     EditorRun run(kStart + at(235, 341) + "down left\nwait 20\ntype 40\nkey Enter\nwait 20\n");
-    EXPECT_EQ(run.rig.e.v.frameDelay, 40);
+    EXPECT_EQ(run.rig.e.vars.frameDelay, 40);
     EXPECT_EQ(run.topLine(12), "Enter Delay:");
     EXPECT_EQ(run.rig.pc.pointerLevel(), -1);
 }
@@ -351,7 +351,7 @@ TEST(Dispatch, LoadClipAlwaysLeavesTheStripAtFrame1) {
                       "key l\nwait 20\n" + c.ending + "wait 20\n");
         run.expectScriptHeld();
         ASSERT_FALSE(run.ended());
-        EXPECT_EQ(run.rig.e.v.stripOffset, 0);
+        EXPECT_EQ(run.rig.e.vars.stripOffset, 0);
         for (int k = 0; k < 5; ++k)
             EXPECT_EQ(run.text(545, 42 + 53 * k, 2), " " + std::to_string(k + 1)) << "label " << k;
     }

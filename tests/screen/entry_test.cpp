@@ -87,7 +87,7 @@ struct Field {
     Page with(int x, int y, const std::string& text) const { return test::withLabel(before, x, y, text); }
     KeyFeeder feeder;
     Machine pc;
-    Devices d;
+    DeviceContext d;
     Page before;
 };
 
@@ -167,9 +167,9 @@ TEST(EnterText, ReturnsWhatWasTypedUpToTheFirstPlaceholder) {
     for (const Typing& row : rows) {
         SCOPED_TRACE(row.name);
         Field f(row.keys);
-        f.d.v.entryCancelled = static_cast<int16_t>(1 - row.cancelled);  // the field sets it either way
+        f.d.vars.entryCancelled = static_cast<int16_t>(1 - row.cancelled);  // the field sets it either way
         EXPECT_EQ(f.enter(45, 0, 8), row.result);
-        EXPECT_EQ(f.d.v.entryCancelled, row.cancelled);
+        EXPECT_EQ(f.d.vars.entryCancelled, row.cancelled);
         EXPECT_EQ(toneNames(f.pc), row.tones);
         EXPECT_TRUE(f.feeder.keys.empty()) << "every key was read";
     }
@@ -183,8 +183,8 @@ TEST(EnterText, ClosingPutsThePictureBackAndShowsThePointer) {
         EXPECT_TRUE(samePage(pageOf(f.pc, 0), f.before));
         EXPECT_EQ(f.pc.visiblePage(), 0);
         EXPECT_EQ(f.pc.activePage(), 0);
-        EXPECT_EQ(f.d.v.activePage, 0);
-        EXPECT_EQ(f.d.v.visiblePage, 0);
+        EXPECT_EQ(f.d.vars.activePage, 0);
+        EXPECT_EQ(f.d.vars.visiblePage, 0);
         EXPECT_EQ(f.pc.pointerLevel(), 0);
     }
 }

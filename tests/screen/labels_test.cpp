@@ -205,16 +205,16 @@ TEST(MessageBox, OpenShowsTheBoxOnPage1AndLeavesPage0Untouched) {
         openMessageBox(rig.e, c.box.left, c.box.right, c.box.textX, c.box.text);
         EXPECT_EQ(rig.pc.activePage(), 0);
         EXPECT_EQ(rig.pc.visiblePage(), 1);
-        EXPECT_EQ(rig.e.v.activePage, 0);
-        EXPECT_EQ(rig.e.v.visiblePage, 1);
+        EXPECT_EQ(rig.e.vars.activePage, 0);
+        EXPECT_EQ(rig.e.vars.visiblePage, 1);
         EXPECT_EQ(firstDifference(rig.page(0), before), "");
         EXPECT_EQ(firstDifference(rig.page(1), test::withMessageBox(before, c.left, c.right, c.textX, c.text)), "");
 
         closeMessageBox(rig.e);
         EXPECT_EQ(rig.pc.activePage(), 0);
         EXPECT_EQ(rig.pc.visiblePage(), 0);
-        EXPECT_EQ(rig.e.v.activePage, 0);
-        EXPECT_EQ(rig.e.v.visiblePage, 0);
+        EXPECT_EQ(rig.e.vars.activePage, 0);
+        EXPECT_EQ(rig.e.vars.visiblePage, 0);
         EXPECT_EQ(firstDifference(rig.page(0), before), "");
     }
 }

@@ -223,8 +223,8 @@ TEST(EditorScreen, EndsOnPage0ShownWithThePointerAsBefore) {
         EXPECT_EQ(rig.pc.pointerLevel(), level);
         EXPECT_EQ(rig.pc.activePage(), 0);
         EXPECT_EQ(rig.pc.visiblePage(), 0);
-        EXPECT_EQ(rig.e.v.activePage, 0);
-        EXPECT_EQ(rig.e.v.visiblePage, 0);
+        EXPECT_EQ(rig.e.vars.activePage, 0);
+        EXPECT_EQ(rig.e.vars.visiblePage, 0);
         EXPECT_EQ(rig.pixel(0, 555, 300), 4);
         EXPECT_EQ(rig.pixel(0, 600, 5), 5);
         EXPECT_EQ(rig.pixel(0, 300, 8), 6);

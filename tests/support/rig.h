@@ -14,7 +14,7 @@
 #include <string>
 #include <thread>
 
-#include "clips/store.h"
+#include "editor/editor.h"
 #include "hosts/script/script_host.h"
 #include "platform/errors.h"
 #include "platform/machine.h"
