@@ -18,13 +18,9 @@ done
 printf '  %-22s %7d / %6d bytes\n' all "$(cd "$site" && cat $files | wc -c)" \
   "$(cd "$site" && for f in $files; do gzip -9c "$f"; done | wc -c)"
 
-tmp=$(mktemp -d)
-server=
-cleanup() {
-  [ -n "$server" ] && kill "$server" 2> /dev/null
-  rm -rf "$tmp"
-}
-trap cleanup EXIT
+# shellcheck source=tests/web/page_support.sh
+source tests/web/page_support.sh
+make_scratch
 
 # Frame k has cell (k, 0) in blue: frames 1-5 stored from the first strip
 # position, 6-8 after scrolling down three frames.
@@ -45,8 +41,6 @@ cp build-web/native/work/flim.GFX "$tmp/"
 } > "$tmp/eight.replay"
 (cd "$tmp" && "$top/build-web/native/tools/flimmerk-replay" eight.replay > /dev/null)
 
-# shellcheck source=../tests/web/page_support.sh
-source tests/web/page_support.sh
 npmdir=build-web/npm
 install_playwright "$npmdir"
 serve_site "$site" "$tmp/server.log" || { echo "the static server did not start" >&2; exit 1; }

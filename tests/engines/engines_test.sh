@@ -12,28 +12,13 @@
 set -euo pipefail
 clip_tool=$1 replay=$2 workdir=$3 npmdir=$4
 here=$(cd "$(dirname "$0")" && pwd)
-
-for tool in chromium node npm python3; do
-  if ! command -v "$tool" > /dev/null; then
-    echo "skipped: $tool is not installed" >&2
-    exit 77
-  fi
-done
-mkdir -p "$npmdir"
-if ! cmp -s "$here/package-lock.json" "$npmdir/package-lock.json" || [ ! -d "$npmdir/node_modules" ]; then
-  cp "$here/package.json" "$here/package-lock.json" "$npmdir/"
-  (cd "$npmdir" && npm ci --no-audit --no-fund --loglevel=error > /dev/null)
-fi
-# shellcheck source=../web/page_support.sh
+# shellcheck source=tests/web/page_support.sh
 source "$here/../web/page_support.sh"
 
-tmp=$(mktemp -d)
-server=
-cleanup() {
-  [ -n "$server" ] && kill "$server" 2> /dev/null
-  rm -rf "$tmp"
-}
-trap cleanup EXIT
+require_tools chromium node npm python3
+install_locked "$here" "$npmdir"
+
+make_scratch
 
 # Three clips, two of them of one name: WALK (the editor's own), RUN and a
 # second WALK, which is tagged WALK-2.

@@ -12,42 +12,15 @@
 set -euo pipefail
 site=$1 replay=$2 workdir=$3 npmdir=$4 scaler=$5 script=$6 converter=$7
 here=$(cd "$(dirname "$0")" && pwd)
-
-for tool in chromium node npm python3; do
-  if ! command -v "$tool" > /dev/null; then
-    echo "skipped: $tool is not installed" >&2
-    exit 77
-  fi
-done
-if [ ! -f "$site/flimmerk.wasm" ]; then
-  echo "skipped: no page in $site (scripts/web.sh --no-serve builds it)" >&2
-  exit 77
-fi
-# The page is built outside this build: one older than a file it is made of
-# would show an old editor.
-top=$(cd "$here/../.." && pwd)
-newer=$(find "$top" \( -path "$top/build*" -o -path "$top/tests" -o -path "$top/bench" -o -path "$top/fuzz" \
-                       -o -path "$top/work" -o -path "$top/.git" -o -name node_modules \) -prune -o \
-             -type f \( -name '*.cpp' -o -name '*.h' -o -name '*.js' -o -name '*.html' -o -name '*.css' \
-                       -o -name CMakeLists.txt -o -name '*.cmake' -o -path "$top/assets/*" \) \
-             -newer "$site/flimmerk.wasm" -print | head -n 3)
-if [ -n "$newer" ]; then
-  echo "FAILED: the page in $site is older than what it is built from; scripts/web.sh --no-serve builds it anew." >&2
-  echo "Changed since: ${newer//$'\n'/, }" >&2
-  exit 1
-fi
-
-# shellcheck source=page_support.sh
+# shellcheck source=tests/web/page_support.sh
 source "$here/page_support.sh"
+
+require_tools chromium node npm python3
+require_page "$site"
+
 install_playwright "$npmdir"
 
-tmp=$(mktemp -d)
-server=
-cleanup() {
-  [ -n "$server" ] && kill "$server" 2> /dev/null
-  rm -rf "$tmp"
-}
-trap cleanup EXIT
+make_scratch
 
 mkdir "$tmp/expected"
 cp "$workdir/flim.GFX" "$tmp/expected/"

@@ -11,29 +11,15 @@
 set -euo pipefail
 site=$1 npmdir=$2
 here=$(cd "$(dirname "$0")" && pwd)
-
-for tool in chromium node npm python3; do
-  if ! command -v "$tool" > /dev/null; then
-    echo "skipped: $tool is not installed" >&2
-    exit 77
-  fi
-done
-if [ ! -f "$site/flimmerk.wasm" ]; then
-  echo "skipped: no page in $site (scripts/web.sh --no-serve builds it)" >&2
-  exit 77
-fi
-
 # shellcheck source=tests/web/page_support.sh
 source "$here/page_support.sh"
+
+require_tools chromium node npm python3
+require_page "$site"
+
 install_playwright "$npmdir"
 
-tmp=$(mktemp -d)
-server=
-cleanup() {
-  [ -n "$server" ] && kill "$server" 2> /dev/null
-  rm -rf "$tmp"
-}
-trap cleanup EXIT
+make_scratch
 
 # The page as built, and two sites that lack a good logo.
 mkdir "$tmp/sites"
