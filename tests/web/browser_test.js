@@ -14,19 +14,10 @@
 const fs = require('fs');
 const path = require('path');
 const { launchChromium } = require('./chromium');
+const { fail, step } = require('./support');
 
 const [url, expectedDir] = process.argv.slice(2);
 const W = 640, H = 350;
-
-function fail(why) {
-  console.error('FAILED: ' + why);
-  process.exit(1);
-}
-
-const started = Date.now();
-function step(what) {
-  console.log(`${((Date.now() - started) / 1000).toFixed(2)} s: ${what}`);
-}
 
 function readPpm(file) {
   const bytes = fs.readFileSync(file);

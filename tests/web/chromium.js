@@ -19,7 +19,9 @@ function launchChromium() {
 // { browser, kill }: kill() ends the process with SIGKILL and resolves once
 // it is gone.
 async function startChromium(profile) {
-  const args = ['--headless=new', '--no-sandbox', `--user-data-dir=${profile}`, '--remote-debugging-port=0',
+  // Chromium's sandbox refuses to start as root; users keep it.
+  const sandbox = process.getuid?.() === 0 ? ['--no-sandbox'] : [];
+  const args = ['--headless=new', ...sandbox, `--user-data-dir=${profile}`, '--remote-debugging-port=0',
                 '--window-size=1920,1080', ...quiet, 'about:blank'];
   const child = spawn(chromePath(), args, { stdio: ['ignore', 'ignore', 'pipe'] });
   const gone = new Promise((resolve) => child.once('exit', resolve));

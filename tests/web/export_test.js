@@ -9,24 +9,14 @@
 // EXPECTED_DIR holds a clip of the editor, WEB.CLI.
 'use strict';
 const fs = require('fs');
-const os = require('os');
 const path = require('path');
 const { execFileSync } = require('child_process');
 const { launchChromium } = require('./chromium');
+const { fail, step, scratchFolder } = require('./support');
 
 const [url, expectedDir, , clipProgram] = process.argv.slice(2);
 
-function fail(why) {
-  console.error('FAILED: ' + why);
-  process.exit(1);
-}
-const started = Date.now();
-function step(what) {
-  console.log(`${((Date.now() - started) / 1000).toFixed(2)} s: ${what}`);
-}
-
-const scratch = fs.mkdtempSync(path.join(os.tmpdir(), 'export-'));
-process.on('exit', () => fs.rmSync(scratch, { recursive: true, force: true }));
+const scratch = scratchFolder('export-');
 const clip = path.join(scratch, 'WEB.CLI');
 fs.copyFileSync(path.join(expectedDir, 'WEB.CLI'), clip);
 const converter = (...args) => execFileSync(clipProgram, args, { cwd: scratch });

@@ -9,20 +9,14 @@
 // EXPECTED_DIR holds a clip of the editor, WEB.CLI.
 'use strict';
 const fs = require('fs');
-const os = require('os');
 const path = require('path');
 const { execFileSync, spawnSync } = require('child_process');
 const { launchChromium } = require('./chromium');
+const { fail, scratchFolder } = require('./support');
 
 const [url, expectedDir, , clipProgram] = process.argv.slice(2);
 
-function fail(why) {
-  console.error('FAILED: ' + why);
-  process.exit(1);
-}
-
-const scratch = fs.mkdtempSync(path.join(os.tmpdir(), 'import-'));
-process.on('exit', () => fs.rmSync(scratch, { recursive: true, force: true }));
+const scratch = scratchFolder('import-');
 fs.copyFileSync(path.join(expectedDir, 'WEB.CLI'), path.join(scratch, 'WEB.CLI'));
 const converter = (...args) => execFileSync(clipProgram, args, { cwd: scratch });
 const inScratch = (name) => path.join(scratch, name);

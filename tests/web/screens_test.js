@@ -14,25 +14,15 @@
 // EXPECTED_DIR holds flimmerk-replay's pictures (title.ppm ...) and clips.
 'use strict';
 const fs = require('fs');
-const os = require('os');
 const path = require('path');
 const { execFileSync } = require('child_process');
 const { launchChromium } = require('./chromium');
+const { fail, step, scratchFolder } = require('./support');
 
 const [url, expectedDir, scaler] = process.argv.slice(2);
 const W = 640, H = 350;
 
-function fail(why) {
-  console.error('FAILED: ' + why);
-  process.exit(1);
-}
-const started = Date.now();
-function step(what) {
-  console.log(`${((Date.now() - started) / 1000).toFixed(2)} s: ${what}`);
-}
-
-const scratch = fs.mkdtempSync(path.join(os.tmpdir(), 'screens-'));
-process.on('exit', () => fs.rmSync(scratch, { recursive: true, force: true }));
+const scratch = scratchFolder('screens-');
 
 function readPpm(file) {
   const bytes = fs.readFileSync(file);

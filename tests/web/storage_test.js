@@ -17,17 +17,11 @@
 const fs = require('fs');
 const path = require('path');
 const { launchChromium, startChromium } = require('./chromium');
+const { fail, step } = require('./support');
 
 const [sites, filePage, workDir] = process.argv.slice(2);
 const url = sites + 'page/';
 const W = 640, H = 350;
-
-function fail(why) {
-  console.error('FAILED: ' + why);
-  process.exit(1);
-}
-const started = Date.now();
-const step = (what) => console.log(`${((Date.now() - started) / 1000).toFixed(2)} s: ${what}`);
 
 async function pictureBox(page) {
   const s = await page.evaluate(() => {
