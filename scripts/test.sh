@@ -19,11 +19,15 @@ fi
 export CCACHE_SLOPPINESS=${CCACHE_SLOPPINESS:-pch_defines,time_macros,include_file_mtime,include_file_ctime}
 # Paths below the checkout count as relative, so another clone finds them too.
 export CCACHE_BASEDIR=${CCACHE_BASEDIR:-$top}
-echo "== web page"
+# Each part says when it starts, in seconds since the command started.
+part() { echo "== $1 (at ${SECONDS} s)"; }
+part "web page"
 scripts/web.sh --no-serve
 for preset in ci sanitize; do
-  echo "== $preset"
+  part "$preset: build"
   cmake --preset "$preset" >/dev/null
   cmake --build --preset "$preset"
+  part "$preset: tests"
   ctest --preset "$preset"
 done
+part "all passed"
