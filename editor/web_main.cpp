@@ -1,11 +1,13 @@
 // FLIMMERK in a web page: the page (hosts/web/site/app.js) calls flim_run for
 // every start of the editor, once the work folder is its current directory,
-// and asks the editor's own rules about the files it brings in.
+// asks the editor's own rules about the files it brings in and the running
+// editor's Frame Delay for the pictures of clips (site/export.js).
 #include <emscripten/emscripten.h>
 #include <sys/stat.h>
 
 #include <string>
 
+#include "clips/playback.h"
 #include "editor/flimmerk.h"
 #include "editor/recovery.h"
 #include "hosts/web/page_files.h"
@@ -33,6 +35,13 @@ extern "C" EMSCRIPTEN_KEEPALIVE int flim_run() {
 // 1 while the editor runs with a clip that no file holds, for the page's
 // question before it is left.
 extern "C" EMSCRIPTEN_KEEPALIVE int flim_clip_unsaved() { return running && flim::clipUnfiled(*running) ? 1 : 0; }
+
+// The time Play Clip shows each frame at the running editor's Frame Delay,
+// in milliseconds: its idle steps of 1 ms. The start value's while no
+// editor runs.
+extern "C" EMSCRIPTEN_KEEPALIVE int flim_frame_delay_ms() {
+    return static_cast<int>(flim::idleSteps(running ? running->vars.frameDelay : 100.0f));
+}
 
 // The answers below are lines of text in one buffer, which the next call
 // reuses; the page reads them at once.

@@ -6,6 +6,7 @@
 // words (site/import.js).
 #include <emscripten/emscripten.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -76,7 +77,7 @@ std::string importOptionsOf(std::string_view line, flim::ImportOptions& o) {
 }  // namespace
 
 // The clip's 8 frames scaled by `scale` (columns 0), or their sheet of that
-// many columns.
+// many columns (1 to 1000).
 extern "C" EMSCRIPTEN_KEEPALIVE const uint8_t* flim_clip_pictures(const uint8_t* file, int size, int scale,
                                                                    int columns) {
     using namespace flim;
@@ -95,7 +96,8 @@ extern "C" EMSCRIPTEN_KEEPALIVE const uint8_t* flim_clip_pictures(const uint8_t*
     std::vector<IndexedImage> frames;
     for (int j = 0; j < kFramesPerClip; ++j) frames.push_back(frameOf(clip.slot, j));
     std::vector<IndexedImage> pictures = picturesOf({frames}, scale);
-    if (columns > 0) pictures = {sheetOf(pictures, columns)};
+    // More columns than frames are one row, as flimmerk-clip sheet lays them.
+    if (columns > 0) pictures = {sheetOf(pictures, std::min(columns, static_cast<int>(pictures.size())))};
     put(0);
     put(pictures[0].width);
     put(pictures[0].height);

@@ -1,8 +1,9 @@
 // The page's pictures of a clip against flimmerk-clip's of the same clip and
 // options, in headless Chromium: the GIF (every frame, its delay and its
-// plays), the PNG sheet and the frame PNGs of the zip decoded by the browser
-// and compared pixel for pixel, the atlas JSON's frames and sheet field for
-// field.
+// plays), the PNG sheets (in a row and in grids) and the frame PNGs of the
+// zip decoded by the browser and compared pixel for pixel, and the atlas
+// JSON, hash and array, as a whole; the delay the pictures start with is
+// the editor's Frame Delay, and the options are typed as a user types them.
 //
 //   node export_test.js URL EXPECTED_DIR scaled_picture flimmerk-clip
 //
@@ -79,6 +80,10 @@ async function take(page, item, kind) {
   await page.goto(url);
   await page.waitForFunction(() => window.flimmerkin && window.flimmerkin.presents > 0, null, { timeout: 10000 });
 
+  // Out of the title, for the editor's Frame Delay.
+  await page.keyboard.press('Shift');
+  await page.waitForTimeout(300);
+
   step('a clip brought in');
   await page.setInputFiles('#bring', clip);
   await page.evaluate(() => window.flimmerkin.saved());
@@ -93,21 +98,6 @@ async function take(page, item, kind) {
   converter('gif', 'WEB.CLI', '-o', 'WEB.gif', '--scale', '3', '--delay', '40', '--loop', '2');
   samePictures('GIF frame', await decode(page, gif, 'image/gif'),
                await decode(page, fs.readFileSync(path.join(scratch, 'WEB.gif')), 'image/gif'));
-
-  step('the sheet and its atlas');
-  const atlas = JSON.parse((await take(page, item, 'atlas')).toString());
-  const sheet = await take(page, item, 'sheet');
-  converter('sheet', 'WEB.CLI', '-o', 'WEB.png', '--data', 'WEB.json', '--scale', '3', '--delay', '40');
-  samePictures('sheet', await decode(page, sheet, 'image/png'),
-               await decode(page, fs.readFileSync(path.join(scratch, 'WEB.png')), 'image/png'));
-  // The atlas: every frame's place and time, and the sheet it is of, as
-  // flimmerk-clip's says (which may say more).
-  const theirs = JSON.parse(fs.readFileSync(path.join(scratch, 'WEB.json'), 'utf8'));
-  const essentials = (json) => JSON.stringify([json.frames, json.meta.image, json.meta.format, json.meta.size,
-                                               json.meta.scale, json.meta.frameTags]);
-  if (essentials(atlas) !== essentials(theirs))
-    fail(`the atlas differs from flimmerk-clip's: ${essentials(atlas).slice(0, 200)} against ` +
-         essentials(theirs).slice(0, 200));
 
   step('the frames in a zip');
   const zip = await take(page, item, 'frames');
@@ -124,6 +114,60 @@ async function take(page, item, kind) {
   for (const name of names)
     samePictures(name, await decode(page, Buffer.from(files[name], 'base64'), 'image/png'),
                  await decode(page, fs.readFileSync(path.join(scratch, name)), 'image/png'));
+
+  // The sheet and its atlas for sets of options: the editor's Frame Delay
+  // changed first (Frame Delay plays each frame its idle steps of 1 ms, the
+  // whole part of the value), or the delay typed over the one it starts with.
+  const sheets = [
+    { frameDelay: null, ms: 100, columns: '', format: 'json-hash', scale: '1' },
+    { frameDelay: '40', ms: 40, columns: '3', format: 'json-array', scale: '2' },
+    { frameDelay: '7.5', ms: 7, columns: '1000', format: 'json-hash', scale: '3' },
+    { frameDelay: '250', ms: 250, typedDelay: '65', columns: '1', format: 'json-array', scale: '1' },
+  ];
+  const summary = item.locator('details.export summary');
+  const typeInto = async (title, text) => {
+    await item.locator(`input[title="${title}"]`).click();
+    await page.keyboard.press('Control+A');
+    if (text) await page.keyboard.type(text);
+    else await page.keyboard.press('Backspace');
+  };
+  for (const o of sheets) {
+    const what = `the sheet of columns '${o.columns}', ${o.format}, scale ${o.scale}`;
+    step(what);
+    if (await item.locator('details.export').getAttribute('open') !== null) await summary.click();
+    if (o.frameDelay) {
+      await page.keyboard.press('d');
+      await page.waitForTimeout(50);
+      await page.keyboard.type(o.frameDelay);
+      await page.keyboard.press('Enter');
+      await page.waitForTimeout(100);
+    }
+    await summary.click();
+    await page.waitForTimeout(50);
+    const starts = await item.locator('input[title="the delay"]').inputValue();
+    if (starts !== String(o.ms))
+      fail(`${what}: the delay starts at ${starts} ms, with the editor's Frame Delay at ${o.frameDelay || 100}`);
+    if (o.typedDelay) await typeInto('the delay', o.typedDelay);
+    await typeInto('the scale', o.scale);
+    await typeInto('the columns of the sheet', o.columns);
+    await item.locator('select[title="the atlas format"]').selectOption(o.format);
+    const ours = JSON.parse((await take(page, item, 'atlas')).toString());
+    const sheet = await take(page, item, 'sheet');
+    converter('sheet', 'WEB.CLI', '-o', 'WEB.png', '--data', 'WEB.json', '--scale', o.scale, '--format', o.format,
+              '--delay', o.typedDelay || String(o.ms), ...(o.columns ? ['--columns', o.columns] : []));
+    samePictures(what, await decode(page, sheet, 'image/png'),
+                 await decode(page, fs.readFileSync(path.join(scratch, 'WEB.png')), 'image/png'));
+    // The whole document, in its order; the page names itself as the app.
+    const theirs = JSON.parse(fs.readFileSync(path.join(scratch, 'WEB.json'), 'utf8'));
+    const want = JSON.stringify({ ...theirs, meta: { ...theirs.meta, app: ours.meta.app, version: ours.meta.version } });
+    const got = JSON.stringify(ours);
+    if (got !== want) {
+      let at = 0;
+      while (got[at] === want[at]) at++;
+      fail(`${what}: the atlas differs from flimmerk-clip's at ...${got.slice(Math.max(0, at - 80), at + 80)}... ` +
+           `against ...${want.slice(Math.max(0, at - 80), at + 80)}...`);
+    }
+  }
 
   if (problems.length) fail('the page reported: ' + problems.join('; '));
   await browser.close();

@@ -212,8 +212,9 @@ function flimmerkinStart(createFlimmerk) {
   const browserKeys = new Set(['F11', 'F12']);
   document.addEventListener('keydown', (e) => {
     keyState(e, true);
-    // A text field of the page (the screen keyboard's) takes its own keys.
-    if (!running || browserKeys.has(e.code) || e.target.closest('input[type=text]')) return;
+    // A field of the page (the screen keyboard's, the pictures' options)
+    // takes its own keys.
+    if (!running || browserKeys.has(e.code) || e.target.closest('input[type=text], input[type=number], select')) return;
     // A key on another control of the page is the editor's too, and so are
     // the ones after it.
     e.preventDefault();

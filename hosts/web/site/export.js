@@ -1,8 +1,9 @@
 // Pictures of the clips in the work folder for other programs, made in the
 // page as flimmerk-clip makes them: an animated GIF, a PNG sheet of the
-// frames in a row, its atlas JSON, and the frame PNGs in one zip. The
-// frames come from the program's own clip code (flim_clip_pictures, in
-// hosts/web/web_clips.cpp); the files are encoded by omggif, UPNG.js and
+// frames in a row or a grid, its atlas JSON, and the frame PNGs in one zip.
+// The frames come from the program's own clip code (flim_clip_pictures, in
+// hosts/web/web_clips.cpp), the delay they start with from the running
+// editor's Frame Delay; the files are encoded by omggif, UPNG.js and
 // fflate (site/vendor/, copied from npm by scripts/web.sh), loaded the first
 // time they are needed. Called by app.js for each clip of its list.
 'use strict';
@@ -70,22 +71,32 @@ function flimmerkinExport(editor) {
     return buffer.slice(0, writer.end());
   }
 
-  // The atlas, laid out as flimmerk-clip lays out its JSON hash.
-  function atlas(stem, image, frame, sheet, delayMs, scale) {
+  // The atlas of a sheet of the 8 frames in that many columns, the document
+  // flimmerk-clip sheet --data writes for the clip alone (the same keys in
+  // the same order), in its JSON hash (frames by name) or JSON array; only
+  // the app it names is this page.
+  function atlas(stem, image, sheet, columns, delayMs, scale, format) {
     const rect = (x, y, w, h) => ({ x, y, w, h });
-    const frames = {};
+    const w = sheet.width / columns, h = sheet.height / Math.ceil(8 / columns);
+    const hash = format === 'json-hash';
+    const frames = hash ? {} : [];
+    const names = [];
     for (let k = 0; k < 8; k++) {
-      frames[`${stem} ${k + 1}`] = {
-        frame: rect(k * frame.width, 0, frame.width, frame.height), rotated: false, trimmed: false,
-        spriteSourceSize: rect(0, 0, frame.width, frame.height), sourceSize: { w: frame.width, h: frame.height },
-        duration: delayMs,
-      };
+      const name = `${stem} ${k + 1}`;
+      names.push(name);
+      const f = hash ? {} : { filename: name };
+      Object.assign(f, {
+        frame: rect(k % columns * w, Math.floor(k / columns) * h, w, h), rotated: false, trimmed: false,
+        spriteSourceSize: rect(0, 0, w, h), sourceSize: { w, h }, duration: delayMs,
+      });
+      if (hash) frames[name] = f;
+      else frames.push(f);
     }
     const meta = {
       app: 'Flimmerkin web page', version: '1.0.0', image, format: 'I4', size: { w: sheet.width, h: sheet.height },
       scale: String(scale), frameTags: [{ name: stem, from: 0, to: 7, direction: 'forward' }],
     };
-    return new TextEncoder().encode(JSON.stringify({ frames, meta }, null, 2) + '\n');
+    return new TextEncoder().encode(JSON.stringify({ frames, animations: { [stem]: names }, meta }, null, 2) + '\n');
   }
 
   function download(bytes, name, type) {
@@ -103,6 +114,8 @@ function flimmerkinExport(editor) {
     if (!(n >= low && n <= high)) throw new Error(`${input.title} wants a whole number from ${low} to ${high}`);
     return n;
   };
+  // No columns: the frames in one row; more columns than frames are a row too.
+  const columnsOf = (input) => Math.min(input.value.trim() === '' ? 8 : number(input, 1, 1000), 8);
 
   // The clip's pictures: options and a button for each kind of file.
   return function picturesFor(name, read) {
@@ -120,8 +133,18 @@ function flimmerkinExport(editor) {
     const [scaleLabel, scale] = field('scale', 'the scale', 1, '3.5em');
     const [delayLabel, delay] = field('delay ms', 'the delay', 100, '5em');
     const [loopLabel, loop] = field('plays', 'the number of plays (0: forever)', 0, '4.5em');
+    const [columnsLabel, columns] = field('columns', 'the columns of the sheet', '', '4.5em');
+    columns.placeholder = 'a row';
+    const format = document.createElement('select');
+    format.title = 'the atlas format';
+    format.append(new Option('JSON hash', 'json-hash'), new Option('JSON array', 'json-array'));
     const summary = document.createElement('summary');
     summary.textContent = 'pictures';
+    // The delay starts at the editor's Frame Delay as it is when the box is
+    // opened.
+    box.addEventListener('toggle', () => {
+      if (box.open) delay.value = editor.module()._flim_frame_delay_ms();
+    });
     const make = (label, what) => {
       const b = document.createElement('button');
       b.type = 'button';
@@ -142,14 +165,13 @@ function flimmerkinExport(editor) {
       download(gif(p, number(delay, 0, 655350), number(loop, 0, 65536)), stem + '.gif', 'image/gif');
     });
     const sheetButton = make('sheet', (bytes, s) => {
-      const sheet = pictures(name, bytes, s, 8);
+      const sheet = pictures(name, bytes, s, columnsOf(columns));
       download(png(sheet.list[0], sheet.width, sheet.height), stem + '.png', 'image/png');
     });
     const atlasButton = make('atlas', (bytes, s) => {
-      const frame = pictures(name, bytes, s, 0);
-      const sheet = pictures(name, bytes, s, 8);
-      download(atlas(stem, stem + '.png', frame, sheet, number(delay, 0, 655350), s), stem + '.json',
-               'application/json');
+      const c = columnsOf(columns);
+      download(atlas(stem, stem + '.png', pictures(name, bytes, s, c), c, number(delay, 0, 655350), s, format.value),
+               stem + '.json', 'application/json');
     });
     const framesButton = make('frames', (bytes, s) => {
       const p = pictures(name, bytes, s, 0);
@@ -161,8 +183,8 @@ function flimmerkinExport(editor) {
     sheetButton.dataset.kind = 'sheet';
     atlasButton.dataset.kind = 'atlas';
     framesButton.dataset.kind = 'frames';
-    box.append(summary, scaleLabel, ' ', delayLabel, ' ', loopLabel, document.createElement('br'),
-               gifButton, ' ', sheetButton, ' ', atlasButton, ' ', framesButton);
+    box.append(summary, scaleLabel, ' ', delayLabel, ' ', loopLabel, ' ', columnsLabel, ' ', format,
+               document.createElement('br'), gifButton, ' ', sheetButton, ' ', atlasButton, ' ', framesButton);
     return box;
   };
 }

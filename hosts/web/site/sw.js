@@ -1,16 +1,19 @@
 // The site's files kept in the browser, so that the page starts without the
-// network once it has been opened: every file is taken from this version's
-// store first. scripts/web.sh writes the version (from the files' contents)
-// and the list of files in; a new version of the site is a new sw.js, which
-// the browser installs in the background, keeping the new files, and which
-// takes over, dropping the old ones, for the next start.
+// network once it has been opened. Every file comes from the site while it
+// answers, asked past the browser's HTTP cache, so that a start runs the
+// version on the server; without the network, from this version's store.
+// scripts/web.sh writes the version (from the files' contents) and the list
+// of files in: a new version of the site is a new sw.js, which the browser
+// installs in the background, keeping every new file (the encoders the page
+// loads only when asked too) and dropping the old ones.
 'use strict';
 const VERSION = '@VERSION@';
 const FILES = @FILES@;
 const STORE = 'flimmerkin-' + VERSION;
+const fresh = (request) => new Request(request, { cache: 'no-cache' });
 
 self.addEventListener('install', (e) => {
-  e.waitUntil(caches.open(STORE).then((store) => store.addAll(FILES)).then(() => self.skipWaiting()));
+  e.waitUntil(caches.open(STORE).then((store) => store.addAll(FILES.map(fresh))).then(() => self.skipWaiting()));
 });
 
 self.addEventListener('activate', (e) => {
@@ -20,6 +23,6 @@ self.addEventListener('activate', (e) => {
 
 self.addEventListener('fetch', (e) => {
   if (e.request.method !== 'GET') return;
-  e.respondWith(caches.open(STORE).then((store) =>
-    store.match(e.request, { ignoreSearch: true }).then((kept) => kept || fetch(e.request))));
+  e.respondWith(fetch(fresh(e.request)).catch(() => caches.open(STORE).then((store) =>
+    store.match(e.request, { ignoreSearch: true }).then((kept) => kept || Response.error()))));
 });
