@@ -169,6 +169,21 @@ async function take(page, item, kind) {
     }
   }
 
+  // Columns flimmerk-clip refuses make no sheet, and the page says why.
+  step('columns out of range');
+  for (const columns of ['0', '1001']) {
+    let came = false;
+    const seen = () => { came = true; };
+    page.on('download', seen);
+    await typeInto('the columns of the sheet', columns);
+    await item.locator('button[data-kind="sheet"]').click();
+    await page.waitForTimeout(300);
+    page.off('download', seen);
+    const said = await page.textContent('#status');
+    if (came || !said.includes('from 1 to 1000')) fail(`columns ${columns}: ${came ? 'a sheet came' : 'no sheet'}, ` +
+                                                     `and the page says "${said}"`);
+  }
+
   if (problems.length) fail('the page reported: ' + problems.join('; '));
   await browser.close();
   console.log('export test passed');
