@@ -17,13 +17,20 @@ if [ -z "${CMAKE_CXX_COMPILER_LAUNCHER:-}" ] && command -v ccache > /dev/null; t
   export CMAKE_CXX_COMPILER_LAUNCHER=ccache CMAKE_C_COMPILER_LAUNCHER=ccache
 fi
 export CCACHE_SLOPPINESS=${CCACHE_SLOPPINESS:-pch_defines,time_macros,include_file_mtime,include_file_ctime}
-# Paths below the checkout count as relative, so another clone finds them too.
+# Paths below the checkout count as relative, so another clone finds them too,
+# also where the objects carry debug information (the sanitizer build's line
+# tables), which would otherwise be cached for one folder only.
 export CCACHE_BASEDIR=${CCACHE_BASEDIR:-$top}
-echo "== web page"
+export CCACHE_NOHASHDIR=${CCACHE_NOHASHDIR:-1}
+# Each part says when it starts, in seconds since the command started.
+part() { echo "== $1 (at ${SECONDS} s)"; }
+part "web page"
 scripts/web.sh --no-serve
 for preset in ci sanitize; do
-  echo "== $preset"
+  part "$preset: build"
   cmake --preset "$preset" >/dev/null
   cmake --build --preset "$preset"
+  part "$preset: tests"
   ctest --preset "$preset"
 done
+part "all passed"

@@ -73,7 +73,7 @@ std::string header(uint16_t length) { return test::memoryImageHeader(0xFD, 0, 0,
 // A clip file as the editor writes it: the header and 22000 bytes of the slot.
 std::string clipFile(const Bytes& slot) { return header(22000) + std::string(slot.begin(), slot.begin() + 22000); }
 
-void copyFixture(const std::string& name) { fs::copy_file(std::string(FLIM_FIXTURES) + "/" + name, name); }
+void copyFixture(const std::string& name) { fs::copy_file(std::string(test::kFixtures) + "/" + name, name); }
 
 // Every name in the folder with what it is: a file's bytes, a link's target.
 std::map<std::string, std::string> folderContents() {

@@ -246,7 +246,7 @@ TEST(EditorUnderRandomUse, KeepsRunningAndComesBackHomeAfterEveryStep) {
         for (auto [fixture, name] : {std::pair{"cut", "hewn"}, {"stub", "nub"}, {"garbage", "mix"}, {"toolong", "huge"},
                                      {"zerolen", "zero"}})
             test::writeFile(std::string(name) + ".CLI",
-                            test::readFile(std::string(FLIM_FIXTURES) + "/" + fixture + ".CLI"));
+                            test::readFile(std::string(test::kFixtures) + "/" + fixture + ".CLI"));
         std::string script = sessionScript(seed, steps);
         std::ostringstream out, err;
         ReplayOutcome outcome = replay(script, ReplayOptions{}, out, err);

@@ -42,7 +42,7 @@ Bytes solid(int w, int h, int colour) {
 }
 
 Bytes fixture(const std::string& name) {
-    std::string s = test::readFile(std::string(FLIM_FIXTURES) + "/" + name);
+    std::string s = test::readFile(std::string(test::kFixtures) + "/" + name);
     return Bytes(s.begin(), s.end());
 }
 

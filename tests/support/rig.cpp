@@ -93,7 +93,7 @@ WorkDir::~WorkDir() {
     std::filesystem::remove_all(path_, ec);
 }
 
-void WorkDir::addLogo() const { std::filesystem::copy_file(FLIM_LOGO_FILE, path_ + "/flim.GFX"); }
+void WorkDir::addLogo() const { std::filesystem::copy_file(kLogoFile, path_ + "/flim.GFX"); }
 
 MountedDisk::MountedDisk(const std::string& folder, const char* options)
     : path_(std::filesystem::absolute(folder).string()) {

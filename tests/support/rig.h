@@ -18,6 +18,7 @@
 #include "hosts/script/script_host.h"
 #include "platform/errors.h"
 #include "platform/machine.h"
+#include "tests/support/paths.h"
 #include "tests/support/pictures.h"
 
 namespace flim {

@@ -195,12 +195,12 @@ TEST_F(ClipOutputs, ConvertersWritingOneFileAtOnceLeaveOneWholeFile) {
     ASSERT_EQ(clip({"gif", "other.CLI", "-o", "other.gif"}).status, 0);
     const std::string otherGif = test::readFile("other.gif");
     auto start = [](const char* input) {
-        std::vector<std::string> args = {FLIM_CLIP_PROGRAM, "gif", input, "-o", "race.gif", "--scale", "4"};
+        std::vector<std::string> args = {test::kClipProgram, "gif", input, "-o", "race.gif", "--scale", "4"};
         std::vector<char*> argv;
         for (auto& a : args) argv.push_back(a.data());
         argv.push_back(nullptr);
         pid_t pid = 0;
-        EXPECT_EQ(::posix_spawn(&pid, FLIM_CLIP_PROGRAM, nullptr, nullptr, argv.data(), environ), 0);
+        EXPECT_EQ(::posix_spawn(&pid, test::kClipProgram, nullptr, nullptr, argv.data(), environ), 0);
         return pid;
     };
     ASSERT_EQ(clip({"gif", "second.CLI", "-o", "one.gif", "--scale", "4"}).status, 0);

@@ -52,7 +52,7 @@ std::set<std::string> folder() {
 // The editor saves all.CLI: eight different 48x47 frames (tests/fixtures).
 void saveWithTheEditor() {
     std::ostringstream out, err;
-    ASSERT_EQ(replayMain({std::string(FLIM_FIXTURES) + "/all_frames.replay"}, out, err), 0) << err.str();
+    ASSERT_EQ(replayMain({std::string(test::kFixtures) + "/all_frames.replay"}, out, err), 0) << err.str();
     ASSERT_EQ(fs::file_size("all.CLI"), kClipFileBytes);
 }
 
@@ -228,7 +228,7 @@ TEST_F(ClipConverter, InfoGivesTheHeaderAndEachFramesSizeAndColours) {
               nlohmann::json::parse(R"({"frame":4,"width":50,"height":47,"bytes":1320,"colours":[8]})"));
     EXPECT_TRUE(info["refused"].is_null());
 
-    fs::copy_file(std::string(FLIM_FIXTURES) + "/garbage.CLI", "garbage.CLI");
+    fs::copy_file(std::string(test::kFixtures) + "/garbage.CLI", "garbage.CLI");
     ClipRun bad = clip({"info", "garbage.CLI", "--json"});
     EXPECT_EQ(bad.status, 1);
     auto refused = nlohmann::json::parse(bad.out);
@@ -423,7 +423,7 @@ std::vector<Rgba> solidFrame(int colour) {
 
 TEST_F(ClipConverter, BadInputsAreStatus1WithAMessageAndNothingWritten) {
     for (const char* f : {"cut.CLI", "stub.CLI", "toolong.CLI", "garbage.CLI"})
-        fs::copy_file(std::string(FLIM_FIXTURES) + "/" + f, f);
+        fs::copy_file(std::string(test::kFixtures) + "/" + f, f);
     std::vector<Rgba> row(384 * 47);
     for (int j = 0; j < 8; ++j)
         for (int y = 0; y < 47; ++y)
@@ -653,7 +653,7 @@ TEST_F(ClipConverter, GifsOfOtherToolsImportPixelForPixel) {
 
 // The program itself, as a script starts it: other tools accept what it writes.
 TEST_F(ClipConverter, GifsicleAndPngcheckAcceptTheOutputs) {
-    const std::string program = FLIM_CLIP_PROGRAM;
+    const std::string program = test::kClipProgram;
     ASSERT_EQ(std::system((program + " gif mixed.CLI second.CLI -o out.gif --scale 3 >/dev/null").c_str()), 0);
     ASSERT_EQ(std::system((program + " sheet mixed.CLI -o out.png --columns 4 >/dev/null").c_str()), 0);
     ASSERT_EQ(std::system((program + " frames mixed.CLI -o 'f_{frame}.png' >/dev/null").c_str()), 0);

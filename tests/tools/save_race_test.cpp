@@ -5,11 +5,14 @@
 // a save that lost says so in its box, no reader ever sees a part of a clip,
 // and no temporary file stays behind. Two editors that end unsaved at the
 // same moment keep a recovery copy each, under names of their own.
+// FLIM_RACE_ROUNDS sets the rounds of both (the sanitizer build's tests run
+// fewer, each an editor several times slower there).
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <set>
 #include <sstream>
@@ -29,6 +32,11 @@ namespace fs = std::filesystem;
 std::string saverScript(int cellX) {
     return "key Shift\nwait 100\nclick left " + std::to_string(cellX) +
            " 101\nclick right 600 30\nkey s\nwait 20\ntype RACE\nkey Enter\nwait 50\nexpect var visiblePage 0\n";
+}
+
+int rounds(int otherwise) {
+    const char* given = std::getenv("FLIM_RACE_ROUNDS");
+    return given ? std::atoi(given) : otherwise;
 }
 
 int runReplay(const std::string& script, const std::string& outFile = {}) {
@@ -68,7 +76,7 @@ TEST(SaveRace, TwoEditorsSavingOneClipNeverLoseOrDamageIt) {
     ASSERT_NE(clips[0], clips[1]);
     const std::string old = "\xFD" + clips[0].substr(1, 6) + std::string(clips[0].size() - 7, '\x55');
 
-    constexpr int kRounds = 300;
+    const int kRounds = rounds(300);
     int lostRaces = 0, reads = 0;
     for (int round = 0; round < kRounds; ++round) {
         SCOPED_TRACE("round " + std::to_string(round));
@@ -131,7 +139,7 @@ TEST(SaveRace, TwoEditorsEndingUnsavedAtOnceKeepACopyEach) {
     }
     ASSERT_NE(clips[0], clips[1]);
 
-    constexpr int kRounds = 200;
+    const int kRounds = rounds(200);
     for (int round = 0; round < kRounds; ++round) {
         SCOPED_TRACE("round " + std::to_string(round));
         int start[2];

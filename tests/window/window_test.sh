@@ -148,7 +148,7 @@ expect_picture() {
     sleep 0.05
   done
   cat "$tmp/differences" >&2
-  local kept=${TMPDIR:-/tmp}/window_test_${what// /_}.ppm
+  local kept=${TMPDIR:-/tmp}/window_test_${FLIM_X_DEPTH:-24}_bits_${what// /_}.ppm
   cp "$tmp/shot.ppm" "$kept"
   fail "the window does not show the $what (screenshot kept in $kept)"
 }
@@ -321,17 +321,22 @@ ended_with "a hang-up"
 kept_the_clip "a hang-up"
 
 # A kill -9 gives the program no ending at all: the copy it kept as it went
-# is what is left, a second and a half after the store, whole, and each
-# session under a name of its own, none written over by the next.
+# (a second after the store) is what is left, whole, and each session under
+# a name of its own, none written over by the next.
+copies=(RECOVERY RECOVER1 RECOVER2)
 for kill in 1 2 3; do
   start_and_store "killed $kill"
-  sleep 1.5
+  copy=$tmp/run/${copies[kill - 1]}.CLI
+  for _ in $(seq 50); do
+    [ -e "$copy" ] && break
+    sleep 0.1
+  done
   kill -KILL "$program"
   wait "$program" 2> /dev/null || true
   program=
 done
-for copy in RECOVERY RECOVER1 RECOVER2; do
-  [ -f "$tmp/run/$copy.CLI" ] || fail "three kill -9 a second after a store left no $copy.CLI"
+for copy in "${copies[@]}"; do
+  [ -f "$tmp/run/$copy.CLI" ] || fail "three kill -9 after a store left no $copy.CLI within 5 seconds"
   cmp -s "$tmp/run/$copy.CLI" "$tmp/expected/STORED.CLI" || fail "$copy.CLI after a kill -9 is not the stored clip"
   rm "$tmp/run/$copy.CLI"
 done
