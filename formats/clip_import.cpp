@@ -1,6 +1,8 @@
 #include "formats/clip_import.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <cstdlib>
 #include <cstdio>
 #include <cstring>
 
@@ -144,6 +146,30 @@ ImportedClip refused(std::string why) { return {{}, std::move(why)}; }
 }  // namespace
 
 int largestImportScale(const ImportOptions& o) { return scalesToTry(o).back(); }
+
+std::optional<int> wholeNumberIn(const std::string& text, int low, int high) {
+    if (text.empty() || !(text[0] == '-' || (text[0] >= '0' && text[0] <= '9'))) return std::nullopt;
+    errno = 0;
+    char* end = nullptr;
+    const long v = std::strtol(text.c_str(), &end, 10);
+    if (end != text.c_str() + text.size() || errno != 0 || v < low || v > high) return std::nullopt;
+    return static_cast<int>(v);
+}
+
+std::string importNumber(ImportNumber which, const std::string& text, int& into) {
+    struct Range {
+        int low, high;
+        const char* wants;
+    };
+    static constexpr Range ranges[] = {{1, 1000, "--columns wants a whole number from 1 to 1000"},
+                                       {1, kMostImportScale, "--scale wants a whole number from 1 to 16"},
+                                       {0, 15, "--transparent wants a colour number from 0 to 15"}};
+    const Range& r = ranges[static_cast<int>(which)];
+    std::optional<int> v = wholeNumberIn(text, r.low, r.high);
+    if (!v) return std::string(r.wants) + ", not '" + text + "'";
+    into = *v;
+    return {};
+}
 
 std::optional<PictureKind> importKindOf(const std::string& name, std::span<const uint8_t> head,
                                         std::string& refusal) {

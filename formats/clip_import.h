@@ -31,6 +31,18 @@ struct ImportOptions {
 };
 constexpr int kMostImportScale = 16;
 
+// A whole number as flimmerk-clip's options are written (digits, a minus
+// before a negative one, no plus and no spaces), if it is one from low to
+// high.
+std::optional<int> wholeNumberIn(const std::string& text, int low, int high);
+
+// Import's options that take a number, from the text given for one: ""
+// and its value in into, or the command line's words for a value it does
+// not take. The other subcommands' --scale and --columns take the same
+// numbers.
+enum class ImportNumber { Columns, Scale, Transparent };
+std::string importNumber(ImportNumber which, const std::string& text, int& into);
+
 // The largest scale the options let a picture have: a GIF's screen beyond
 // it is refused before it is decoded.
 int largestImportScale(const ImportOptions& o);

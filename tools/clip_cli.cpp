@@ -3,9 +3,10 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
-#include <charconv>
 #include <cstring>
 #include <set>
+
+#include "formats/clip_import.h"
 
 namespace flim {
 
@@ -76,14 +77,6 @@ std::optional<Subcommand> findSubcommand(std::string_view name) {
     for (Subcommand s : kSubcommands)
         if (name == subcommandName(s)) return s;
     return std::nullopt;
-}
-
-std::optional<int> wholeNumber(const std::string& text, int low, int high) {
-    int v = 0;
-    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
-    if (ec != std::errc() || end != text.data() + text.size() || text.empty() || text[0] == '+' || v < low || v > high)
-        return std::nullopt;
-    return v;
 }
 
 ClipCommand usage(std::string error) {
@@ -201,7 +194,7 @@ ClipCommand parseClipCommand(const std::vector<std::string>& args) {
     if (!sub) return usage("no subcommand given");
 
     auto number3 = [](const std::string& text, int& into) {
-        std::optional<int> v = wholeNumber(text, 1, 1024);
+        std::optional<int> v = wholeNumberIn(text, 1, 1024);
         if (v) into = *v;
         return v.has_value();
     };
@@ -216,7 +209,7 @@ ClipCommand parseClipCommand(const std::vector<std::string>& args) {
             return usage(std::string(s.name) + " does not apply to " + subName);
         if (!seen.insert(s.opt).second) return usage(std::string(s.name) + " given twice");
         auto number = [&](int low, int high, int& into) {
-            std::optional<int> v = wholeNumber(g.value, low, high);
+            std::optional<int> v = wholeNumberIn(g.value, low, high);
             if (v) into = *v;
             return v.has_value();
         };
@@ -228,8 +221,7 @@ ClipCommand parseClipCommand(const std::vector<std::string>& args) {
                 return usage("--delay wants milliseconds from 0 to 655350, not '" + g.value + "'");
             break;
         case Opt::Scale:
-            if (!number(1, 16, o.scale))
-                return usage("--scale wants a whole number from 1 to 16, not '" + g.value + "'");
+            if (std::string why = importNumber(ImportNumber::Scale, g.value, o.scale); !why.empty()) return usage(why);
             o.scaleGiven = true;
             break;
         case Opt::Loop:
@@ -237,8 +229,8 @@ ClipCommand parseClipCommand(const std::vector<std::string>& args) {
                 return usage("--loop wants the number of plays from 0 (forever) to 65536, not '" + g.value + "'");
             break;
         case Opt::Columns:
-            if (!number(1, 1000, o.columns))
-                return usage("--columns wants a whole number from 1 to 1000, not '" + g.value + "'");
+            if (std::string why = importNumber(ImportNumber::Columns, g.value, o.columns); !why.empty())
+                return usage(why);
             break;
         case Opt::Format:
             if (g.value == "json-hash")
@@ -257,8 +249,8 @@ ClipCommand parseClipCommand(const std::vector<std::string>& args) {
             if (!number(0, 64, o.border)) return usage("--border wants pixels from 0 to 64, not '" + g.value + "'");
             break;
         case Opt::Transparent:
-            if (!number(0, 15, o.transparent))
-                return usage("--transparent wants a colour number from 0 to 15, not '" + g.value + "'");
+            if (std::string why = importNumber(ImportNumber::Transparent, g.value, o.transparent); !why.empty())
+                return usage(why);
             break;
         case Opt::First: o.firstOnly = true; break;
         case Opt::Json: o.json = true; break;

@@ -2,7 +2,8 @@
 // clip file read by the editor's own code, its frames laid out as
 // flimmerk-clip lays them out, handed to the page as colour numbers; and
 // back, the pictures the page decoded made into a clip file as
-// flimmerk-clip import makes it (site/import.js).
+// flimmerk-clip import makes it with the options given, checked in its
+// words (site/import.js).
 #include <emscripten/emscripten.h>
 
 #include <algorithm>
@@ -29,6 +30,48 @@ void put(int32_t v) {
     uint8_t bytes[4];
     std::memcpy(bytes, &v, 4);
     result.insert(result.end(), bytes, bytes + 4);
+}
+
+// The answer to the page: 0 and the size of the bytes, then the bytes; or 1
+// and the size of the refusal, then the refusal as text.
+const uint8_t* answer(int status, const std::vector<uint8_t>& bytes) {
+    result.clear();
+    put(status);
+    put(static_cast<int32_t>(bytes.size()));
+    result.insert(result.end(), bytes.begin(), bytes.end());
+    result.push_back(0);
+    return result.data();
+}
+const uint8_t* refuse(const std::string& why) { return answer(1, std::vector<uint8_t>(why.begin(), why.end())); }
+
+// Text split at a character, the last part whatever follows the last one.
+std::vector<std::string> split(std::string_view text, char at) {
+    std::vector<std::string> parts;
+    for (size_t from = 0;;) {
+        size_t end = text.find(at, from);
+        parts.emplace_back(text.substr(from, end == std::string_view::npos ? end : end - from));
+        if (end == std::string_view::npos) return parts;
+        from = end + 1;
+    }
+}
+
+// Import's options as the page gives them: the texts typed for --columns,
+// --scale and --transparent ("" for one not given) and 1 for --nearest, with
+// tabs between them. "" when flimmerk-clip import takes them, otherwise its
+// words for the first it does not, in the order its usage lists them.
+std::string importOptionsOf(std::string_view line, flim::ImportOptions& o) {
+    using namespace flim;
+    std::vector<std::string> fields = split(line, '\t');
+    fields.resize(4);
+    std::string why;
+    if (!fields[0].empty()) why = importNumber(ImportNumber::Columns, fields[0], o.columns);
+    if (why.empty() && !fields[1].empty()) {
+        why = importNumber(ImportNumber::Scale, fields[1], o.scale);
+        o.scaleGiven = true;
+    }
+    if (why.empty() && !fields[2].empty()) why = importNumber(ImportNumber::Transparent, fields[2], o.transparent);
+    o.nearest = fields[3] == "1";
+    return why;
 }
 
 }  // namespace
@@ -64,38 +107,26 @@ extern "C" EMSCRIPTEN_KEEPALIVE const uint8_t* flim_clip_pictures(const uint8_t*
 }
 
 // The clip that files of pictures make, as flimmerk-clip import makes it
-// without options. list has a line for each file: its kind ("png", "gif",
-// or "-" when it is neither), how many pictures of it follow in pixels
-// (a GIF's frames; 0 when it could not be decoded), their width and
-// height, the file's name, and the decoder's reason when it could not be
-// decoded, separated by tabs. pixels holds every picture's RGBA, one after
-// the other. The answer: 0 and the clip file's size, then the file; or 1
-// and the refusal's size, then the refusal as text.
-extern "C" EMSCRIPTEN_KEEPALIVE const uint8_t* flim_import_clip(const char* list, const uint8_t* pixels) {
+// with these options (as importOptionsOf reads them). list has a line for
+// each file: its kind ("png", "gif", or "-" when it is neither), how many
+// pictures of it follow in pixels (a GIF's frames; 0 when it could not be
+// decoded), their width and height, the file's name, and the decoder's
+// reason when it could not be decoded, separated by tabs. pixels holds
+// every picture's RGBA, one after the other. The answer: 0 and the clip
+// file's size, then the file; or 1 and the refusal's size, then the refusal
+// as text. Without files, the answer is whether import takes the options:
+// 0 and one byte, the largest scale they let a picture have (the page
+// decodes no GIF whose screen is beyond it, as import does not), or the
+// refusal.
+extern "C" EMSCRIPTEN_KEEPALIVE const uint8_t* flim_import_clip(const char* options, const char* list,
+                                                                 const uint8_t* pixels) {
     using namespace flim;
-    result.clear();
-    auto answer = [](int status, const std::vector<uint8_t>& bytes) {
-        put(status);
-        put(static_cast<int32_t>(bytes.size()));
-        result.insert(result.end(), bytes.begin(), bytes.end());
-        result.push_back(0);
-        return result.data();
-    };
-    auto refuse = [&](const std::string& why) { return answer(1, std::vector<uint8_t>(why.begin(), why.end())); };
+    ImportOptions o;
+    if (std::string why = importOptionsOf(options, o); !why.empty()) return refuse(why);
 
     struct File {
         std::string kind, name, reason;
         int count = 0, width = 0, height = 0;
-    };
-    // Text split at a character, the last part whatever follows the last one.
-    auto split = [](std::string_view text, char at) {
-        std::vector<std::string> parts;
-        for (size_t from = 0;;) {
-            size_t end = text.find(at, from);
-            parts.emplace_back(text.substr(from, end == std::string_view::npos ? end : end - from));
-            if (end == std::string_view::npos) return parts;
-            from = end + 1;
-        }
     };
     std::vector<File> files;
     for (const std::string& line : split(list, '\n')) {
@@ -104,9 +135,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE const uint8_t* flim_import_clip(const char* list
         files.push_back({fields[0], fields[4], fields[5], std::atoi(fields[1].c_str()), std::atoi(fields[2].c_str()),
                          std::atoi(fields[3].c_str())});
     }
-    if (files.empty()) return refuse("no files");
-
-    const ImportOptions options;
+    if (files.empty()) return answer(0, {static_cast<uint8_t>(largestImportScale(o))});
     std::vector<std::string> names;
     std::vector<PictureKind> kinds;
     for (const File& f : files) {
@@ -121,7 +150,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE const uint8_t* flim_import_clip(const char* list
             return refuse(why);
         }
     }
-    if (std::string why = importFilesRefusal(names, kinds, options); !why.empty()) return refuse(why);
+    if (std::string why = importFilesRefusal(names, kinds, o); !why.empty()) return refuse(why);
     std::vector<RgbaImage> images;
     for (const File& f : files) {
         if (!f.reason.empty())
@@ -134,7 +163,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE const uint8_t* flim_import_clip(const char* list
             images.push_back(std::move(image));
         }
     }
-    ImportedClip clip = importClip(names, kinds[0], images, options);
+    ImportedClip clip = importClip(names, kinds[0], images, o);
     if (!clip.refusal.empty()) return refuse(clip.refusal);
     return answer(0, clip.file);
 }

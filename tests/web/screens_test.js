@@ -1,7 +1,8 @@
 // The editor's web page at the sizes of common screens, in headless Chromium:
-// at each, nothing sticks out of the page, and the picture on the page is,
-// device pixel for device pixel, the window's scaler's picture for a stage of
-// that size (scaled_picture), on the title and after clicks in the grid,
+// at each, nothing sticks out of the page (nor the import options out of the
+// panel), and the picture on the page is, device pixel for device pixel, the
+// window's scaler's picture for a stage of that size (scaled_picture), on
+// the title and after clicks in the grid,
 // which land where the window's clicks land; with the panel folded the
 // picture grows. On the phone a whole session by touch: the title ended by
 // the row of keys, cells painted by a tap and a two-finger tap, a frame
@@ -246,6 +247,15 @@ const screens = [
       return e.scrollWidth > innerWidth || e.scrollHeight > innerHeight ? `${e.scrollWidth}x${e.scrollHeight}` : '';
     });
     if (over) fail(`${name}: the page is ${over}, larger than the screen`);
+    // Nor out of the panel's width, with the import options open.
+    const panelOver = await page.evaluate(() => {
+      const panel = document.getElementById('panel'), options = document.getElementById('import-options');
+      options.open = true;
+      const wider = panel.scrollWidth > panel.clientWidth ? `${panel.scrollWidth} px` : '';
+      options.open = false;
+      return wider;
+    });
+    if (panelOver) fail(`${name}: with the import options open, the panel's content is ${panelOver} wide`);
     if (screen.touch) {
       await touchSession(page, context);
       await context.close();

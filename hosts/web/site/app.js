@@ -435,7 +435,7 @@ function flimmerkinStart(createFlimmerk) {
   // capitals the editor writes; the editor finds names in any case, so a
   // clash is one in any case too. Pictures among them (a PNG sheet, 8 frame
   // PNGs or a GIF) come in together as one clip, made as flimmerk-clip
-  // import makes it, named after the first of them.
+  // import makes it with the import options, named after the first of them.
   const clipOfPictures = flimmerkinImport(() => module);
   async function bringIn(files) {
     if (!module || !storage) return;

@@ -1,10 +1,10 @@
 // Pictures into a clip, as flimmerk-clip import takes them: one PNG sheet, 8
-// frame PNGs or an 8-frame GIF. The files are decoded here by UPNG.js and
-// omggif (site/vendor/, loaded by export.js) into RGBA as their pictures
-// show it; the program's own import code (flim_import_clip, in
-// hosts/web/web_clips.cpp) checks them and makes the clip file, or says
-// why not in flimmerk-clip's words. Called by app.js when pictures are
-// brought in.
+// frame PNGs or an 8-frame GIF, with the options typed into the page.
+// The files are decoded here by UPNG.js and omggif (site/vendor/, loaded by
+// export.js) into RGBA as their pictures show it; the program's own import
+// code (flim_import_clip, in hosts/web/web_clips.cpp) checks the options
+// and the pictures and makes the clip file, or says why not in
+// flimmerk-clip's words. Called by app.js when pictures are brought in.
 'use strict';
 
 // Whether a file is a picture for import rather than a clip: never one
@@ -19,9 +19,31 @@ function flimmerkinPictureKind(head, fileName) {
 }
 
 function flimmerkinImport(moduleOf) {
-  // The most a frame is scaled by; a GIF's screen beyond it is refused
-  // before its frames are decoded.
-  const MOST_SCALE = 16, WIDTH = 48, HEIGHT = 47, FRAMES = 8;
+  const WIDTH = 48, HEIGHT = 47, FRAMES = 8;
+
+  // The program's import of these options, file lines and pixels (see
+  // flim_import_clip): the bytes of its answer, or an Error with its
+  // refusal. Called straight, not through ccall, which waits for the
+  // sleeping program to wake first.
+  function importOf(options, lines, pixels) {
+    const m = moduleOf(), held = [];
+    try {
+      const put = (bytes) => {
+        const to = m._malloc(bytes.length + 1);
+        held.push(to);
+        m.HEAPU8.set(bytes, to);
+        return to;
+      };
+      const text = (t) => put(new TextEncoder().encode(t + '\0'));
+      const answer = m._flim_import_clip(text(options), text(lines), put(pixels));
+      const [status, length] = new Int32Array(m.HEAPU8.buffer.slice(answer, answer + 8));
+      const body = m.HEAPU8.slice(answer + 8, answer + 8 + length);
+      if (status !== 0) throw new Error(new TextDecoder().decode(body));
+      return body;
+    } finally {
+      for (const to of held) m._free(to);
+    }
+  }
 
   function decodePng(bytes) {
     const image = UPNG.decode(bytes.buffer.slice(bytes.byteOffset, bytes.byteOffset + bytes.length));
@@ -30,12 +52,13 @@ function flimmerkinImport(moduleOf) {
   }
 
   // Every frame as the GIF's canvas shows it after that frame; pixels no
-  // frame has painted yet are clear.
-  function decodeGif(bytes) {
+  // frame has painted yet are clear. A screen beyond the largest scale the
+  // options let a frame have is refused before the frames are decoded.
+  function decodeGif(bytes, largest) {
     const gif = new GifReader(bytes);
     const w = gif.width, h = gif.height;
-    if (!(w > 0 && h > 0) || w > WIDTH * MOST_SCALE || h > HEIGHT * MOST_SCALE)
-      throw new Error(`a screen of ${w}x${h} is larger than the ${WIDTH * MOST_SCALE}x${HEIGHT * MOST_SCALE} this reads`);
+    if (!(w > 0 && h > 0) || w > WIDTH * largest || h > HEIGHT * largest)
+      throw new Error(`a screen of ${w}x${h} is larger than the ${WIDTH * largest}x${HEIGHT * largest} this reads`);
     if (gif.numFrames() > FRAMES) throw new Error(`more than ${FRAMES} images`);
     let canvas = new Uint8Array(w * h * 4);
     const list = [];
@@ -55,41 +78,31 @@ function flimmerkinImport(moduleOf) {
     return { width: w, height: h, list };
   }
 
-  // The clip file the pictures make, or an Error with the refusal.
+  // The clip file the pictures make with the page's import options (the
+  // texts typed for columns, scale and transparent, and nearest), or an
+  // Error with the refusal.
   return async function clipOf(files) {
+    const clean = (text) => String(text).replace(/[\t\n\r]/g, ' ');
+    const field = (name) => document.getElementById('import-' + name);
+    const line = ['columns', 'scale', 'transparent'].map((name) => clean(field(name).value))
+      .concat(field('nearest').checked ? 1 : 0).join('\t');
+    const [largest] = importOf(line, '', new Uint8Array(0));
     await loadPictureLibraries();
     const lines = [], pictures = [];
     for (const { file, bytes, kind } of files) {
       let decoded = { width: 0, height: 0, list: [] }, reason = '';
       if (kind !== '-') {
         try {
-          decoded = kind === 'png' ? decodePng(bytes) : decodeGif(bytes);
+          decoded = kind === 'png' ? decodePng(bytes) : decodeGif(bytes, largest);
         } catch (err) {
           reason = String(err && err.message || err || 'the data is damaged');
         }
       }
       pictures.push(...decoded.list);
-      const clean = (text) => text.replace(/[\t\n\r]/g, ' ');
       lines.push([kind, decoded.list.length, decoded.width, decoded.height, clean(file.name), clean(reason)].join('\t'));
     }
-    // Called straight, not through ccall, which waits for the sleeping
-    // program to wake first.
-    const module = moduleOf();
-    const list = new TextEncoder().encode(lines.join('\n') + '\0');
-    const size = pictures.reduce((n, p) => n + p.length, 0);
-    const at = module._malloc(list.length), pixels = module._malloc(Math.max(size, 1));
-    try {
-      module.HEAPU8.set(list, at);
-      let to = pixels;
-      for (const p of pictures) { module.HEAPU8.set(p, to); to += p.length; }
-      const answer = module._flim_import_clip(at, pixels);
-      const [status, length] = new Int32Array(module.HEAPU8.buffer.slice(answer, answer + 8));
-      const body = module.HEAPU8.slice(answer + 8, answer + 8 + length);
-      if (status !== 0) throw new Error(new TextDecoder().decode(body));
-      return body;
-    } finally {
-      module._free(at);
-      module._free(pixels);
-    }
+    const pixels = new Uint8Array(pictures.reduce((n, p) => n + p.length, 0));
+    pictures.reduce((at, p) => { pixels.set(p, at); return at + p.length; }, 0);
+    return importOf(line, lines.join('\n'), pixels);
   };
 }
