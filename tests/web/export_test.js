@@ -170,8 +170,8 @@ async function take(page, item, kind) {
   }
 
   // Columns flimmerk-clip refuses make no sheet, and the page says why.
-  step('columns out of range');
-  for (const columns of ['0', '1001']) {
+  step('columns out of range or not whole');
+  for (const columns of ['0', '1001', '2.5']) {
     let came = false;
     const seen = () => { came = true; };
     page.on('download', seen);
@@ -180,7 +180,7 @@ async function take(page, item, kind) {
     await page.waitForTimeout(300);
     page.off('download', seen);
     const said = await page.textContent('#status');
-    if (came || !said.includes('from 1 to 1000')) fail(`columns ${columns}: ${came ? 'a sheet came' : 'no sheet'}, ` +
+    if (came || !said.includes(`from 1 to 1000, not '${columns}'`)) fail(`columns ${columns}: ${came ? 'a sheet came' : 'no sheet'}, ` +
                                                      `and the page says "${said}"`);
   }
 

@@ -109,9 +109,12 @@ function flimmerkinExport(editor) {
     setTimeout(() => URL.revokeObjectURL(a.href), 10000);
   }
 
+  // A whole number in range, as flimmerk-clip takes its options: "2.5" is
+  // refused, not cut to 2.
   const number = (input, low, high) => {
-    const n = Math.floor(Number(input.value));
-    if (!(n >= low && n <= high)) throw new Error(`${input.title} wants a whole number from ${low} to ${high}`);
+    const n = /^-?\d+$/.test(input.value) ? Number(input.value) : NaN;
+    if (!(n >= low && n <= high))
+      throw new Error(`${input.title} wants a whole number from ${low} to ${high}, not '${input.value}'`);
     return n;
   };
   // No columns: the frames in one row; more columns than frames are a row too.
