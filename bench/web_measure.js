@@ -125,7 +125,10 @@ async function command(page, key, text) {
   await moveTo(page, 201, 151);
   await page.keyboard.press('Shift');
   await page.waitForTimeout(2000);
-  console.log(`editor screen, idle, 10 s: ${await idleCpu(page, 10)}`);
+  // Its first seconds still hold the browser's work on code that ran for the
+  // first time (the optimising compile among it); then it rests.
+  console.log(`editor screen, its first 10 s: ${await idleCpu(page, 10)}`);
+  console.log(`editor screen, idle, the next 20 s: ${await idleCpu(page, 20)}`);
 
   // A pointer event to the first picture shown after it.
   const lags = [];
