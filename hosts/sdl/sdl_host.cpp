@@ -14,6 +14,7 @@
 #include <thread>
 
 #include "hosts/common/input.h"
+#include "hosts/common/work_title.h"
 #include "platform/cp437.h"
 #include "hosts/sdl/speaker.h"
 #include "hosts/sdl/window.h"
@@ -103,13 +104,8 @@ void SdlHost::tone(int hz, double ms) { speakerTone(*speaker_, hz, ms); }
 
 void SdlHost::bell() { tone(kBellHz, kBellMs); }
 
-std::string windowTitle(std::string_view name, bool unsaved) {
-    if (name.empty() && !unsaved) return "Flimmerkin";
-    return (unsaved ? "*" : "") + (name.empty() ? std::string("untitled") : cp437ToUtf8(name)) + " - Flimmerkin";
-}
-
 void SdlHost::describeWork(std::string_view name, bool unsaved) {
-    setWindowTitle(*window_, windowTitle(name, unsaved));
+    setWindowTitle(*window_, workTitle(name, unsaved));
 }
 
 }  // namespace flim

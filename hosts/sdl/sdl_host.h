@@ -20,9 +20,6 @@ struct SdlHostOptions {
     Scaling scaling = Scaling::Sharp;
 };
 
-// The window's title for the work's name (empty: none yet) and state.
-std::string windowTitle(std::string_view name, bool unsaved);
-
 // The scaling a user asked for in FLIMMERK_SCALING ("sharp" or "nearest");
 // the default, with a line on stderr, for anything else.
 Scaling scalingFromEnvironment();

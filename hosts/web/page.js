@@ -43,6 +43,10 @@ mergeInto(LibraryManager.library, {
     Module.page.tone(hz, ms);
   },
 
+  flim_page_title: function (utf8) {
+    Module.page.title(UTF8ToString(utf8));
+  },
+
   flim_page_fullscreen: function () {
     Module.page.toggleFullScreen();
   },

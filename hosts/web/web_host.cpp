@@ -17,6 +17,7 @@
 #include "hosts/common/input.h"
 #include "hosts/common/placement.h"
 #include "hosts/common/scaler.h"
+#include "hosts/common/work_title.h"
 #include "hosts/web/page_keys.h"
 #include "pictures/palette.h"
 
@@ -37,6 +38,7 @@ void flim_page_present(const uint8_t* rgba, int x, int y, int w, int h);
 void flim_page_graphics(int shown);
 void flim_page_console(const char* utf8, int clearFirst);
 void flim_page_tone(int hz, double ms);
+void flim_page_title(const char* utf8);
 void flim_page_fullscreen();
 // Offers the 640x350 picture as a PNG file of that name.
 void flim_page_screenshot(const uint8_t* rgba, const char* name);
@@ -298,5 +300,9 @@ void WebHost::tone(int hz, double ms) {
 }
 
 void WebHost::bell() { tone(kBellHz, kBellMs); }
+
+void WebHost::describeWork(std::string_view name, bool unsaved) {
+    flim_page_title(workTitle(name, unsaved).c_str());
+}
 
 }  // namespace flim

@@ -41,6 +41,8 @@ public:
     void consoleClear() override;
     void tone(int hz, double ms) override;
     void bell() override;
+    // The page's title, as the window's: "NAME.CLI - Flimmerkin", "*" while unsaved.
+    void describeWork(std::string_view name, bool unsaved) override;
 
 private:
     std::unique_ptr<PageState> s_;

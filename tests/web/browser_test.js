@@ -118,6 +118,16 @@ async function expectPixels(page, what, pixels) {
   }
 }
 
+// The tab's title names the clip as the window's does.
+async function expectTitle(page, what, title) {
+  step(what);
+  const until = Date.now() + 3000;
+  while ((await page.title()) !== title) {
+    if (Date.now() > until) fail(`${what}: the page's title is "${await page.title()}", not "${title}"`);
+    await page.waitForTimeout(50);
+  }
+}
+
 async function move(page, x, y) {
   mouse = [x, y];
   const [px, py] = pointOf(await pictureBox(page), x, y);
@@ -166,9 +176,11 @@ async function leaveTitle(page) {
   await click(page, 'right', 77, 26);
   await click(page, 'right', 600, 30);
   await expectPicture(page, 'painted cells and the stored frame', 'painted.ppm');
+  await expectTitle(page, 'the title of a stored clip without a name', '*untitled - Flimmerkin');
 
   await typeName(page, 's', 'WEB');
   await expectPicture(page, 'editor after Save Clip', 'saved.ppm');
+  await expectTitle(page, 'the title after Save Clip', 'WEB.CLI - Flimmerkin');
   await page.evaluate(() => window.flimmerkin.saved());
   await page.waitForSelector('a[download="WEB.CLI"]');
 
@@ -184,6 +196,8 @@ async function leaveTitle(page) {
   await expectPixels(page, 'editor screen after the reload', [[580, 23, 8]]);
   await typeName(page, 'l', 'web');
   await expectPixels(page, 'WEB loaded back after the reload', [[580, 23, 1], [581, 23, 0], [582, 23, 7]]);
+  // (The name as it was typed, as in the window's title.)
+  await expectTitle(page, 'the title after Load Clip', 'web.CLI - Flimmerkin');
 
   // A clip of another editor comes in over WEB.CLI, after a question.
   const other = path.join(expectedDir, 'bring', 'web.cli');

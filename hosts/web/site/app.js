@@ -98,6 +98,7 @@ function flimmerkinStart(createFlimmerk) {
       consoleBox.textContent = consoleText;
     },
     tone(hz, ms) { sound(hz, ms); },
+    title(text) { document.title = text; },
     toggleFullScreen,
     screenshot(rgba, name) {
       const shot = document.createElement('canvas');

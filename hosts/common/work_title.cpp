@@ -1,0 +1,12 @@
+#include "hosts/common/work_title.h"
+
+#include "platform/cp437.h"
+
+namespace flim {
+
+std::string workTitle(std::string_view name, bool unsaved) {
+    if (name.empty() && !unsaved) return "Flimmerkin";
+    return (unsaved ? "*" : "") + (name.empty() ? std::string("untitled") : cp437ToUtf8(name)) + " - Flimmerkin";
+}
+
+}  // namespace flim
