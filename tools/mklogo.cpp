@@ -3,6 +3,8 @@
 // holding one image block; with --icon, into the desktop icon of a size, an
 // indexed PNG of the piece of film at the art's left. Run by the build.
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <fstream>
 #include <iostream>
 #include <optional>
@@ -14,8 +16,7 @@
 #include "formats/memimage.h"
 #include "pictures/indexed_image.h"
 #include "pictures/png.h"
-#include "platform/dosfile.h"
-#include "platform/errors.h"
+#include "platform/regular_file.h"
 
 namespace {
 
@@ -71,10 +72,11 @@ int writeLogo(const flim::IndexedImage& art, const char* artPath, const char* ou
     std::copy(head.begin(), head.end(), file.begin());
     std::vector<uint8_t> block = flim::packBlock(art.pixels, art.width, art.height);
     file.insert(file.end(), block.begin(), block.end());
-    try {
-        flim::dos::replaceWhole(out, file.data(), file.size());
-    } catch (const flim::FatalError& e) {
-        std::cerr << out << ": " << e.message() << "\n";
+    // A host path, written as a whole; the build makes it again from the art.
+    const flim::Placed placed = flim::placeWholeFile(out, file.data(), file.size(), flim::newFileMode(),
+                                                     flim::Placing::Replace, flim::Durability::Unsynced);
+    if (placed.outcome != flim::PlaceOutcome::Placed) {
+        std::cerr << out << ": " << std::strerror(placed.error ? placed.error : EEXIST) << "\n";
         return 1;
     }
     return 0;
