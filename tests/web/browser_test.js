@@ -12,9 +12,10 @@
 // EXPECTED_DIR holds the replay's pictures (title.ppm ...) and clips.
 'use strict';
 const fs = require('fs');
+const os = require('os');
 const path = require('path');
 const { launchChromium } = require('./chromium');
-const { fail, step } = require('./support');
+const { fail, step, pictureBox } = require('./support');
 
 const [url, expectedDir] = process.argv.slice(2);
 const W = 640, H = 350;
@@ -28,16 +29,6 @@ function readPpm(file) {
 
 // Where the picture must be: the largest centred 4:3 rectangle of the stage,
 // worked out here on its own so that the page's placement is tested too.
-async function pictureBox(page) {
-  const s = await page.evaluate(() => {
-    const r = document.getElementById('stage').getBoundingClientRect();
-    return { x: r.left, y: r.top, w: Math.floor(r.width), h: Math.floor(r.height) };
-  });
-  const wide = s.w * 3 > s.h * 4;
-  const w = wide ? Math.floor((s.h * 4) / 3) : s.w, h = wide ? s.h : Math.floor((s.w * 3) / 4);
-  return { x: s.x + Math.floor((s.w - w) / 2), y: s.y + Math.floor((s.h - h) / 2), w, h };
-}
-
 // The page's point over the centre of screen pixel (x, y).
 function pointOf(box, x, y) {
   return [box.x + ((x + 0.5) * box.w) / W, box.y + ((y + 0.5) * box.h) / H];
@@ -95,9 +86,12 @@ async function expectPicture(page, what, file) {
   for (;;) {
     const diff = differences(await shownPicture(page, box), expected);
     if (diff.length === 0) return;
-    if (Date.now() > until) await page.screenshot({ path: '/tmp/pw/fail.png' });
-    if (Date.now() > until) fail(`the page does not show the ${what}: ${diff.length} pixels differ, ` +
-                                 diff.slice(0, 5).join('; '));
+    if (Date.now() > until) {
+      const kept = path.join(os.tmpdir(), `browser_test_${what.replace(/\W+/g, '_')}.png`);
+      await page.screenshot({ path: kept });
+      fail(`the page does not show the ${what}: ${diff.length} pixels differ, ${diff.slice(0, 5).join('; ')} ` +
+           `(screenshot kept in ${kept})`);
+    }
     await page.waitForTimeout(50);
   }
 }

@@ -17,20 +17,12 @@
 const fs = require('fs');
 const path = require('path');
 const { launchChromium, startChromium } = require('./chromium');
-const { fail, step } = require('./support');
+const { fail, step, pictureBox } = require('./support');
 
 const [sites, filePage, workDir] = process.argv.slice(2);
 const url = sites + 'page/';
 const W = 640, H = 350;
 
-async function pictureBox(page) {
-  const s = await page.evaluate(() => {
-    const r = document.getElementById('stage').getBoundingClientRect();
-    return { x: r.left, y: r.top, w: Math.floor(r.width), h: Math.floor(r.height) };
-  });
-  const w = Math.min(s.w, Math.floor((s.h * 4) / 3)), h = Math.floor((w * 3) / 4);
-  return { x: s.x + Math.floor((s.w - w) / 2), y: s.y + Math.floor((s.h - h) / 2), w, h };
-}
 async function move(page, x, y) {
   const box = await pictureBox(page);
   await page.mouse.move(box.x + ((x + 0.5) * box.w) / W, box.y + ((y + 0.5) * box.h) / H);

@@ -1,6 +1,6 @@
 // What every browser test script shares: a failure that ends the run with
-// its reason, progress lines timed from the start, and a scratch folder
-// removed at the exit.
+// its reason, progress lines timed from the start, a scratch folder
+// removed at the exit, and where the page shows the editor's picture.
 'use strict';
 const fs = require('fs');
 const os = require('os');
@@ -22,4 +22,16 @@ function scratchFolder(prefix) {
   return folder;
 }
 
-module.exports = { fail, step, scratchFolder };
+// The editor's picture on the page, in CSS pixels: the stage's largest 4:3
+// box, centred (the stage letterboxes the 640x350 page at 4:3).
+async function pictureBox(page) {
+  const s = await page.evaluate(() => {
+    const r = document.getElementById('stage').getBoundingClientRect();
+    return { x: r.left, y: r.top, w: Math.floor(r.width), h: Math.floor(r.height) };
+  });
+  const wide = s.w * 3 > s.h * 4;
+  const w = wide ? Math.floor((s.h * 4) / 3) : s.w, h = wide ? s.h : Math.floor((s.w * 3) / 4);
+  return { x: s.x + Math.floor((s.w - w) / 2), y: s.y + Math.floor((s.h - h) / 2), w, h };
+}
+
+module.exports = { fail, step, scratchFolder, pictureBox };
