@@ -161,8 +161,11 @@ bool handleKey(PageState& s, Machine& pc, int bits, bool repeat, std::string_vie
     return d.input;
 }
 
-// Every event that has arrived, into the machine. True when one was a key
-// or a button.
+// The events that have arrived, into the machine, up to and with a button's
+// change: the program looks where it happened before the moves after it (a
+// quick stroke that came in one batch still paints where it began, as in the
+// window), and the rest wait for its next look. True when one was a key or a
+// button.
 bool takeEvents(PageState& s, Machine& pc) {
     bool delivered = false;
     double n[4];
@@ -197,8 +200,7 @@ bool takeEvents(PageState& s, Machine& pc) {
                 pressButton(s.clicks, pc, b);
             else
                 releaseButton(s.clicks, pc, b);
-            delivered = true;
-            break;
+            return true;
         }
         case PageEvent::Key: {
             std::string_view all(text);

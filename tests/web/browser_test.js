@@ -233,6 +233,28 @@ async function leaveTitle(page) {
   // Ctrl-Q is Exit to DOS too: the browser leaves it to the page.
   await leaveTitle(page);
   await expectPicture(page, 'editor screen after starting again', 'editor.ppm');
+
+  // A stroke that comes in one batch, the press, a move and the release all
+  // before the program looks, paints where it began, as in the window: cell
+  // (10, 10), not (20, 20) where it ended. The viewer shows both cells.
+  await click(page, 'left', 30, 36 + 20 * 14);
+  const box = await pictureBox(page);
+  const unstroked = await shownPicture(page, box);
+  const ended = [...unstroked.subarray((202 * W + 500) * 3, (202 * W + 500) * 3 + 3)].join();
+  await page.evaluate(([a, b]) => {
+    const at = (Kind, type, [clientX, clientY]) =>
+      new Kind(type, { clientX, clientY, button: 0, buttons: 1, pointerType: 'mouse', bubbles: true });
+    window.dispatchEvent(at(PointerEvent, 'pointermove', a));
+    window.dispatchEvent(at(PointerEvent, 'pointerdown', a));
+    document.getElementById('stage').dispatchEvent(at(MouseEvent, 'mousedown', a));
+    window.dispatchEvent(at(PointerEvent, 'pointermove', b));
+    window.dispatchEvent(at(MouseEvent, 'mouseup', b));
+  }, [pointOf(box, 69 + 8 * 10 + 3, 26 + 6 * 10 + 2), pointOf(box, 69 + 8 * 20 + 3, 26 + 6 * 20 + 2)]);
+  await expectPixels(page, 'a stroke in one batch, where it began', [[490, 192, 14]]);
+  await page.waitForTimeout(100);
+  const stroked = await shownPicture(page, box);
+  if ([...stroked.subarray((202 * W + 500) * 3, (202 * W + 500) * 3 + 3)].join() !== ended)
+    fail('a stroke in one batch painted where it ended');
   await page.keyboard.press('Control+q');
   await page.waitForFunction(() => window.flimmerkin.ended && window.flimmerkin.ended.status === 0, null,
                              { timeout: 3000 }).catch(() => fail('Ctrl-Q did not end the program'));
