@@ -43,5 +43,5 @@ cp build-web/native/work/flim.GFX "$tmp/"
 
 npmdir=build-web/npm
 install_playwright "$npmdir"
-serve_site "$site" "$tmp/server.log" || { echo "the static server did not start" >&2; exit 1; }
+serve_site "$site" "$tmp/server.log" || exit 1
 NODE_PATH="$npmdir/node_modules" node bench/web_measure.js "http://127.0.0.1:$port/" "$tmp/EIGHT.CLI"

@@ -40,5 +40,5 @@ cp "$here/engines.html" site/
 ln -s "$npmdir/node_modules/phaser/dist/phaser.min.js" site/phaser.min.js
 ln -s "$npmdir/node_modules/pixi.js/dist/pixi.min.js" site/pixi.min.js
 
-serve_site "$tmp/site" "$tmp/server.log" || { echo "the static server did not start" >&2; exit 1; }
+serve_site "$tmp/site" "$tmp/server.log" || exit 1
 NODE_PATH="$npmdir/node_modules" node "$here/engines_test.js" "http://127.0.0.1:$port"

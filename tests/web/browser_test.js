@@ -15,7 +15,7 @@ const fs = require('fs');
 const os = require('os');
 const path = require('path');
 const { launchChromium } = require('./chromium');
-const { fail, step, pictureBox } = require('./support');
+const { fail, step, pictureBox, pointOf } = require('./support');
 
 const [url, expectedDir] = process.argv.slice(2);
 const W = 640, H = 350;
@@ -29,11 +29,6 @@ function readPpm(file) {
 
 // Where the picture must be: the largest centred 4:3 rectangle of the stage,
 // worked out here on its own so that the page's placement is tested too.
-// The page's point over the centre of screen pixel (x, y).
-function pointOf(box, x, y) {
-  return [box.x + ((x + 0.5) * box.w) / W, box.y + ((y + 0.5) * box.h) / H];
-}
-
 // The picture as shown: a screenshot of the page, each screen pixel read at
 // the first device pixel wholly its own, which the page's sharp scaler has
 // for every one at twice the page's size and more. Decoded by the browser

@@ -15,12 +15,7 @@ here=$(cd "$(dirname "$0")" && pwd)
 # shellcheck source=tests/web/page_support.sh
 source "$here/page_support.sh"
 
-require_tools chromium node npm python3
-require_page "$site"
-
-install_playwright "$npmdir"
-
-make_scratch
+start_browser_test "$site" "$npmdir"
 
 mkdir "$tmp/expected"
 cp "$workdir/flim.GFX" "$tmp/expected/"
@@ -56,6 +51,6 @@ SCRIPT
   exit 1
 }
 
-serve_site "$site" "$tmp/server.log" || { echo "FAILED: the static server did not start" >&2; exit 1; }
+serve_site "$site" "$tmp/server.log" || exit 1
 
 NODE_PATH="$npmdir/node_modules" node "$here/$script" "http://127.0.0.1:$port/" "$tmp/expected" "$scaler" "$converter"

@@ -61,9 +61,19 @@ make_scratch() {
   trap 'if [ -n "$server" ]; then kill "$server" 2> /dev/null; fi; rm -rf "$tmp"' EXIT
 }
 
+# start_browser_test SITE NPMDIR: what every browser test script does first:
+# skipped without the tools or the page, playwright-core installed into
+# NPMDIR, and a scratch folder in tmp.
+start_browser_test() {
+  require_tools chromium node npm python3
+  require_page "$1"
+  install_playwright "$2"
+  make_scratch
+}
+
 # serve_site SITE LOG: serves SITE on 127.0.0.1 on a free port, which the
-# server names in LOG; sets server (its process) and port. Fails when the
-# server did not start.
+# server names in LOG; sets server (its process) and port. Fails, saying so,
+# when the server did not start.
 serve_site() {
   local site=$1 log=$2
   python3 -u -m http.server 0 --bind 127.0.0.1 --directory "$site" > "$log" 2>&1 &
@@ -75,5 +85,6 @@ serve_site() {
     [ -n "$port" ] && return 0
     sleep 0.05
   done
+  echo "FAILED: the static server did not start: $(cat "$log")" >&2
   return 1
 }

@@ -17,15 +17,15 @@
 const fs = require('fs');
 const path = require('path');
 const { launchChromium, startChromium } = require('./chromium');
-const { fail, step, pictureBox } = require('./support');
+const { fail, step, pictureBox, pointOf } = require('./support');
 
 const [sites, filePage, workDir] = process.argv.slice(2);
 const url = sites + 'page/';
 const W = 640, H = 350;
 
 async function move(page, x, y) {
-  const box = await pictureBox(page);
-  await page.mouse.move(box.x + ((x + 0.5) * box.w) / W, box.y + ((y + 0.5) * box.h) / H);
+  const [px, py] = pointOf(await pictureBox(page), x, y);
+  await page.mouse.move(px, py);
 }
 async function click(page, button, x, y) {
   await move(page, x, y);

@@ -14,12 +14,7 @@ here=$(cd "$(dirname "$0")" && pwd)
 # shellcheck source=tests/web/page_support.sh
 source "$here/page_support.sh"
 
-require_tools chromium node npm python3
-require_page "$site"
-
-install_playwright "$npmdir"
-
-make_scratch
+start_browser_test "$site" "$npmdir"
 
 # The page as built, and two sites that lack a good logo.
 mkdir "$tmp/sites"
@@ -28,7 +23,7 @@ cp -r "$site" "$tmp/sites/nologo"
 rm "$tmp/sites/nologo/flim.GFX"
 cp -r "$site" "$tmp/sites/badlogo"
 head -c 3 "$site/flim.GFX" > "$tmp/sites/badlogo/flim.GFX"
-serve_site "$tmp/sites" "$tmp/server.log" || { echo "FAILED: the static server did not start" >&2; exit 1; }
+serve_site "$tmp/sites" "$tmp/server.log" || exit 1
 mkdir "$tmp/files"
 NODE_PATH="$npmdir/node_modules" node "$here/storage_test.js" "http://127.0.0.1:$port/" "file://$tmp/sites/page/index.html" \
   "$tmp/files"

@@ -34,4 +34,10 @@ async function pictureBox(page) {
   return { x: s.x + Math.floor((s.w - w) / 2), y: s.y + Math.floor((s.h - h) / 2), w, h };
 }
 
-module.exports = { fail, step, scratchFolder, pictureBox };
+// The page's point over the centre of screen pixel (x, y) of the 640x350
+// picture in box.
+function pointOf(box, x, y) {
+  return [box.x + ((x + 0.5) * box.w) / 640, box.y + ((y + 0.5) * box.h) / 350];
+}
+
+module.exports = { fail, step, scratchFolder, pictureBox, pointOf };

@@ -13,13 +13,8 @@ here=$(cd "$(dirname "$0")" && pwd)
 # shellcheck source=tests/web/page_support.sh
 source "$here/page_support.sh"
 
-require_tools chromium node npm python3
-require_page "$site"
-
-install_playwright "$npmdir"
-
-make_scratch
+start_browser_test "$site" "$npmdir"
 
 cp -r "$site" "$tmp/site"
-serve_site "$tmp/site" "$tmp/server.log" || { echo "FAILED: the static server did not start" >&2; exit 1; }
+serve_site "$tmp/site" "$tmp/server.log" || exit 1
 NODE_PATH="$npmdir/node_modules" node "$here/update_test.js" "http://127.0.0.1:$port/" "$tmp/site"
