@@ -1,15 +1,20 @@
 // FLIMMERK in a web page: the page (hosts/web/site/app.js) calls flim_run for
 // every start of the editor, once the work folder is its current directory,
 // asks the editor's own rules about the files it brings in and the running
-// editor's Frame Delay for the pictures of clips (site/export.js).
+// editor's Frame Delay for the pictures of clips (site/export.js), has the
+// recovery copy written when it goes away, and tells the editor when another
+// tab changed the file its clip came from.
 #include <emscripten/emscripten.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "clips/playback.h"
 #include "editor/flimmerk.h"
 #include "editor/recovery.h"
+#include "editor/title.h"
 #include "hosts/web/page_files.h"
 #include "hosts/web/web_host.h"
 #include "platform/cp437.h"
@@ -35,6 +40,39 @@ extern "C" EMSCRIPTEN_KEEPALIVE int flim_run() {
 // 1 while the editor runs with a clip that no file holds, for the page's
 // question before it is left.
 extern "C" EMSCRIPTEN_KEEPALIVE int flim_clip_unsaved() { return running && flim::clipUnfiled(*running) ? 1 : 0; }
+
+// The recovery copy brought up to date now, for a page that is going away:
+// the copy's own delay after a change is longer than a page has once it is
+// closed.
+extern "C" EMSCRIPTEN_KEEPALIVE void flim_keep_recovery_now() {
+    if (running) flim::writeRecoveryCopy(*running);
+}
+
+// After another tab changed files of the work folder: when the file the clip
+// was last loaded from or saved to holds another clip now, the strip is
+// compared with that one from now on (the title gets its "*" again where they
+// differ, and the recovery copy keeps the strip). 1 when it holds another
+// clip, for the page to say so; 0 when it holds the same one, or no clip.
+extern "C" EMSCRIPTEN_KEEPALIVE int flim_filed_clip_changed() {
+    if (!running || running->store.filedName.empty()) return 0;
+    flim::ClipStore& store = running->store;
+    std::vector<uint8_t> bytes(flim::kLargestClipFile + 1);
+    try {
+        if (!flim::dos::lookUp(store.filedName)) return 0;
+        flim::dos::File f = flim::dos::openRead(store.filedName);
+        bytes.resize(flim::dos::read(f, bytes.data(), bytes.size()));
+    } catch (const flim::FileError&) {
+        return 0;
+    }
+    flim::ClipFile clip = flim::readClipFile(bytes);
+    if (clip.verdict.refusal != flim::ClipRefusal::None || clip.slot.size() < flim::kClipFileData) return 0;
+    auto data = clip.slot.begin();
+    if (std::equal(store.filedClip.begin(), store.filedClip.end(), data, data + flim::kClipFileData)) return 0;
+    store.filedClip.assign(data, data + flim::kClipFileData);
+    flim::describeClip(*running);
+    flim::keepRecoveryCurrent(*running);
+    return 1;
+}
 
 // The time Play Clip shows each frame at the running editor's Frame Delay,
 // in milliseconds: its idle steps of 1 ms. The start value's while no
