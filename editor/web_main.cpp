@@ -48,32 +48,6 @@ extern "C" EMSCRIPTEN_KEEPALIVE void flim_keep_recovery_now() {
     if (running) flim::writeRecoveryCopy(*running);
 }
 
-// After another tab changed files of the work folder: when the file the clip
-// was last loaded from or saved to holds another clip now, the strip is
-// compared with that one from now on (the title gets its "*" again where they
-// differ, and the recovery copy keeps the strip). 1 when it holds another
-// clip, for the page to say so; 0 when it holds the same one, or no clip.
-extern "C" EMSCRIPTEN_KEEPALIVE int flim_filed_clip_changed() {
-    if (!running || running->store.filedName.empty()) return 0;
-    flim::ClipStore& store = running->store;
-    std::vector<uint8_t> bytes(flim::kLargestClipFile + 1);
-    try {
-        if (!flim::dos::lookUp(store.filedName)) return 0;
-        flim::dos::File f = flim::dos::openRead(store.filedName);
-        bytes.resize(flim::dos::read(f, bytes.data(), bytes.size()));
-    } catch (const flim::FileError&) {
-        return 0;
-    }
-    flim::ClipFile clip = flim::readClipFile(bytes);
-    if (clip.verdict.refusal != flim::ClipRefusal::None || clip.slot.size() < flim::kClipFileData) return 0;
-    auto data = clip.slot.begin();
-    if (std::equal(store.filedClip.begin(), store.filedClip.end(), data, data + flim::kClipFileData)) return 0;
-    store.filedClip.assign(data, data + flim::kClipFileData);
-    flim::describeClip(*running);
-    flim::keepRecoveryCurrent(*running);
-    return 1;
-}
-
 // The time Play Clip shows each frame at the running editor's Frame Delay,
 // in milliseconds: its idle steps of 1 ms. The start value's while no
 // editor runs.
@@ -85,6 +59,44 @@ extern "C" EMSCRIPTEN_KEEPALIVE int flim_frame_delay_ms() {
 // reuses; the page reads them at once.
 namespace {
 std::string answer;
+}
+
+namespace {
+
+// The clip the filed name's file holds now, when it holds another than the
+// one the strip was last filed as: then that one is what the strip is
+// compared with. The name (UTF-8); "" when nothing changed.
+std::string takeChangedFile(flim::Editor& e) {
+    flim::ClipStore& store = e.store;
+    if (store.filedName.empty()) return "";
+    std::vector<uint8_t> bytes(flim::kLargestClipFile + 1);
+    try {
+        if (!flim::dos::lookUp(store.filedName)) return "";
+        flim::dos::File f = flim::dos::openRead(store.filedName);
+        bytes.resize(flim::dos::read(f, bytes.data(), bytes.size()));
+    } catch (const flim::FileError&) {
+        return "";
+    }
+    flim::ClipFile clip = flim::readClipFile(bytes);
+    if (clip.verdict.refusal != flim::ClipRefusal::None || clip.slot.size() < flim::kClipFileData) return "";
+    auto data = clip.slot.begin();
+    if (std::equal(store.filedClip.begin(), store.filedClip.end(), data, data + flim::kClipFileData)) return "";
+    store.filedClip.assign(data, data + flim::kClipFileData);
+    flim::describeClip(e);
+    flim::keepRecoveryCurrent(e);
+    return flim::cp437ToUtf8(store.filedName);
+}
+
+}  // namespace
+
+// After another tab changed files of the work folder: when the file the clip
+// was last loaded from or saved to holds another clip now, the title gets its
+// "*" again where the strip differs from that one, and the recovery copy
+// keeps the strip. The file's name when it holds another clip, for the page
+// to say so; "" otherwise.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* flim_filed_clip_changed() {
+    answer = running ? takeChangedFile(*running) : "";
+    return answer.c_str();
 }
 
 // "VERDICT\nREASON" for a file of fileBytes bytes, given whole (or its first

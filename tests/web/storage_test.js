@@ -193,7 +193,7 @@ async function fileStep(page, [, what, name, text]) {
     } else if (what === 'claim') {
       FS.writeFile(temp, text);
       try {
-        FS.close(FS.open(at(name), 'wx'));
+        FS.close(FS.open(at(name), 1 | 64 | 128));  // O_WRONLY | O_CREAT | O_EXCL
       } catch (err) {
         FS.unlink(temp);
         return;
@@ -204,7 +204,7 @@ async function fileStep(page, [, what, name, text]) {
     } else if (what === 'rename') {
       FS.rename(at(name), at(text));
     }
-  }, { what, name, text });
+  }, { what, name, text }).catch((err) => fail(`${what} ${name} ${text || ''}: ${err.message}`));
   await page.evaluate(() => window.flimmerkin.saved());
 }
 // The names as a tab's folder has them: listed (readdir) and looked up by
@@ -538,9 +538,7 @@ async function bringIn(page, file, dialogs = []) {
   }
   await storeFrame(g, 6);
   await g.waitForTimeout(150);
-  g.on('dialog', (dialog) => dialog.accept());
-  await g.close({ runBeforeUnload: true });
-  await g.waitForEvent('close', { timeout: 5000 }).catch(() => {});
+  await g.close();
   const h = await openEditor(context);
   await loadClip(h, gCopy.slice(0, -4), 6);
 
