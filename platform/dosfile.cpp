@@ -107,7 +107,8 @@ std::optional<std::string> foundInFolder(const std::string& name, Match match) {
     if (base.empty()) return std::nullopt;
     // Every alias has its "~": the folder is read only for a name that may be one.
     if (match == Match::AliasOnly && base.find('~') == std::string::npos) return std::nullopt;
-    std::string dir = separator == std::string::npos ? "." : (separator == 0 ? "/" : typedPath(name.substr(0, separator)));
+    std::string dir =
+        separator == std::string::npos ? "." : (separator == 0 ? "/" : typedPath(name.substr(0, separator)));
     DIR* d = ::opendir(dir.c_str());
     if (!d) return std::nullopt;
     std::vector<std::string> entries;

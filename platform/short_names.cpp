@@ -31,8 +31,7 @@ std::string capitals(std::string codes) {
 }
 
 bool holdsForbidden(std::string_view codes) {
-    return std::any_of(codes.begin(), codes.end(),
-                       [](char c) { return forbiddenInDosName(static_cast<uint8_t>(c)); });
+    return std::any_of(codes.begin(), codes.end(), [](char c) { return forbiddenInDosName(static_cast<uint8_t>(c)); });
 }
 
 }  // namespace
@@ -101,8 +100,7 @@ std::vector<std::string> dosNamesIn(const std::vector<std::string>& hostNames) {
         host.remove_prefix(std::min(host.find_first_not_of('.'), host.size()));
         size_t dot = host.rfind('.');
         std::string stem = shortNameLetters(host.substr(0, dot));
-        std::string extension =
-            dot == std::string_view::npos ? std::string() : shortNameLetters(host.substr(dot + 1));
+        std::string extension = dot == std::string_view::npos ? std::string() : shortNameLetters(host.substr(dot + 1));
         extension.resize(std::min(extension.size(), kExtensionLetters));
         std::string shared = shortName(stem, extension, 1);
         unsigned& n = nextNumber.try_emplace(shared, 1).first->second;

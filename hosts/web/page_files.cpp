@@ -93,9 +93,9 @@ BroughtInName nameForBroughtIn(std::string_view fileName, int variant) {
     const bool typeable = trouble == NameTrouble::None;
     if (!clipExtension) note(NameTrouble::NotClipExtension);
     const std::string codes = shortNameLetters(stem);
-    const std::string name = typeable && variant == 0
-                                 ? codes + std::string(kClipExtension)
-                                 : shortName(codes, kClipExtension.substr(1), static_cast<unsigned>(variant) + (typeable ? 0 : 1));
+    const unsigned number = static_cast<unsigned>(variant) + (typeable ? 0 : 1);
+    const std::string name =
+        number == 0 ? codes + std::string(kClipExtension) : shortName(codes, kClipExtension.substr(1), number);
     return {trouble, cp437ToUtf8(name)};
 }
 
