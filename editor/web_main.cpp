@@ -84,7 +84,7 @@ std::string takeChangedFile(flim::Editor& e) {
     store.filedClip.assign(data, data + flim::kClipFileData);
     flim::describeClip(e);
     flim::keepRecoveryCurrent(e);
-    return flim::cp437ToUtf8(store.filedName);
+    return flim::dos::hostPath(store.filedName);
 }
 
 }  // namespace
