@@ -4,8 +4,9 @@
 // is on the disk before it counts as done; the other tabs of the browser hear
 // of it on a BroadcastChannel and read that file back, so every tab sees the
 // same folder, and where two tabs write one file the later write is what all
-// of them end up with, whole. main.js opens it once the program's file
-// system is there.
+// of them end up with, whole. Renames in the program's file system never
+// replace a file (the replaced one would outlive a removal; see FS.rename
+// below). main.js opens it once the program's file system is there.
 
 // The database and its records are laid out as emscripten's IDBFS laid them
 // out, which kept the folder before: clips kept then are found now.
@@ -15,8 +16,9 @@ const WORK_DB_VERSION = 21, WORK_STORE = 'FILE_DATA';
 export const WORK = '/work';
 
 // root: the folder, '/work'. onChange() after files of the folder changed,
-// here or in another tab; onError(paths, error) when files could not be kept.
-export async function openWorkStorage(FS, root, { onChange, onError }) {
+// here or in another tab, and onOtherTab() after another tab changed them;
+// onError(paths, error) when files could not be kept.
+export async function openWorkStorage(FS, root, { onChange, onOtherTab, onError }) {
   const db = await new Promise((resolve, reject) => {
     const req = indexedDB.open(root, WORK_DB_VERSION);
     req.onupgradeneeded = () => {
@@ -81,13 +83,27 @@ export async function openWorkStorage(FS, root, { onChange, onError }) {
     }
   }
 
-  // What is kept, into the folder.
+  // What is kept, into the folder. An empty file holds no clip (the editor
+  // removes one it finds in place of a clip): older pages stored one for each
+  // recovery name their editor only claimed, and these go, unless a tab
+  // wrote the name again meanwhile.
   FS.mkdirTree(root);
   {
     const store = db.transaction(WORK_STORE, 'readonly').objectStore(WORK_STORE);
     const range = IDBKeyRange.bound(root + '/', root + '/\uffff');
     const [keys, records] = await Promise.all([done(store.getAllKeys(range)), done(store.getAll(range))]);
-    keys.forEach((path, i) => writeHere(path, records[i]));
+    const empty = (record) => record && !FS.isDir(record.mode) && !(record.contents && record.contents.length);
+    keys.forEach((path, i) => { if (!empty(records[i])) writeHere(path, records[i]); });
+    const gone = keys.filter((path, i) => empty(records[i]));
+    if (gone.length) {
+      const tx = db.transaction(WORK_STORE, 'readwrite');
+      for (const path of gone) {
+        const req = tx.objectStore(WORK_STORE).get(path);
+        req.onsuccess = () => { if (empty(req.result)) tx.objectStore(WORK_STORE).delete(path); };
+      }
+      await new Promise((resolve) => { tx.oncomplete = tx.onabort = resolve; });
+      channel.postMessage({ paths: gone });
+    }
   }
 
   // The file services' close (after writing), rename and unlink are watched,
@@ -99,15 +115,27 @@ export async function openWorkStorage(FS, root, { onChange, onError }) {
     if (wrote) touched(stream.path);
     return r;
   };
-  for (const name of ['rename', 'unlink']) {
-    const original = FS[name];
-    FS[name] = function (path, other) {
-      const r = original.apply(this, arguments);
-      touched(path);
-      if (name === 'rename') touched(other);
-      return r;
-    };
-  }
+  const unlink = FS.unlink;
+  FS.unlink = function (path) {
+    const r = unlink.apply(this, arguments);
+    touched(path);
+    return r;
+  };
+  // A file renamed over another leaves the one it replaced behind in this
+  // emscripten's file system: once the name is removed, readdir lists it no
+  // more, but a lookup of the name (open, stat) finds the replaced file
+  // again. So the file that a rename replaces is removed first, as a file of
+  // its own, and no rename ever replaces one.
+  const rename = FS.rename;
+  const nodeAt = (path) => { try { return FS.lookupPath(path).node; } catch (err) { return null; } };
+  FS.rename = function (path, other) {
+    const from = nodeAt(path), onto = nodeAt(other);
+    if (from && onto && onto !== from && !FS.isDir(from.mode) && !FS.isDir(onto.mode)) FS.unlink(other);
+    const r = rename.apply(this, arguments);
+    touched(path);
+    touched(other);
+    return r;
+  };
 
   function settle() {
     if (!pending && !dirty.size) while (waiting.length) waiting.shift()();
@@ -160,6 +188,7 @@ export async function openWorkStorage(FS, root, { onChange, onError }) {
       if ((changes.get(path) || 0) === before[i] && !dirty.has(path)) writeHere(path, records[i]);
     });
     onChange();
+    onOtherTab();
   };
 
   return {
