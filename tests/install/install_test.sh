@@ -4,11 +4,13 @@
 # the editor on a private X server in a fresh home and makes the work folder;
 # given a clip in a folder without a logo, the editor starts there, Load Clip
 # of that name opens it and Save Clip writes beside it, and the folder gets no
-# logo. The thumbnailer's own command line makes a PNG of the clip; the
-# desktop entry validates; the MIME type resolves a clip by name and by its
-# first bytes, and the clip opens with the desktop entry; the man pages read
-# without warnings; the completion offers the subcommands and options the
-# program's --help lists. Then the Debian package CPack makes holds the same
+# logo. FLIMMERK started by hand in a folder without a logo reads the
+# installed one, and its window's class is the desktop entry's
+# StartupWMClass. The thumbnailer's own command line makes a PNG of the clip;
+# the desktop entry validates; the MIME type resolves a clip by name and by
+# its first bytes, and the clip opens with the desktop entry; the man pages
+# read without warnings; the completion offers the subcommands and options
+# the program's --help lists. Then the Debian package CPack makes holds the same
 # files and depends on the libraries the programs link.
 #
 #   install_test.sh BUILDDIR
@@ -138,6 +140,21 @@ cmp -s "$tmp/clips/COPY.CLI" "$tmp/clips/WALK.CLI" || fail "Save Clip COPY after
 end_editor "a clip"
 # shellcheck disable=SC2010,SC2143 # the editor writes plain DOS names
 [ -z "$(ls "$tmp/clips" | grep -iv '\.cli$')" ] || fail "the clip's folder got more than clips: $(ls "$tmp/clips")"
+
+# FLIMMERK by hand in a folder without a logo, the launcher's variable unset:
+# it reads the installed logo (the folder stays without one), and the window
+# is of the class the desktop entry names, so that a dock takes the running
+# editor for the menu's.
+mkdir "$tmp/bare"
+(cd "$tmp/bare" && exec FLIMMERK > /dev/null 2> "$tmp/editor.err") &
+program=$!
+wait_for_window "FLIMMERK by hand"
+wm_class=$(sed -n 's/^StartupWMClass=//p' "$usr/share/applications/flimmerkin.desktop")
+[ -n "$wm_class" ] || fail "the desktop entry has no StartupWMClass"
+xdotool search --class "^$wm_class\$" > /dev/null ||
+  fail "no window of the class $wm_class, the desktop entry's StartupWMClass"
+end_editor "FLIMMERK by hand"
+[ -z "$(ls "$tmp/bare")" ] || fail "FLIMMERK by hand left $(ls "$tmp/bare") in its folder"
 
 # --- the thumbnailer, by its own command line --------------------------------------
 exec_line=$(sed -n 's/^Exec=//p' "$usr/share/thumbnailers/flimmerkin.thumbnailer")
