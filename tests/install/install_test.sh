@@ -10,8 +10,9 @@
 # the desktop entry validates; the MIME type resolves a clip by name and by
 # its first bytes, and the clip opens with the desktop entry; the man pages
 # read without warnings; the completion offers the subcommands and options
-# the program's --help lists. Then the Debian package CPack makes holds the same
-# files and depends on the libraries the programs link.
+# the program's --help lists. Then the Debian package CPack makes holds the
+# same files, depends on the libraries the programs link, and lintian finds
+# neither errors nor warnings in it.
 #
 #   install_test.sh BUILDDIR
 #
@@ -20,7 +21,7 @@ set -euo pipefail
 build=$1
 
 for tool in Xvfb xdotool desktop-file-validate update-mime-database update-desktop-database xdg-mime gio man \
-            pngcheck cpack dpkg-deb dpkg-shlibdeps; do
+            pngcheck cpack dpkg-deb dpkg-shlibdeps lintian; do
   if ! command -v "$tool" > /dev/null; then
     echo "skipped: $tool is not installed" >&2
     exit 77
@@ -46,8 +47,9 @@ for f in bin/FLIMMERK bin/TINTARO bin/flimmerk-clip bin/flimmerk-replay bin/flim
          share/applications/flimmerkin.desktop share/mime/packages/flimmerkin.xml \
          share/thumbnailers/flimmerkin.thumbnailer share/bash-completion/completions/flimmerk-clip \
          share/icons/hicolor/16x16/apps/flimmerkin.png share/icons/hicolor/256x256/apps/flimmerkin.png \
-         share/man/man1/FLIMMERK.1 share/man/man1/TINTARO.1 share/man/man1/flimmerk-clip.1 \
-         share/man/man1/flimmerk-replay.1 share/man/man1/flimmerkin.1; do
+         share/man/man1/FLIMMERK.1.gz share/man/man1/TINTARO.1.gz share/man/man1/flimmerk-clip.1.gz \
+         share/man/man1/flimmerk-replay.1.gz share/man/man1/flimmerkin.1.gz \
+         share/doc/flimmerkin/copyright share/doc/flimmerkin/changelog.Debian.gz; do
   [ -f "$usr/$f" ] || fail "the install has no $f"
 done
 for size in 16 24 32 48 64 128 256; do
@@ -181,7 +183,7 @@ opener=$(xdg-mime query default application/x-flimmerkin-clip)
 [ "$opener" = flimmerkin.desktop ] || fail "a clip opens with '$opener'"
 
 # --- the man pages and the completion ---------------------------------------------------
-for page in "$usr"/share/man/man1/*.1; do
+for page in "$usr"/share/man/man1/*; do
   warnings=$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -l "$page" 2>&1 > /dev/null)
   [ -z "$warnings" ] || fail "$(basename "$page"): $warnings"
 done
@@ -214,4 +216,11 @@ grep -q 'libsdl2-2.0-0' <<< "$depends" || fail "the package does not depend on S
 diff <(dpkg-deb -c "$deb" | awk '$1 !~ /^d/ { print $6 }' | sed 's|^\./||' | sort) \
      <(cd "$root" && find . -type f | sed 's|^\./||' | grep -v '^usr/share/mime/[^p]\|^usr/share/applications/mimeinfo.cache' | sort) ||
   fail "the package holds other files than the install"
+# Its programs are hardened as Debian's own: relocations read-only and bound
+# at start (fortified functions lintian can only guess at, and calls with no
+# size known at compile time stay unchecked, so its information on them is
+# no verdict).
+lintian --fail-on error,warning --display-info "$deb" > "$tmp/lintian.txt" 2>&1 ||
+  fail "lintian: $(grep -v '^running with root' "$tmp/lintian.txt")"
+! grep -E 'hardening-no-(bindnow|relro|pie)' "$tmp/lintian.txt" || fail "the programs are not hardened"
 exit 0
