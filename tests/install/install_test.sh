@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# The installed application, run as a user would run it: cmake --install into
-# a scratch root (DESTDIR), then each program from there. The launcher starts
+# The installed application, run as a user would run it: cmake --install
+# --strip into a scratch root (DESTDIR), then each program from there; the
+# programs are stripped and use the C library's checked functions. The launcher starts
 # the editor on a private X server in a fresh home and makes the work folder;
 # given a clip in a folder without a logo, the editor starts there, Load Clip
 # of that name opens it and Save Clip writes beside it, and the folder gets no
@@ -41,7 +42,8 @@ fail() {
 
 # --- the install ----------------------------------------------------------------
 root=$tmp/root
-DESTDIR=$root cmake --install "$build" --prefix /usr > "$tmp/install.log" || fail "cmake --install: $(cat "$tmp/install.log")"
+DESTDIR=$root cmake --install "$build" --strip --prefix /usr > "$tmp/install.log" ||
+  fail "cmake --install: $(cat "$tmp/install.log")"
 usr=$root/usr
 for f in bin/FLIMMERK bin/TINTARO bin/flimmerk-clip bin/flimmerk-replay bin/flimmerkin share/flimmerkin/flim.GFX \
          share/applications/flimmerkin.desktop share/mime/packages/flimmerkin.xml \
@@ -58,6 +60,15 @@ for size in 16 24 32 48 64 128 256; do
   file_size=$(od -An -tu1 -j16 -N8 "$usr/share/icons/hicolor/${size}x${size}/apps/flimmerkin.png" |
     awk '{ print $3 * 256 + $4 "x" $7 * 256 + $8 }')
   [ "$file_size" = "${size}x${size}" ] || fail "the ${size}x${size} icon is $file_size"
+done
+for name in FLIMMERK TINTARO flimmerk-clip flimmerk-replay; do
+  sections=$(readelf -W -S "$usr/bin/$name")
+  ! grep -q '\.symtab' <<< "$sections" || fail "the installed $name is not stripped"
+done
+# (flimmerk-clip is static: its checked functions are inside it.)
+for name in FLIMMERK flimmerk-replay; do
+  symbols=$(readelf -W --dyn-syms "$usr/bin/$name")
+  grep -q '__[a-z]*_chk' <<< "$symbols" || fail "$name calls none of the checked functions"
 done
 export PATH=$usr/bin:$PATH
 export HOME=$tmp/home XDG_CONFIG_HOME=$tmp/home/.config
