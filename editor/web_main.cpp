@@ -58,10 +58,8 @@ extern "C" EMSCRIPTEN_KEEPALIVE int flim_frame_delay_ms() {
 // The answers below are lines of text in one buffer, which the next call
 // reuses; the page reads them at once.
 namespace {
-std::string answer;
-}
 
-namespace {
+std::string answer;
 
 // The clip the filed name's file holds now, when it holds another than the
 // one the strip was last filed as: then that one is what the strip is
