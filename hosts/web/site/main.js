@@ -14,7 +14,7 @@ import { giveBackKeys, wireInput } from './input.js';
 import { baseName, openPanel } from './panel.js';
 import { sound, startSound } from './sound.js';
 import { openStage } from './stage.js';
-import { openWorkStorage, WORK } from './storage.js';
+import { openWorkStorage, renameWithoutReplacing, WORK } from './storage.js';
 import { wireTouch } from './touch.js';
 
 const $ = (id) => document.getElementById(id);
@@ -229,6 +229,7 @@ const logoFetched = fetch('flim.GFX').then((r) => {
 });
 Promise.all([import('./flimmerk.js').then((made) => made.default({ page })), logoFetched]).then(([m, bytes]) => {
   bridge = openBridge(m);
+  renameWithoutReplacing(bridge.FS);
   logo = new Uint8Array(bytes);
 }).then(() => start(), (err) => {
   stopped(`FLIMMERK could not be loaded: ${err.message || err}. Reload the page; if this stays, the site's ` +

@@ -4,9 +4,9 @@
 // is on the disk before it counts as done; the other tabs of the browser hear
 // of it on a BroadcastChannel and read that file back, so every tab sees the
 // same folder, and where two tabs write one file the later write is what all
-// of them end up with, whole. Renames in the program's file system never
-// replace a file (the replaced one would outlive a removal; see FS.rename
-// below). main.js opens it once the program's file system is there.
+// of them end up with, whole. main.js opens it once the program's file
+// system is there, having made its renames replace no file first
+// (renameWithoutReplacing).
 
 // The database and its records are laid out as emscripten's IDBFS laid them
 // out, which kept the folder before: clips kept then are found now.
@@ -14,6 +14,23 @@ const WORK_DB_VERSION = 21, WORK_STORE = 'FILE_DATA';
 
 // The work folder in the program's file system.
 export const WORK = '/work';
+
+// A file renamed over another leaves the one it replaced behind in this
+// emscripten's file system: once the name is removed, readdir lists it no
+// more, but a lookup of the name (open, stat) finds the replaced file again,
+// and a deleted clip or a released recovery name came back with old bytes.
+// So the file that a rename would replace is removed first, as a file of its
+// own, and no rename replaces one. For the program's file system, once,
+// whether the storage opens or not.
+export function renameWithoutReplacing(FS) {
+  const rename = FS.rename;
+  const nodeAt = (path) => { try { return FS.lookupPath(path).node; } catch (err) { return null; } };
+  FS.rename = function (path, other) {
+    const from = nodeAt(path), onto = nodeAt(other);
+    if (from && onto && onto !== from && !FS.isDir(from.mode) && !FS.isDir(onto.mode)) FS.unlink(other);
+    return rename.apply(this, arguments);
+  };
+}
 
 // root: the folder, '/work'. onChange() after files of the folder changed,
 // here or in another tab, and onOtherTab() after another tab changed them;
@@ -115,27 +132,15 @@ export async function openWorkStorage(FS, root, { onChange, onOtherTab, onError 
     if (wrote) touched(stream.path);
     return r;
   };
-  const unlink = FS.unlink;
-  FS.unlink = function (path) {
-    const r = unlink.apply(this, arguments);
-    touched(path);
-    return r;
-  };
-  // A file renamed over another leaves the one it replaced behind in this
-  // emscripten's file system: once the name is removed, readdir lists it no
-  // more, but a lookup of the name (open, stat) finds the replaced file
-  // again. So the file that a rename replaces is removed first, as a file of
-  // its own, and no rename ever replaces one.
-  const rename = FS.rename;
-  const nodeAt = (path) => { try { return FS.lookupPath(path).node; } catch (err) { return null; } };
-  FS.rename = function (path, other) {
-    const from = nodeAt(path), onto = nodeAt(other);
-    if (from && onto && onto !== from && !FS.isDir(from.mode) && !FS.isDir(onto.mode)) FS.unlink(other);
-    const r = rename.apply(this, arguments);
-    touched(path);
-    touched(other);
-    return r;
-  };
+  for (const name of ['rename', 'unlink']) {
+    const original = FS[name];
+    FS[name] = function (path, other) {
+      const r = original.apply(this, arguments);
+      touched(path);
+      if (name === 'rename') touched(other);
+      return r;
+    };
+  }
 
   function settle() {
     if (!pending && !dirty.size) while (waiting.length) waiting.shift()();
