@@ -33,9 +33,9 @@ export function renameWithoutReplacing(FS) {
 }
 
 // root: the folder, '/work'. onChange() after files of the folder changed,
-// here or in another tab, and onOtherTab() after another tab changed them;
-// onError(paths, error) when files could not be kept.
-export async function openWorkStorage(FS, root, { onChange, onOtherTab, onError }) {
+// here or in another tab, and onOtherTab() (if given) after another tab
+// changed them; onError(paths, error) when files could not be kept.
+export async function openWorkStorage(FS, root, { onChange, onOtherTab = () => {}, onError }) {
   const db = await new Promise((resolve, reject) => {
     const req = indexedDB.open(root, WORK_DB_VERSION);
     req.onupgradeneeded = () => {
