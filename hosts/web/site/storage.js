@@ -170,6 +170,9 @@ export async function openWorkStorage(FS, root, { onChange, onOtherTab = () => {
       const store = tx.objectStore(WORK_STORE);
       for (const [path, record] of puts) { store.put(record, path); stored.add(path); }
       for (const path of removes) { store.delete(path); stored.delete(path); }
+      // Committed at once, not when this task ends: a page that goes away
+      // may have no task after this one.
+      if (tx.commit) tx.commit();
     } catch (err) {
       onError(paths, err);
       return;
