@@ -1,4 +1,5 @@
-// PNG and PPM files of colour numbers, through libpng. Used by the window's
+// PNG and PPM files of colour numbers (and RGB PNGs of scaled pictures),
+// through libpng. Used by the window's
 // screenshots, the script host's shot and flimmerk-clip, so every PNG the
 // project writes is made the same way.
 #pragma once
@@ -19,6 +20,12 @@ std::vector<uint8_t> indexedPng(const uint8_t* pixels, int width, int height);
 inline std::vector<uint8_t> indexedPng(const IndexedImage& image) {
     return indexedPng(image.pixels.data(), image.width, image.height);
 }
+
+// An RGB PNG of width x height pixels of three bytes (red, green, blue),
+// 8 bits a channel, no time stamp: a picture in more than the 16 colours
+// (a scaled one).
+std::vector<uint8_t> rgbPng(const uint8_t* rgb, int width, int height);
+bool writeRgbPicture(const std::string& path, const uint8_t* rgb, int width, int height);
 
 // Writes a page (one colour number a pixel) as an indexed PNG, or as a
 // binary PPM when the name ends in ".ppm". Returns false when the file

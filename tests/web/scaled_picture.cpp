@@ -43,16 +43,15 @@ int main(int argc, char** argv) {
     for (int c = 0; c < 16; ++c)
         palette[c] = 0xFF000000u | uint32_t{kPaletteRGB[c][2]} << 16 | uint32_t{kPaletteRGB[c][1]} << 8 |
                      kPaletteRGB[c][0];
-    PictureLayout l = layoutPicture(std::atoi(argv[2]), std::atoi(argv[3]), Scaling::Sharp);
-    const PictureRect& r = l.rect;
-    if (r.w <= 0 || r.h <= 0) {
+    PictureRows rows;
+    for (int y = 0; y < kScreenHeight; ++y) rows[y] = page.data() + y * kScreenWidth;
+    PictureRect r;
+    std::vector<uint32_t> picture =
+        scaledPicture(rows, std::atoi(argv[2]), std::atoi(argv[3]), Scaling::Sharp, palette, r);
+    if (picture.empty()) {
         std::fprintf(stderr, "scaled_picture: no picture fits %sx%s\n", argv[2], argv[3]);
         return 1;
     }
-    PictureRows rows;
-    for (int y = 0; y < kScreenHeight; ++y) rows[y] = page.data() + y * kScreenWidth;
-    std::vector<uint32_t> picture(static_cast<size_t>(r.w) * r.h);
-    drawPictureArea(l, rows, palette, {r.x, r.y, r.w, r.h}, picture.data(), r.w, r.x, r.y);
     std::ofstream out(argv[4], std::ios::binary);
     out << "P6\n" << r.w << " " << r.h << "\n255\n";
     for (uint32_t p : picture) {
