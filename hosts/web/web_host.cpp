@@ -3,6 +3,8 @@
 // events for the next look.
 #include "hosts/web/web_host.h"
 
+#include <emscripten/emscripten.h>
+
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -15,6 +17,7 @@
 #include "hosts/common/picture_changes.h"
 #include "platform/cp437.h"
 #include "hosts/common/input.h"
+#include "hosts/common/pacing.h"
 #include "hosts/common/placement.h"
 #include "hosts/common/scaler.h"
 #include "hosts/common/work_title.h"
@@ -64,9 +67,7 @@ struct PageState {
     ClickLatch clicks;
 
     bool graphics = false;
-    double nextLookMs = 0;
-    bool forced = true;
-    uint64_t seenVersion = ~uint64_t{0};
+    PictureLook look;
     // Colour numbers with the pointer over them: what the canvas shows, and
     // what it is to show next.
     std::vector<uint8_t> shown = std::vector<uint8_t>(kPagePixels), next = std::vector<uint8_t>(kPagePixels);
@@ -90,10 +91,10 @@ constexpr double kLongestSleepMs = 3.6e6;
 double elapsed(const PageState& s) { return flim_page_now() - s.start; }
 
 // Shows what changed of the picture, pointer included; false when nothing did.
-bool present(PageState& s, const Machine& pc) {
+bool present(PageState& s, const Machine& pc, bool forced) {
     composePicture(pc.pagePixels(pc.visiblePage()), pc.pointerVisible(), pc.mouseX(), pc.mouseY(), s.next.data());
     std::vector<ScreenArea> areas;
-    if (s.forced)
+    if (forced)
         areas.push_back({0, 0, kScreenWidth - 1, kScreenHeight - 1});
     else
         areas = changedAreas(s.shown.data(), s.next.data());
@@ -105,7 +106,7 @@ bool present(PageState& s, const Machine& pc) {
         if (w.w <= 0 || w.h <= 0) continue;
         drawPictureArea(s.layout, rows, s.palette, w, s.rgba.data(), width);
         // Drawn whole, the canvas gets its bars too.
-        if (s.forced) w = {0, 0, width, s.layout.windowHeight};
+        if (forced) w = {0, 0, width, s.layout.windowHeight};
         flim_page_present(reinterpret_cast<const uint8_t*>(s.rgba.data()), w.x, w.y, w.w, w.h);
     }
     s.shown.swap(s.next);
@@ -116,14 +117,13 @@ bool present(PageState& s, const Machine& pc) {
 // when a picture may still wait to be shown (kNever: none waits).
 double presentIfDue(PageState& s, const Machine& pc) {
     if (!s.graphics || s.layout.rect.w <= 0 || s.layout.rect.h <= 0) return kNever;
-    uint64_t version = pc.pictureVersion();
-    if (!s.forced && version == s.seenVersion) return kNever;
-    double now = elapsed(s);
-    if (now < s.nextLookMs) return s.nextLookMs;
-    s.seenVersion = version;
-    s.nextLookMs = now + kFrameMs;
-    present(s, pc);
-    s.forced = false;
+    const uint64_t version = pc.pictureVersion();
+    const double now = elapsed(s);
+    LookDue due = pictureLookDue(s.look, version, now);
+    if (!due.now) return due.atMs;
+    const bool forced = s.look.forced;
+    s.look = afterLook(version, now, kFrameMs);
+    present(s, pc, forced);
     return kNever;
 }
 
@@ -161,11 +161,19 @@ bool handleKey(PageState& s, Machine& pc, int bits, bool repeat, std::string_vie
     return d.input;
 }
 
-// The events that have arrived, into the machine, up to and with a button's
-// change: the program looks where it happened before the moves after it (a
-// quick stroke that came in one batch still paints where it began, as in the
-// window), and the rest wait for its next look. True when one was a key or a
-// button.
+// What an event of the page is to the pacing.
+EventRole roleOf(PageEvent kind) {
+    switch (kind) {
+    case PageEvent::Move: return EventRole::Move;
+    case PageEvent::ButtonDown: case PageEvent::ButtonUp: return EventRole::Button;
+    case PageEvent::Key: return EventRole::Key;
+    default: return EventRole::Other;
+    }
+}
+
+// The events that have arrived, into the machine, up to where endsBatch
+// stops the batch (a button's change, as in the window); the rest wait for
+// the program's next look. True when one was a key or a button.
 bool takeEvents(PageState& s, Machine& pc) {
     bool delivered = false;
     double n[4];
@@ -174,8 +182,7 @@ bool takeEvents(PageState& s, Machine& pc) {
         auto kind = static_cast<PageEvent>(flim_page_next_event(n, text, sizeof text));
         if (kind == PageEvent::None) break;
         ++s.events;
-        s.inputSincePoll |= kind == PageEvent::Move || kind == PageEvent::ButtonDown ||
-                            kind == PageEvent::ButtonUp || kind == PageEvent::Key;
+        s.inputSincePoll |= answersPoll(roleOf(kind));
         switch (kind) {
         case PageEvent::None: break;
         case PageEvent::Resize: {
@@ -186,7 +193,7 @@ bool takeEvents(PageState& s, Machine& pc) {
             // the browser's choosing, not always the one meant.
             s.rgba.assign(static_cast<size_t>(std::max(w, 0)) * static_cast<size_t>(std::max(h, 0)), s.palette[0]);
             flim_page_place(w, h);
-            s.forced = true;
+            s.look.forced = true;
             break;
         }
         case PageEvent::Move:
@@ -200,7 +207,8 @@ bool takeEvents(PageState& s, Machine& pc) {
                 pressButton(s.clicks, pc, b);
             else
                 releaseButton(s.clicks, pc, b);
-            return true;
+            delivered = true;
+            break;
         }
         case PageEvent::Key: {
             std::string_view all(text);
@@ -214,6 +222,7 @@ bool takeEvents(PageState& s, Machine& pc) {
             releaseAllButtons(s.clicks, pc);
             break;
         }
+        if (endsBatch(roleOf(kind))) break;
     }
     return delivered;
 }
@@ -265,9 +274,9 @@ void WebHost::pollWait(Machine& pc, double dueMs) {
     uint64_t eventsBefore = s.events;
     takeEvents(s, pc);
     double pictureDue = presentIfDue(s, pc);
-    // A poll after an event the program has not seen only looks.
-    if (s.events != eventsBefore) return;
-    facts.answered = std::exchange(s.inputSincePoll, false);
+    facts.unseenEvents = s.events != eventsBefore;
+    // Events the program has not seen yet answer its next poll.
+    facts.answered = facts.unseenEvents ? s.inputSincePoll : std::exchange(s.inputSincePoll, false);
     facts.keyWaiting = pc.keyWaiting();
     facts.refreshMs = kFrameMs;
     facts.programDeadlineMs = pc.wakeDeadline();
@@ -284,7 +293,7 @@ void WebHost::pollWait(Machine& pc, double dueMs) {
 
 void WebHost::enterGraphics() {
     s_->graphics = true;
-    s_->forced = true;
+    s_->look.forced = true;
     flim_page_graphics(1);
 }
 
@@ -308,3 +317,13 @@ void WebHost::describeWork(std::string_view name, bool unsaved) {
 }
 
 }  // namespace flim
+
+// The page's queue of events keeps to the host core's rule (site/app.js asks
+// before it adds an event): 1 when the incoming event replaces the last one
+// queued.
+extern "C" EMSCRIPTEN_KEEPALIVE int flim_event_replaces_queued(int queued, int incoming) {
+    using flim::PageEvent;
+    return flim::replacesQueued(flim::roleOf(static_cast<PageEvent>(queued)), flim::roleOf(static_cast<PageEvent>(incoming)))
+               ? 1
+               : 0;
+}

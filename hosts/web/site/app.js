@@ -41,8 +41,9 @@ function flimmerkinStart(createFlimmerk) {
   function push(kind, nums, text) {
     if (!running) return;
     const last = events[events.length - 1];
-    // Moves in a row: only the newest position matters.
-    if (kind === MOVE && last && last.kind === MOVE) last.nums = nums;
+    // Whether the event replaces the last one queued (moves in a row) is the
+    // host core's rule (hosts/common/pacing.h).
+    if (last && module._flim_event_replaces_queued(last.kind, kind)) events[events.length - 1] = { kind, nums, text };
     else events.push({ kind, nums, text });
     wakeEarly();
   }
