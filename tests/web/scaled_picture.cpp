@@ -1,7 +1,9 @@
-// scaled_picture PAGE.ppm WIDTH HEIGHT OUT.ppm: the 640x350 page of a PPM (in
-// the 16 colours) as the window's scaler shows it on a stage of WIDTH x
-// HEIGHT device pixels, written as a PPM of the picture's rectangle alone.
-// The browser tests compare the page's canvas with it.
+// scaled_picture PAGE.ppm WIDTH HEIGHT OUT.ppm [--pointer X Y]: the 640x350
+// page of a PPM (in the 16 colours) as the window's scaler shows it on a
+// stage of WIDTH x HEIGHT device pixels, written as a PPM of the picture's
+// rectangle alone; with the hosts' arrow pointer drawn over the page, its tip
+// at (X, Y). The browser tests and the real-window test compare the page's
+// canvas and the window with it.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -16,8 +18,8 @@
 
 int main(int argc, char** argv) {
     using namespace flim;
-    if (argc != 5) {
-        std::fprintf(stderr, "usage: scaled_picture PAGE.ppm WIDTH HEIGHT OUT.ppm\n");
+    if ((argc != 5 && argc != 8) || (argc == 8 && std::strcmp(argv[5], "--pointer") != 0)) {
+        std::fprintf(stderr, "usage: scaled_picture PAGE.ppm WIDTH HEIGHT OUT.ppm [--pointer X Y]\n");
         return 2;
     }
     std::ifstream in(argv[1], std::ios::binary);
@@ -43,6 +45,8 @@ int main(int argc, char** argv) {
     for (int c = 0; c < 16; ++c)
         palette[c] = 0xFF000000u | uint32_t{kPaletteRGB[c][2]} << 16 | uint32_t{kPaletteRGB[c][1]} << 8 |
                      kPaletteRGB[c][0];
+    if (argc == 8) composePicture(std::vector<uint8_t>(page).data(), true, std::atoi(argv[6]), std::atoi(argv[7]),
+                                  page.data());
     PictureRows rows;
     for (int y = 0; y < kScreenHeight; ++y) rows[y] = page.data() + y * kScreenWidth;
     PictureRect r;
