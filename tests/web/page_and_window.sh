@@ -22,10 +22,15 @@ source "$here/page_support.sh"
 require_tools Xvfb xdotool xwd xwdtopnm pnmcut
 start_browser_test "$site" "$npmdir"
 xvfb='' program=''
-trap 'if [ -n "$server" ]; then kill "$server" 2> /dev/null; fi
-      if [ -n "$program" ]; then kill "$program" 2> /dev/null; fi
-      if [ -n "$xvfb" ]; then kill "$xvfb" 2> /dev/null; fi
-      wait 2> /dev/null; rm -rf "$tmp"' EXIT
+cleanup() {
+  local pid
+  for pid in "$server" "$program" "$xvfb"; do
+    if [ -n "$pid" ]; then kill "$pid" 2> /dev/null || true; fi
+  done
+  wait 2> /dev/null || true
+  rm -rf "$tmp"
+}
+trap cleanup EXIT
 fail() {
   echo "FAILED: $*" >&2
   exit 1
