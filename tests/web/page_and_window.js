@@ -16,9 +16,10 @@ const [url, outDir] = process.argv.slice(2);
 
 // Where the pointer goes, in page pixels, after the title.
 const states = [['editor', 201, 151], ['corner', 636, 346]];
-// The stage at 1280x800 (the panel beside it), at 1024x768, and at 640x480,
-// where the picture is smaller than the page and the scaler averages.
-const viewports = [[1280, 800], [1024, 768], [640, 480]];
+// The stage at 1280x800 with the panel beside it and folded away (a canvas
+// of 1280x800 then), at 1024x768, and at 640x480, where the picture is
+// smaller than the page and the scaler averages.
+const viewports = [[1280, 800], [1280, 841, 'folded'], [1024, 768], [640, 480]];
 
 async function canvas(page) {
   const d = await page.evaluate(() => {
@@ -69,12 +70,13 @@ async function pointOver(page, x, y) {
 (async () => {
   const browser = await launchChromium();
   const sizes = [];
-  for (const [width, height] of viewports) {
-    step(`the page at ${width}x${height}`);
+  for (const [width, height, folded] of viewports) {
+    step(`the page at ${width}x${height}${folded ? ', its panel folded' : ''}`);
     const context = await browser.newContext({ viewport: { width, height } });
     const page = await context.newPage();
     await page.goto(url);
     await page.waitForFunction(() => window.flimmerkin && window.flimmerkin.presents > 0, null, { timeout: 10000 });
+    if (folded) await page.click('#fold');
     const title = await settled(page);
     save(title, 'title');
     sizes.push(`${title.w} ${title.h}`);
