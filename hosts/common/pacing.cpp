@@ -24,6 +24,8 @@ PictureLook afterLook(uint64_t version, double nowMs, double refreshMs) { return
 
 bool endsBatch(EventRole role) { return role == EventRole::Button; }
 
+bool endsWait(EventRole role) { return role == EventRole::Button || role == EventRole::Key; }
+
 bool answersPoll(EventRole role) { return role != EventRole::Other; }
 
 bool replacesQueued(EventRole queued, EventRole incoming) {

@@ -39,8 +39,9 @@ struct PollRest {
 };
 
 // A poll due at once comes after a longer wait (a frame of playback): it only
-// looks, as one after events the program has not seen does. Drawing with no input to answer is something running by itself
-// (playback), which polls on, and so does a waiting key; drawing that
+// looks, as one after events the program has not seen does. Drawing with no
+// input to answer is something running by itself (playback), which polls
+// on, and so does a waiting key; drawing that
 // answered an input (a stroke, the readout after a move) rests, but for one
 // refresh at most, in case it was the start of something running; otherwise
 // the poll rests until any event or a deadline, a held button too: a loop
@@ -85,6 +86,9 @@ enum class EventRole : uint8_t { Move, Button, Key, Other };
 // stroke that came in one batch still paints where it began; the rest wait
 // for the program's next look.
 bool endsBatch(EventRole role);
+// A button or a key (one that put something into the machine) ends a wait
+// for input; a move ends only a poll's rest that wakes on any event.
+bool endsWait(EventRole role);
 // A move, a button or a key answers a poll (PollFacts::answered).
 bool answersPoll(EventRole role);
 // An event still queued that the incoming one replaces: of moves in a row

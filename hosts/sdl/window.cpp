@@ -58,6 +58,12 @@ volatile std::sig_atomic_t hangUp = 0;
 
 void noteHangUp(int) { hangUp = 1; }
 
+// How the pictures reach the window, for the stats.
+const char* drawnThrough(const Presenter& p) {
+    if (!p.xGC) return "through SDL's surface";
+    return p.xBitsPerPixel == 16 ? "through X at 16 bits" : "through X at 32 bits";
+}
+
 void printStats(HostWindow& s) {
     const PresentCounts& c = s.presenter.counts;
     std::fprintf(stderr,
@@ -68,8 +74,7 @@ void printStats(HostWindow& s) {
                  static_cast<unsigned long long>(s.pointerMoves),
                  s.latencies ? s.latencySumMs / static_cast<double>(s.latencies) : 0.0, s.latencyMaxMs,
                  static_cast<unsigned long long>(s.latencies), static_cast<unsigned long long>(s.lateLatencies),
-                 s.frameMs, s.presenter.xGC ? (s.presenter.xBitsPerPixel == 16 ? "through X at 16 bits" : "through X at 32 bits")
-                                            : "through SDL's surface");
+                 s.frameMs, drawnThrough(s.presenter));
 }
 
 void closeVideo(HostWindow& s) {
@@ -412,7 +417,7 @@ void pumpEvents(HostWindow& s, Machine& pc, double now, bool& input, bool& any) 
     SDL_Event e;
     while (SDL_PeepEvents(&e, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) {
         EventRole role = handleEvent(s, pc, e, now);
-        input |= role == EventRole::Button || role == EventRole::Key;
+        input |= endsWait(role);
         any |= role != EventRole::Other;
         s.inputSincePoll |= answersPoll(role);
         if (endsBatch(role)) break;

@@ -207,7 +207,7 @@ bool takeEvents(PageState& s, Machine& pc) {
                 pressButton(s.clicks, pc, b);
             else
                 releaseButton(s.clicks, pc, b);
-            delivered = true;
+            delivered |= endsWait(EventRole::Button);
             break;
         }
         case PageEvent::Key: {
@@ -215,7 +215,9 @@ bool takeEvents(PageState& s, Machine& pc) {
             auto cut = all.find('\n');
             std::string_view code = all.substr(0, cut);
             std::string_view typed = cut == std::string_view::npos ? std::string_view{} : all.substr(cut + 1);
-            delivered |= handleKey(s, pc, static_cast<int>(n[0]), n[1] != 0, code, typed);
+            // A key that put nothing into the machine is no input to wake for.
+            const bool input = handleKey(s, pc, static_cast<int>(n[0]), n[1] != 0, code, typed);
+            delivered |= input && endsWait(EventRole::Key);
             break;
         }
         case PageEvent::Blur:
@@ -323,7 +325,6 @@ void WebHost::describeWork(std::string_view name, bool unsaved) {
 // queued.
 extern "C" EMSCRIPTEN_KEEPALIVE int flim_event_replaces_queued(int queued, int incoming) {
     using flim::PageEvent;
-    return flim::replacesQueued(flim::roleOf(static_cast<PageEvent>(queued)), flim::roleOf(static_cast<PageEvent>(incoming)))
-               ? 1
-               : 0;
+    const flim::EventRole last = flim::roleOf(static_cast<PageEvent>(queued));
+    return flim::replacesQueued(last, flim::roleOf(static_cast<PageEvent>(incoming))) ? 1 : 0;
 }

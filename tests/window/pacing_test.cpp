@@ -143,9 +143,20 @@ TEST(EventBatches, QueueKeepsTheNewestMoveAndABatchStopsAfterAButton) {
         if (!batch.empty()) batches.push_back(batch);
         EXPECT_EQ(batches, c.batches);
     }
-    // What answers a poll: anything but other events.
-    EXPECT_TRUE(answersPoll(EventRole::Move) && answersPoll(EventRole::Button) && answersPoll(EventRole::Key));
-    EXPECT_FALSE(answersPoll(EventRole::Other));
+    // What ends a wait for input and what answers a poll.
+    struct Role {
+        EventRole role;
+        bool endsWait, answersPoll;
+    };
+    const Role roles[] = {{EventRole::Move, false, true},
+                          {EventRole::Button, true, true},
+                          {EventRole::Key, true, true},
+                          {EventRole::Other, false, false}};
+    for (const Role& r : roles) {
+        SCOPED_TRACE(static_cast<int>(r.role));
+        EXPECT_EQ(endsWait(r.role), r.endsWait);
+        EXPECT_EQ(answersPoll(r.role), r.answersPoll);
+    }
 }
 
 }  // namespace
