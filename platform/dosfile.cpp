@@ -41,6 +41,25 @@ std::string resolvedLinks(const std::string& path) {
     return resolved;
 }
 
+// The name a dangling link would make (its last target), in the terms of
+// the path given; the path itself when it is no link. Up to as many links
+// as the system follows.
+std::string danglingTarget(const std::string& path) {
+    std::string at = path;
+    for (int hop = 0; hop < 40; ++hop) {
+        struct stat st {};
+        if (::lstat(at.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return at;
+        std::string target(static_cast<size_t>(st.st_size) + 1, '\0');
+        ssize_t got = ::readlink(at.c_str(), target.data(), target.size());
+        if (got < 0) fail(errno, path);
+        if (static_cast<size_t>(got) >= target.size()) fail(ELOOP, path);  // it changed under us
+        target.resize(static_cast<size_t>(got));
+        if (target.empty()) fail(ENOENT, path);
+        at = target[0] == '/' ? target : (at.find('/') == std::string::npos ? target : parentOf(at) + "/" + target);
+    }
+    fail(ELOOP, path);
+}
+
 }  // namespace
 
 File& File::operator=(File&& o) noexcept {
@@ -116,6 +135,11 @@ std::string hostPath(const std::string& name) {
     if (found.empty()) return path;
     if (separator == std::string::npos) return found;
     return (dir == "/" ? dir : dir + "/") + found;
+}
+
+std::string nameOfHostFile(const std::string& hostName) {
+    // A name no UTF-8 of the code page is matched by its bytes (hostPath).
+    return utf8ToCp437Exactly(hostName).value_or(hostName);
 }
 
 namespace {
@@ -220,6 +244,9 @@ void replaceWhole(const std::string& name, const uint8_t* data, size_t n) {
         if (!S_ISREG(st.st_mode)) fail(EACCES, path);
         if (!hasWriteBits(st)) fail(EACCES, path);
         path = resolvedLinks(path);
+    } else {
+        // A link to nothing yet: the file it names is made, the link stays.
+        path = danglingTarget(path);
     }
     std::string dir = parentOf(path);
     struct stat dst {};
@@ -236,6 +263,13 @@ void replaceWhole(const std::string& name, const uint8_t* data, size_t n) {
     case PlaceOutcome::Overtaken:
     case PlaceOutcome::Taken: fail(EACCES, path);
     }
+}
+
+bool folderWritable(const std::string& name) {
+    std::string dir = parentOf(hostPath(name));
+    struct stat st {};
+    if (::stat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return false;
+    return hasWriteBits(st) && ::access(dir.c_str(), W_OK) == 0;
 }
 
 }  // namespace flim::dos

@@ -406,6 +406,32 @@ TEST(DosFiles, ReplaceWholeThroughALinkWritesItsTargetAndKeepsTheLink) {
     EXPECT_EQ(std::distance(fs::directory_iterator("store"), fs::directory_iterator{}), 1);
 }
 
+// A link to a file not made yet (a chain of them too) makes that file; one
+// into a folder that is not there is refused, and the link stays as it was.
+TEST(DosFiles, ReplaceWholeThroughADanglingLinkMakesItsTarget) {
+    WorkDir dir;
+    fs::create_directory("store");
+    fs::create_symlink("store/clip", "clip");
+    fs::create_symlink("clip", "CHAIN.CLI");
+    fs::create_symlink("nodir/clip", "lost");
+    fs::create_symlink(fs::absolute("store/far"), "far");
+    const uint8_t data[] = {'n', 'e', 'w'};
+    dos::replaceWhole("clip", data, 3);
+    EXPECT_TRUE(fs::is_symlink("clip"));
+    EXPECT_EQ(readFile("store/clip"), "new");
+    fs::remove("store/clip");
+    dos::replaceWhole("chain.cli", data, 2);
+    EXPECT_TRUE(fs::is_symlink("CHAIN.CLI"));
+    EXPECT_TRUE(fs::is_symlink("clip"));
+    EXPECT_EQ(readFile("store/clip"), "ne");
+    dos::replaceWhole("far", data, 1);
+    EXPECT_TRUE(fs::is_symlink("far"));
+    EXPECT_EQ(readFile("store/far"), "n");
+    EXPECT_EQ(failureOf([&] { dos::replaceWhole("lost", data, 3); }), fileFailure(DosFailure::PathNotFound));
+    EXPECT_EQ(fs::read_symlink("lost"), "nodir/clip");
+    EXPECT_EQ(std::distance(fs::directory_iterator("store"), fs::directory_iterator{}), 2);
+}
+
 // Another program's save under way keeps its file; one whose process has
 // ended has nothing to keep.
 TEST(DosFiles, ASaveRemovesOnlyTheLeftoversOfProcessesThatAreGone) {
