@@ -16,7 +16,8 @@ if [ "$what" = package ]; then
 fi
 if [ "$what" = test ]; then
   packages+=(libgtest-dev libbenchmark-dev ccache xvfb xdotool x11-apps netpbm clang libclang-rt-14-dev gifsicle pngcheck chromium
-            desktop-file-utils shared-mime-info xdg-utils libglib2.0-bin dpkg-dev bash-completion man-db)
+            desktop-file-utils shared-mime-info xdg-utils libglib2.0-bin dpkg-dev bash-completion man-db
+            xfonts-base)
 fi
 missing=()
 for p in "${packages[@]}"; do
