@@ -27,7 +27,8 @@ std::vector<uint8_t> clipFileBytes(const Editor& e) {
     const std::vector<uint8_t>& slot = e.store.slots[0].bytes;
     std::vector<uint8_t> file(head.size() + kClipFileData);
     std::copy(head.begin(), head.end(), file.begin());
-    std::copy(slot.begin(), slot.begin() + static_cast<long>(kClipFileData), file.begin() + static_cast<long>(head.size()));
+    std::copy(slot.begin(), slot.begin() + static_cast<long>(kClipFileData),
+              file.begin() + static_cast<long>(head.size()));
     return file;
 }
 

@@ -204,8 +204,8 @@ TEST(RecoveryCopy, ALoadedCopyGoesOnceSavedUnderANameWithTheSameBytes) {
         {"loaded, changed, saved as WALK", load("RECOVERY") + kStoreAnother + saveAs("WALK") + kQuit, true, notice},
         {"loaded, then Ctrl-Q", load("RECOVERY") + kQuit, true, notice},
         {"loaded, saved over itself", load("RECOVERY") + saveAs("RECOVERY") + kQuit, true, notice},
-        {"loaded, WALK loaded, saved as COPY", load("RECOVERY") + saveAs("WALK") + load("WALK") + saveAs("COPY") + kQuit,
-         false, notice + "The recovery copy RECOVERY.CLI held just what was saved as WALK.CLI; it was removed.\n"},
+        {"loaded, WALK loaded, saved as COPY",
+         load("RECOVERY") + saveAs("WALK") + load("WALK") + saveAs("COPY") + kQuit, false, notice + "The recovery copy RECOVERY.CLI held just what was saved as WALK.CLI; it was removed.\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
