@@ -9,7 +9,11 @@
 // those characters ("K\x84se.CLI" is Käse.CLI). As on DOS, an existing file
 // is found whatever the case of its letters ("WALK.CLI" finds walk.CLI,
 // "K\x8Ese" finds käse), by everything but create(), which makes the name
-// as given.
+// as given. A file whose name cannot be typed so (longer than 8.3, a
+// character DOS names forbid, a letter outside the code page) is found by
+// its alias too, in any case ("HERO_W~1.CLI" finds hero_walk_cycle.cli;
+// platform/short_names), by create() as well: a file written under an alias
+// is the long-named one, never a new file of the alias's name.
 #pragma once
 #include <cstddef>
 #include <cstdint>
@@ -42,12 +46,14 @@ private:
 };
 
 // The host path of a name as given (separators mapped), and of the
-// existing file it finds (case matched too).
+// existing file it finds (case matched, or the file whose alias it is): the
+// real name that a name typed finds, for a title to show.
 std::string typedPath(const std::string& name);
 std::string hostPath(const std::string& name);
 // The other way: the name a program gives the file services for a file of
-// a folder named so on the host (a bare name, UTF-8 or any bytes), which
-// hostPath finds it by again.
+// the current folder named so on the host (a bare name, UTF-8 or any bytes):
+// its DOS name, or its alias where it has none (HERO_W~1.CLI for
+// hero_walk_cycle.cli), which hostPath finds it by again.
 std::string nameOfHostFile(const std::string& hostName);
 
 // A file the host lends the program, as DOS's APPEND found data files in a
