@@ -57,7 +57,7 @@ for size in 16 24 32 48 64 128 256; do
 done
 export PATH=$usr/bin:$PATH
 export HOME=$tmp/home XDG_CONFIG_HOME=$tmp/home/.config
-unset XDG_DATA_HOME FLIMMERKIN_WORK FLIMMERKIN_LOGO FLIMMERKIN_STARTED_BY
+unset XDG_DATA_HOME XDG_STATE_HOME FLIMMERKIN_WORK FLIMMERKIN_LOGO FLIMMERKIN_STARTED_BY
 mkdir "$HOME"
 
 # --- the replay runner and TINTARO from the install -----------------------------

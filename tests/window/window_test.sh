@@ -30,6 +30,8 @@ done
 
 # shellcheck source=private_x.sh
 source "$(dirname "$0")/private_x.sh"
+# Recovery copies in the user's own state folder would be told at every start.
+export XDG_STATE_HOME=$tmp/state
 fail() {
   echo "FAILED: $*" >&2
   exit 1
