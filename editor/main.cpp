@@ -1,7 +1,9 @@
 // FLIMMERK [CLIP]: the editor in a real window, in the current directory,
-// or in the folder of the clip given, which it opens after the title. The
-// launcher names the installed logo in FLIMMERKIN_LOGO, read where the
-// folder has none, and itself in FLIMMERKIN_STARTED_BY.
+// or in the folder of the clip given, which it opens after the title. Where
+// the folder has no logo, it reads the one the launcher names in
+// FLIMMERKIN_LOGO, or else the installed one beside the program
+// (FLIM_DATA_FROM_BIN from its own file). The launcher names itself in
+// FLIMMERKIN_STARTED_BY.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -13,6 +15,23 @@
 #include "hosts/sdl/sdl_host.h"
 #include "platform/dosfile.h"
 #include "platform/errors.h"
+
+namespace {
+
+// An absolute path, so that it holds after the folder changes.
+std::string logoToLend() {
+    std::error_code error;
+    if (const char* logo = std::getenv("FLIMMERKIN_LOGO"); logo && *logo) {
+        const auto where = std::filesystem::absolute(logo, error);
+        return error ? std::string(logo) : where.string();
+    }
+    const auto program = std::filesystem::read_symlink("/proc/self/exe", error);
+    if (error) return "";
+    const auto installed = program.parent_path() / FLIM_DATA_FROM_BIN / "flim.GFX";
+    return std::filesystem::is_regular_file(installed, error) ? installed.lexically_normal().string() : "";
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
     const char* usage = "usage: FLIMMERK [CLIP.CLI]\n";
@@ -26,11 +45,7 @@ int main(int argc, char** argv) {
         return 0;
     }
     // The logo is named before the folder changes.
-    if (const char* logo = std::getenv("FLIMMERKIN_LOGO"); logo && *logo) {
-        std::error_code ec;
-        std::filesystem::path where = std::filesystem::absolute(logo, ec);
-        flim::dos::lendFile("flim.GFX", ec ? std::string(logo) : where.string());
-    }
+    if (const std::string logo = logoToLend(); !logo.empty()) flim::dos::lendFile("flim.GFX", logo);
     std::string clip;
     if (argc == 2) {
         try {
