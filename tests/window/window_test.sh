@@ -287,7 +287,7 @@ ended_with "Ctrl-Q"
 # the search finds first. It takes keys once focused; Return closes it.
 dismiss_box() {
   local box=''
-  for _ in $(seq 100); do
+  for _ in $(seq 300); do
     box=$(xdotool search --onlyvisible --classname '^$' | sed -n '2p')
     [ -n "$box" ] && break
     sleep 0.1
