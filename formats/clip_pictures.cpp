@@ -43,9 +43,10 @@ std::vector<IndexedImage> picturesOf(const std::vector<std::vector<IndexedImage>
     return pictures;
 }
 
-IndexedImage sheetOf(const std::vector<std::vector<IndexedImage>>& clips, int scale, const SheetLayout& layout) {
+IndexedImage sheetOf(const std::vector<std::vector<IndexedImage>>& clips, int scale, const SheetLayout& layout,
+                     uint8_t background) {
     IndexedImage sheet{layout.width(), layout.height(),
-                       Bytes(static_cast<size_t>(layout.width()) * static_cast<size_t>(layout.height()), 0)};
+                       Bytes(static_cast<size_t>(layout.width()) * static_cast<size_t>(layout.height()), background)};
     int k = 0;
     for (const auto& clip : clips)
         for (const IndexedImage& f : clip) {

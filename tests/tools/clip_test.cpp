@@ -155,11 +155,11 @@ TEST_F(ClipConverter, SheetDataDescribesEveryFrameAndATagAClip) {
     for (const char* format : {"json-hash", "json-array"}) {
         SCOPED_TRACE(format);
         ClipRun r = clip({"sheet", "mixed.CLI", "second.CLI", "-o", "art/sheet.png", "--data", "sheet.json", "--format",
-                          format, "--columns", "4", "--scale", "2", "--delay", "80"});
+                          format, "--columns", "4", "--scale", "2", "--delay", "80", "--names", "{clip} {frame}"});
         ASSERT_EQ(r.status, 1) << "the folder art/ does not exist yet";
         fs::create_directory("art");
         r = clip({"sheet", "mixed.CLI", "second.CLI", "-o", "art/sheet.png", "--data", "sheet.json", "--format", format,
-                  "--columns", "4", "--scale", "2", "--delay", "80"});
+                  "--columns", "4", "--scale", "2", "--delay", "80", "--names", "{clip} {frame}"});
         ASSERT_EQ(r.status, 0) << r.err;
         auto json = nlohmann::json::parse(bytesOf("sheet.json"));
         const bool hash = std::string(format) == "json-hash";
