@@ -215,7 +215,7 @@ ClipCommand parseClipCommand(const std::vector<std::string>& args) {
     std::optional<Subcommand> sub;
     if (!positional.empty()) {
         sub = findSubcommand(positional.front());
-        if (!sub) return usage("unknown subcommand '" + positional.front() + "'");
+        if (!sub) return usage(!early.empty() ? early : "unknown subcommand '" + positional.front() + "'");
         positional.erase(positional.begin());
     }
     auto usage = [&sub](std::string error) {
