@@ -29,7 +29,7 @@ async function withPage(browser, engine, run, arg) {
   });
   page.on('pageerror', (e) => messages.push(String(e)));
   await page.goto(`${base}/engines.html`);
-  await page.addScriptTag({ url: `${base}/${engine}` });
+  if (engine) await page.addScriptTag({ url: `${base}/${engine}` });
   const result = await page.evaluate(run, arg);
   await page.close();
   return { result, messages };
@@ -125,6 +125,50 @@ function kaplayRun(sheet) {
   });
 }
 
+// Chromium's own decoder (ImageDecoder) on an animation: each frame's RGBA
+// against the PNG of the frame shown at its start (frame k starts at k
+// times the delay: libwebp's encoder makes a run of like frames one frame of
+// their whole time), the count of pixels that differ, the durations. Runs in
+// the page.
+async function animationRun({ file, type, frames, delay }) {
+  const data = await (await fetch(file)).arrayBuffer();
+  const decoder = new ImageDecoder({ data, type });
+  await decoder.tracks.ready;
+  const count = decoder.tracks.selectedTrack.frameCount;
+  const rgba = (image, w, h) => {
+    const canvas = document.createElement('canvas');
+    canvas.width = w;
+    canvas.height = h;
+    const context = canvas.getContext('2d', { willReadFrequently: true });
+    context.drawImage(image, 0, 0);
+    return context.getImageData(0, 0, w, h).data;
+  };
+  const out = { count, wrong: [], durations: [], clear: [], total: 0 };
+  for (let k = 0; k < count && out.total < frames * delay; ++k) {
+    const { image } = await decoder.decode({ frameIndex: k });
+    const w = image.displayWidth, h = image.displayHeight;
+    const got = rgba(image, w, h);
+    out.durations.push(image.duration / 1000);
+    image.close();
+    const png = new Image();
+    png.src = `frame${Math.round(out.total / delay)}.png`;
+    out.total += out.durations[out.durations.length - 1];
+    await png.decode();
+    const want = rgba(png, w, h);
+    let wrong = 0, clear = 0;
+    for (let i = 0; i < got.length; i += 4) {
+      if (want[i + 3] === 0) ++clear;
+      // A clear pixel's colour is no colour.
+      const same = want[i + 3] === 0 ? got[i + 3] === 0
+        : got[i] === want[i] && got[i + 1] === want[i + 1] && got[i + 2] === want[i + 2] && got[i + 3] === want[i + 3];
+      if (!same) ++wrong;
+    }
+    out.wrong.push(wrong);
+    out.clear.push(clear);
+  }
+  return out;
+}
+
 async function main() {
   const chrome = execFileSync('sh', ['-c', 'command -v chromium'], { encoding: 'utf8' }).trim();
   const browser = await chromium.launch({
@@ -199,6 +243,18 @@ async function main() {
       check(JSON.stringify(result.anims) === JSON.stringify(tags.map((key, t) => ({
         key, from: 8 * t, to: 8 * t + 7, shown: 8 * t }))), `${what}: animations ${JSON.stringify(result.anims)}`);
       console.log(`${what}: plays ${result.anims.map((a) => `${a.key} (${a.to - a.from + 1})`).join(', ')}`);
+    }
+
+    for (const [file, type] of [['clips.webp', 'image/webp'], ['clips.gif', 'image/gif']]) {
+      const what = `${file} (Chromium's ImageDecoder)`;
+      const { result, messages } = await withPage(browser, null, animationRun, { file, type, frames: 24, delay });
+      check(messages.length === 0, `${what}: Chromium said ${JSON.stringify(messages)}`);
+      check(result.total === 24 * delay, `${what}: ${result.total} ms, not ${24 * delay}`);
+      check(result.wrong.every((n) => n === 0), `${what}: wrong pixels ${JSON.stringify(result.wrong)}`);
+      check(result.clear.every((n) => n > 0), `${what}: frames without a clear pixel ${JSON.stringify(result.clear)}`);
+      check(result.durations.every((d) => d % delay === 0), `${what}: durations ${JSON.stringify(result.durations)}`);
+      console.log(`${what}: ${result.count} frames in ${result.total} ms, ` +
+                  `${result.wrong.reduce((a, b) => a + b, 0)} wrong pixels, ${result.clear.reduce((a, b) => a + b, 0)} clear`);
     }
   } finally {
     await browser.close();

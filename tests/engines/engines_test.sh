@@ -54,6 +54,10 @@ grep -q "Phaser's createFromAseprite finds frames by their number" named.err ||
 # The files of Tiled and libGDX, read in Node.js by their readers from npm.
 "$clip_tool" sheet "${clips[@]}" -o site/tiles.png --data site/tiles.tsx --delay 80 --columns 5 --padding 2 --border 3
 "$clip_tool" sheet "${clips[@]}" -o site/atlas.png --data site/atlas.atlas --columns 5 --padding 2 --border 3
+# The animations, and each frame as a PNG to hold them against, colour 7 clear.
+"$clip_tool" webp "${clips[@]}" -o site/clips.webp --delay 80 --transparent 7 --scale 2
+"$clip_tool" gif "${clips[@]}" -o site/clips.gif --delay 80 --transparent 7 --scale 2
+"$clip_tool" frames "${clips[@]}" -o 'site/frame{index}.png' --transparent 7 --scale 2
 cp "$here/engines.html" site/
 ln -s "$npmdir/node_modules/phaser/dist/phaser.min.js" site/phaser.min.js
 ln -s "$npmdir/node_modules/pixi.js/dist/pixi.min.js" site/pixi.min.js
