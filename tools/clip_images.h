@@ -1,8 +1,9 @@
 // Pictures in and out of flimmerk-clip: the GIF of a run of frames through
-// giflib's encoder, the animated WebP through libwebp's, and GIFs and PNGs read back as RGBA frames through
-// giflib's decoder and libpng (the RGBA picture and the match of a colour
-// to the 16 EGA colours are formats/clip_import's). Used by the converter
-// (tools/clip_tool) and its benchmarks.
+// giflib's encoder, the animated WebP through libwebp's, and GIFs and PNGs
+// read back as RGBA frames through giflib's decoder and libpng (the RGBA
+// picture and the match of a colour to the 16 EGA colours are
+// formats/clip_import's). Used by the converter (tools/clip_tool) and its
+// benchmarks.
 #pragma once
 #include <array>
 #include <cstdint>

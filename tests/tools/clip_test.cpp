@@ -778,6 +778,15 @@ TEST_F(ClipConverter, GifsicleAndPngcheckAcceptTheOutputs) {
     EXPECT_NE(info.find("global color table [16]"), std::string::npos) << info;
     EXPECT_EQ(info.find("local color table"), std::string::npos) << info;
     EXPECT_EQ(std::system("pngcheck -q out.png f_1.png f_8.png > pngcheck.txt 2>&1"), 0) << bytesOf("pngcheck.txt");
+    // With a clear colour: the GIF's transparent index and disposal, the PNG's tRNS.
+    ASSERT_EQ(std::system((program + " gif mixed.CLI -o clear.gif --transparent 5 >/dev/null").c_str()), 0);
+    ASSERT_EQ(std::system((program + " sheet mixed.CLI -o clear.png --transparent 5 --border 2 >/dev/null").c_str()), 0);
+    EXPECT_EQ(std::system("gifsicle --info clear.gif > gifsicle.txt 2>&1"), 0) << bytesOf("gifsicle.txt");
+    info = bytesOf("gifsicle.txt");
+    EXPECT_NE(info.find("transparent 5"), std::string::npos) << info;
+    EXPECT_NE(info.find("disposal background"), std::string::npos) << info;
+    EXPECT_EQ(std::system("pngcheck -v clear.png > pngcheck.txt 2>&1"), 0) << bytesOf("pngcheck.txt");
+    EXPECT_NE(bytesOf("pngcheck.txt").find("chunk tRNS"), std::string::npos) << bytesOf("pngcheck.txt");
     EXPECT_EQ(std::system((program + " info mixed.CLI >/dev/null").c_str()), 0);
     EXPECT_EQ(WEXITSTATUS(std::system((program + " info nothere.CLI 2>/dev/null").c_str())), 1);
     EXPECT_EQ(WEXITSTATUS(std::system((program + " gif 2>/dev/null").c_str())), 2);
