@@ -57,8 +57,8 @@ std::string godotSpriteFrames(const SheetFacts& s) {
         for (int j = 0; j < s.framesPerTag; ++j)
             out += (j ? ", " : "") + std::string("SubResource( ") +
                    std::to_string(static_cast<int>(t) * s.framesPerTag + j + 1) + " )";
-        out += " ],\n\"loop\": true,\n\"name\": " + godotString(s.tags[t]) + ",\n\"speed\": " +
-               num(1000.0 / s.delayMs) + "\n}";
+        out += " ],\n\"loop\": true,\n\"name\": " + godotString(s.tags[t]) +
+               ",\n\"speed\": " + num(1000.0 / s.delayMs) + "\n}";
     }
     out += " ]\n";
     return out;
@@ -73,12 +73,13 @@ std::string tiledTileset(const SheetFacts& s) {
                       std::to_string(l.cellHeight) + "\" spacing=\"" + std::to_string(l.padding) + "\" margin=\"" +
                       std::to_string(l.border) + "\" tilecount=\"" + std::to_string(l.rows() * l.columns) +
                       "\" columns=\"" + std::to_string(l.columns) + "\">\n";
-    out += " <image source=\"" + xmlAttribute(s.image) + "\" width=\"" + std::to_string(l.width()) +
-           "\" height=\"" + std::to_string(l.height()) + "\"/>\n";
+    out += " <image source=\"" + xmlAttribute(s.image) + "\" width=\"" + std::to_string(l.width()) + "\" height=\"" +
+           std::to_string(l.height()) + "\"/>\n";
     for (size_t t = 0; t < s.tags.size(); ++t) {
         const int first = static_cast<int>(t) * s.framesPerTag;
-        out += " <tile id=\"" + std::to_string(first) + "\">\n  <properties>\n   <property name=\"animation\" value=\"" +
-               xmlAttribute(s.tags[t]) + "\"/>\n  </properties>\n  <animation>\n";
+        out += " <tile id=\"" + std::to_string(first) +
+               "\">\n  <properties>\n   <property name=\"animation\" value=\"" + xmlAttribute(s.tags[t]) +
+               "\"/>\n  </properties>\n  <animation>\n";
         for (int j = 0; j < s.framesPerTag; ++j)
             out += "   <frame tileid=\"" + std::to_string(first + j) + "\" duration=\"" + std::to_string(s.delayMs) +
                    "\"/>\n";
