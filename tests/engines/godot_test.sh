@@ -31,7 +31,10 @@ mv all.CLI WALK.CLI
 cp "$here/godot_frames.gd" game/
 echo 'config_version=4' > game/project.godot
 # The editor's import of the sheet, once, as opening the project does.
-godot3 --audio-driver Dummy --no-window --path game --editor --quit > import.log 2>&1 || {
+# Godot 3.2's editor at times crashes on its way out after the import: what
+# counts is the imported texture it leaves.
+godot3 --audio-driver Dummy --no-window --path game --editor --quit > import.log 2>&1 || true
+ls game/.import/walk.png-*.stex > /dev/null 2>&1 || {
   echo "FAIL the Godot editor did not import the sheet:"; cat import.log; exit 1; }
 FLIM_FRAMES=res://walk.tres godot3 --audio-driver Dummy --no-window --path game -s godot_frames.gd > run.log 2>&1 || true
 grep '^FRAMES ' run.log > frames.txt || { echo "FAIL Godot did not load walk.tres:"; cat run.log; exit 1; }
