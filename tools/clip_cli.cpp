@@ -469,7 +469,7 @@ std::string helpText(std::optional<Subcommand> about) {
                "One indexed PNG a frame of the clip and each linked clip (at most 64 clips). In the name,\n"
                "{frame} is the frame's number in its clip, 1 to 8 as in the strip, {clip} the clip's name\n"
                "(a second clip of one name gets -2), {index} the count over all, from 0; more than one\n"
-               "clip needs {clip} or {index}.\n"
+               "clip needs {clip} or {index}; any other {word} is refused.\n"
                "  -o, --output F  the name of each PNG, with {frame} or {index}\n"
                "  --scale N       every pixel an NxN block, N from 1 to 16 (default 1)\n"
                "  --transparent C colour C (0 to 15) is clear\n"
