@@ -93,6 +93,7 @@ async function pixiRun({ sheet, alphaAt }) {
       return { x: f.x * r, y: f.y * r, w: f.width * r, h: f.height * r };
     });
   }
+  if (!source) return { anims: out, alphas: [] };  // no animation had its textures
   const canvas = document.createElement('canvas');
   canvas.width = source.width;
   canvas.height = source.height;
