@@ -212,12 +212,12 @@ complete_words() {
   ' complete "$usr/share/bash-completion/completions/flimmerk-clip" "$@"
 }
 subcommands=$(complete_words flimmerk-clip '' | sort | tr '\n' ' ')
-for sub in info gif sheet frames import thumbnail; do
+for sub in info gif webp sheet frames import thumbnail; do
   grep -qw "$sub" <<< "$subcommands" || fail "completion offers no $sub: $subcommands"
 done
 [ "$(complete_words flimmerk-clip gif walk.CLI --lo)" = --loop ] || fail "completion of gif --lo"
 formats=$(complete_words flimmerk-clip sheet walk.CLI --format '' | sort | tr '\n' ' ')
-[ "$formats" = "json-array json-hash " ] || fail "completion of --format: $formats"
+[ "$formats" = "godot json-array json-hash libgdx tiled " ] || fail "completion of --format: $formats"
 
 # --- the Debian package -----------------------------------------------------------------
 cpack --config "$build/CPackConfig.cmake" -B "$tmp/deb" > "$tmp/cpack.log" 2>&1 || fail "cpack: $(tail -5 "$tmp/cpack.log")"
