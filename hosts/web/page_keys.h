@@ -9,10 +9,10 @@
 
 namespace flim {
 
-// What the page's next event is (site/app.js numbers them alike).
+// What the page's next event is (site/constants.js numbers them alike).
 enum class PageEvent : int { None = 0, Resize = 1, Move = 2, ButtonDown = 3, ButtonUp = 4, Key = 5, Blur = 6 };
 
-// How the page (site/app.js) packs the modifiers of a key event.
+// How the page (site/input.js) packs the modifiers of a key event.
 constexpr int kPageShift = 1, kPageCtrl = 2, kPageLeftAlt = 4, kPageRightAlt = 8, kPageAltGraph = 16,
               kPageNumLock = 32;
 

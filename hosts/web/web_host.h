@@ -1,7 +1,7 @@
 // The browser page: the emulated PC shown on the page's canvas, with the
 // mouse, the keyboard, performance.now() as the clock, Web Audio as the
 // speaker and a text panel of the page as the console. The page itself
-// (site/app.js) is reached through the few functions of page.js. Created by
+// (site/main.js) is reached through the few functions of page.js. Created by
 // the web program's entry (editor/web_main.cpp); the Machine is its only
 // caller.
 //

@@ -4,49 +4,27 @@
 // The frames come from the program's own clip code (flim_clip_pictures, in
 // hosts/web/web_clips.cpp), the delay they start with from the running
 // editor's Frame Delay; the files are encoded by omggif, UPNG.js and
-// fflate (site/vendor/, copied from npm by scripts/web.sh), loaded the first
-// time they are needed. Called by app.js for each clip of its list.
-'use strict';
+// fflate (libraries.js). The panel asks for a box of these for each clip of
+// its list.
+import { PALETTE as palette } from './constants.js';
+import { pictureLibraries } from './libraries.js';
+import { giveBackKeys } from './input.js';
 
-// omggif, UPNG.js and fflate, loaded once, the first time the page makes or
-// reads a picture (import.js reads with them too).
-let flimmerkinLibraries = null;
-function loadPictureLibraries() {
-  const load = (src) => new Promise((resolve, reject) => {
-    const s = document.createElement('script');
-    s.src = src;
-    s.onload = resolve;
-    s.onerror = () => reject(new Error('could not load ' + src));
-    document.head.append(s);
-  });
-  // UPNG.js deflates through pako's interface; fflate does it.
-  flimmerkinLibraries = flimmerkinLibraries || load('vendor/fflate.js').then(() => {
-    window.pako = { deflate: (data) => fflate.zlibSync(data), inflate: (data) => fflate.unzlibSync(data) };
-    return Promise.all([load('vendor/UPNG.js'), load('vendor/omggif.js')]);
-  });
-  return flimmerkinLibraries;
-}
-
-function flimmerkinExport(editor) {
-  const palette = [0x000000, 0x0000aa, 0x00aa00, 0x00aaaa, 0xaa0000, 0xaa00aa, 0xaa5500, 0xaaaaaa,
-                   0x555555, 0x5555ff, 0x55ff55, 0x55ffff, 0xff5555, 0xff55ff, 0xffff55, 0xffffff];
+// bridge: the program's (bridge.js); status(text) tells the user. Returns
+// picturesFor(name, read), the box for the clip name whose bytes read() gives.
+export function clipPictures(bridge, status) {
+  let lib = null;  // pictureLibraries(), once loaded
 
   // The clip's frames scaled (columns 0) or its sheet of that many columns,
   // as colour numbers, or an error with flimmerk-clip's reason.
   function pictures(name, bytes, scale, columns) {
-    const m = editor.module();
-    // Called straight, not through ccall, which waits for the sleeping
-    // program to wake first.
-    const file = m._malloc(bytes.length);
-    m.HEAPU8.set(bytes, file);
-    const at = m._flim_clip_pictures(file, bytes.length, scale, columns);
-    m._free(file);
-    const head = new Int32Array(m.HEAPU8.buffer, at, 4);
-    if (head[0] !== 0) throw new Error(`${name}: ${m.UTF8ToString(at + 16)}`);
+    const at = bridge.call('flim_clip_pictures', bytes, bytes.length, scale, columns);
+    const head = bridge.int32s(at, 4);
+    if (head[0] !== 0) throw new Error(`${name}: ${bridge.text(at + 16)}`);
     const [, width, height, count] = head;
     const size = width * height;
     const list = [];
-    for (let k = 0; k < count; k++) list.push(m.HEAPU8.slice(at + 16 + k * size, at + 16 + (k + 1) * size));
+    for (let k = 0; k < count; k++) list.push(bridge.bytes(at + 16 + k * size, size));
     return { width, height, list };
   }
 
@@ -58,13 +36,13 @@ function flimmerkinExport(editor) {
     }
     return rgba;
   }
-  const png = (pixels, width, height) => new Uint8Array(UPNG.encode([rgbaOf(pixels).buffer], width, height, 0));
+  const png = (pixels, width, height) => new Uint8Array(lib.UPNG.encode([rgbaOf(pixels).buffer], width, height, 0));
 
   function gif(p, delayMs, plays) {
     const buffer = new Uint8Array(1024 + p.list.length * (p.width * p.height * 2 + 64));
     // The GIF counts in 10 ms, rounded to the nearest; its loop count is the
     // plays after the first, none at all for one play.
-    const writer = new GifWriter(buffer, p.width, p.height,
+    const writer = new lib.GifWriter(buffer, p.width, p.height,
                                  plays === 1 ? { palette } : { palette, loop: plays === 0 ? 0 : plays - 1 });
     const delay = Math.floor((delayMs + 5) / 10);
     for (const frame of p.list) writer.addFrame(0, 0, p.width, p.height, frame, { delay });
@@ -146,19 +124,19 @@ function flimmerkinExport(editor) {
     // The delay starts at the editor's Frame Delay as it is when the box is
     // opened.
     box.addEventListener('toggle', () => {
-      if (box.open) delay.value = editor.module()._flim_frame_delay_ms();
+      if (box.open) delay.value = bridge.call('flim_frame_delay_ms');
     });
     const make = (label, what) => {
       const b = document.createElement('button');
       b.type = 'button';
       b.textContent = label;
       b.addEventListener('click', async () => {
-        editor.giveBackKeys();
+        giveBackKeys();
         try {
-          await loadPictureLibraries();
+          lib = await pictureLibraries();
           what(read(), number(scale, 1, 16));
         } catch (err) {
-          editor.status(String(err.message || err));
+          status(String(err.message || err));
         }
       });
       return b;
@@ -180,7 +158,7 @@ function flimmerkinExport(editor) {
       const p = pictures(name, bytes, s, 0);
       const files = {};
       p.list.forEach((f, k) => { files[`${stem}_${k + 1}.png`] = png(f, p.width, p.height); });
-      download(fflate.zipSync(files, { level: 0 }), stem + '_frames.zip', 'application/zip');
+      download(lib.fflate.zipSync(files, { level: 0 }), stem + '_frames.zip', 'application/zip');
     });
     gifButton.dataset.kind = 'gif';
     sheetButton.dataset.kind = 'sheet';
