@@ -23,17 +23,17 @@ struct ZoomView {
 // The picture's rectangle in a window of that size: the fitting picture
 // enlarged by the view's zoom with the view's point at the window's centre,
 // moved as little as keeps the window covered along each axis where the
-// picture is the larger, and centred along the others. At zoom 1 it is
-// pictureRect.
+// picture is the larger, and the picture inside the window along the
+// others. At zoom 1 it is pictureRect, the whole picture centred.
 PictureRect zoomedRect(const ZoomView& v, int windowWidth, int windowHeight);
 
 // The view enlarged by factor (within 1..kMostZoom) about window point x,
-// y, keeping the picture's point under it there as far as the window stays
-// covered.
+// y, keeping the picture's point under it there as far as the picture may
+// go (zoomedRect); back at zoom 1, the whole picture centred.
 ZoomView zoomAbout(const ZoomView& v, int windowWidth, int windowHeight, double factor, double x, double y);
 
-// The view with the picture moved by dx, dy window pixels, as far as the
-// window stays covered.
+// The view with the picture moved by dx, dy window pixels, as far as it may
+// go; unzoomed it stays.
 ZoomView panBy(const ZoomView& v, int windowWidth, int windowHeight, double dx, double dy);
 
 }  // namespace flim

@@ -39,20 +39,19 @@ std::pair<int, int> under(const ZoomView& v, Size s, double x, double y) {
 }
 
 // The window is covered along each axis where the picture is the larger,
-// and the picture centred along the others.
+// and the picture inside the window along the others.
 void expectCovered(const PictureRect& r, Size s, const std::string& what) {
-    if (r.w > s.w) {
-        EXPECT_LE(r.x, 0) << what << ": " << text(r);
-        EXPECT_GE(r.x + r.w, s.w) << what << ": " << text(r);
-    } else {
-        EXPECT_EQ(r.x, (s.w - r.w) / 2) << what << ": " << text(r);
-    }
-    if (r.h > s.h) {
-        EXPECT_LE(r.y, 0) << what << ": " << text(r);
-        EXPECT_GE(r.y + r.h, s.h) << what << ": " << text(r);
-    } else {
-        EXPECT_EQ(r.y, (s.h - r.h) / 2) << what << ": " << text(r);
-    }
+    auto along = [&](int at, int span, int window, const char* axis) {
+        if (span > window) {
+            EXPECT_LE(at, 0) << what << " " << axis << ": " << text(r);
+            EXPECT_GE(at + span, window) << what << " " << axis << ": " << text(r);
+        } else {
+            EXPECT_GE(at, 0) << what << " " << axis << ": " << text(r);
+            EXPECT_LE(at + span, window) << what << " " << axis << ": " << text(r);
+        }
+    };
+    along(r.x, r.w, s.w, "across");
+    along(r.y, r.h, s.h, "down");
 }
 
 TEST(Zoom, UnzoomedAndZoomedOutItIsTheFittingPicture) {
@@ -71,33 +70,37 @@ TEST(Zoom, UnzoomedAndZoomedOutItIsTheFittingPicture) {
 }
 
 // A pinch in steps keeps the screen pixel under the fingers' middle the one
-// that was there, along each axis where the picture is larger than the
-// window and need not move to keep it covered.
+// that was there, along either axis (the picture the larger or still the
+// smaller there), unless an edge of the picture had to stop at the
+// window's; one near a corner keeps the window covered.
 TEST(Zoom, APinchKeepsThePointUnderTheFingers) {
     for (Size s : kWindows) {
         const PictureRect fit = pictureRect(s.w, s.h);
         const double x = fit.x + fit.w * 0.4, y = fit.y + fit.h * 0.55;
-        ZoomView v;
+        ZoomView v, corner;
         int kept = 0;
         for (int step = 0; step < 12; ++step) {
             const auto before = under(v, s, x, y);
-            const PictureRect was = zoomedRect(v, s.w, s.h);
             v = zoomAbout(v, s.w, s.h, 1.15, x, y);
             const PictureRect r = zoomedRect(v, s.w, s.h);
             const auto now = under(v, s, x, y);
             const std::string what = text(s) + " step " + std::to_string(step);
             expectCovered(r, s, what);
-            if (was.w > s.w && r.x < 0 && r.x + r.w > s.w) {
+            // Free along an axis: neither edge where the window stops it.
+            auto free = [](int at, int span, int window) { return at != 0 && at + span != window; };
+            if (free(r.x, r.w, s.w)) {
                 EXPECT_NEAR(now.first, before.first, 1) << what;
                 ++kept;
             }
-            if (was.h > s.h && r.y < 0 && r.y + r.h > s.h) {
+            if (free(r.y, r.h, s.h)) {
                 EXPECT_NEAR(now.second, before.second, 1) << what;
                 ++kept;
             }
+            corner = zoomAbout(corner, s.w, s.h, 1.15, 1, s.h - 1);
+            expectCovered(zoomedRect(corner, s.w, s.h), s, what + " at the corner");
         }
         EXPECT_NEAR(v.zoom, std::pow(1.15, 12), 1e-9) << text(s);
-        EXPECT_GE(kept, 12) << text(s);
+        EXPECT_GE(kept, 18) << text(s);
     }
 }
 
