@@ -95,8 +95,14 @@ async function layouts(browser) {
       const picker = document.getElementById('bring-button');
       const panel = document.getElementById('panel').getBoundingClientRect();
       const p = picker && picker.getBoundingClientRect();
+      // Nor the import options out of the panel's width.
+      const options = document.getElementById('import-options'), box = document.getElementById('panel');
+      options.open = true;
+      const panelOver = box.scrollWidth > box.clientWidth;
+      options.open = false;
       return {
-        vw: innerWidth, vh: innerHeight, w, h, over: e.scrollWidth > innerWidth || e.scrollHeight > innerHeight,
+        vw: innerWidth, vh: innerHeight, w, h, panelOver,
+        over: e.scrollWidth > innerWidth || e.scrollHeight > innerHeight,
         pickerCut: !picker || picker.scrollWidth > picker.clientWidth || p.right > panel.right + 0.5,
       };
     });
@@ -107,6 +113,7 @@ async function layouts(browser) {
     if (shots) await page.screenshot({ path: path.join(shots, name.replace(/ /g, '_') + '.png') });
     if (m.over) fail(`${name}: the page is larger than the screen`);
     if (m.pickerCut) fail(`${name}: the file picker's text is cut`);
+    if (m.panelOver) fail(`${name}: with the import options open, the panel's content is wider than the panel`);
     if (m.vw > m.vh && m.h < 0.8 * m.vh) fail(`${name}: the picture is ${f(m.h)} px high, under 80% of ${m.vh}`);
     if (m.vw < m.vh && m.w < m.vw - 0.5) fail(`${name}: the picture is ${f(m.w)} px wide, not the page's ${m.vw}`);
     await context.close();
