@@ -18,7 +18,8 @@ if [ "$what" = package ] || [ "$what" = test ]; then
 fi
 if [ "$what" = test ]; then
   packages+=(libgtest-dev libbenchmark-dev ccache xvfb xdotool x11-apps netpbm clang libclang-rt-14-dev gifsicle pngcheck chromium
-            desktop-file-utils shared-mime-info xdg-utils libglib2.0-bin bash-completion man-db lintian)
+            desktop-file-utils shared-mime-info xdg-utils libglib2.0-bin bash-completion man-db lintian
+            xfonts-base)
 fi
 missing=()
 for p in "${packages[@]}"; do
