@@ -132,6 +132,9 @@ export function clipPictures(bridge, status) {
     format.append(new Option('JSON array', 'json-array'), new Option('JSON hash', 'json-hash'));
     const summary = document.createElement('summary');
     summary.textContent = 'pictures';
+    // Named with the clip for a screen reader, which may list the controls
+    // of every clip together.
+    summary.setAttribute('aria-label', `pictures of ${name}`);
     // The delay starts at the editor's Frame Delay as it is when the box is
     // opened.
     box.addEventListener('toggle', () => {
@@ -141,6 +144,7 @@ export function clipPictures(bridge, status) {
       const b = document.createElement('button');
       b.type = 'button';
       b.textContent = label;
+      b.setAttribute('aria-label', `${label} of ${name}`);
       b.addEventListener('click', async () => {
         giveBackKeys();
         try {
