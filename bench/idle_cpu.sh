@@ -101,6 +101,7 @@ awk -v x="$X" -v y="$Y" -v w="$WIDTH" -v h="$HEIGHT" 'BEGIN {
 # feeds, so that stopping it stops both: an xdotool left running would go on
 # moving the pointer through the next sample.
 circle() {
+  # shellcheck disable=SC2016 # the inner shell expands them
   setsid bash -c 'end=$((SECONDS + $2 + 2))
     while [ $SECONDS -lt $end ]; do cat "$1"; done | xdotool - > /dev/null 2>&1' mover "$tmp/circle" "$seconds" &
   mover=$!

@@ -92,7 +92,9 @@ EOF
 
 # Waits up to 3 s for the window to show what the page showed.
 expect_page() {
-  local state=$1 w=$2 h=$3 X Y WIDTH HEIGHT SCREEN WINDOW
+  local state=$1 w=$2 h=$3 X Y WIDTH HEIGHT
+  # shellcheck disable=SC2034 # getwindowgeometry also says SCREEN and WINDOW
+  local SCREEN WINDOW
   local until=$(($(date +%s) + 3))
   while :; do
     eval "$(xdotool getwindowgeometry --shell "$window")"
@@ -107,7 +109,9 @@ expect_page() {
 
 # The mouse to the pixel that shows page pixel (x, y) under its centre.
 point_at() {
-  local X Y WIDTH HEIGHT SCREEN WINDOW wx wy
+  local X Y WIDTH HEIGHT wx wy
+  # shellcheck disable=SC2034 # getwindowgeometry also says SCREEN and WINDOW
+  local SCREEN WINDOW
   eval "$(xdotool getwindowgeometry --shell "$window")"
   read -r wx wy < <("$compare" --where "$WIDTH" "$HEIGHT" "$1" "$2")
   xdotool mousemove $((X + wx)) $((Y + wy))
