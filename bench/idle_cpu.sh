@@ -35,7 +35,10 @@ source "$(dirname "$0")/../tests/window/private_x.sh"
 start_private_x || exit 1
 
 cp "$workdir/flim.GFX" "$tmp/"
-read -r mapped_ms program window < <(cd "$tmp" && FLIMMERK_WINDOW_STATS=1 "$starter" "$flimmerk" \
+# A state folder of its own: recovery copies in the user's would be told in a
+# box before the window appears.
+mkdir -p "$tmp/state"
+read -r mapped_ms program window < <(cd "$tmp" && XDG_STATE_HOME="$tmp/state" FLIMMERK_WINDOW_STATS=1 "$starter" "$flimmerk" \
   2> "$tmp/stderr.txt") || { echo "no window appeared: $(cat "$tmp/stderr.txt")" >&2; exit 1; }
 
 # The time a process has spent on a core, in nanoseconds (the scheduler's
