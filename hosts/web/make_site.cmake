@@ -1,7 +1,8 @@
 # Puts the site together (cmake -P, run by the build's target "site"): into
 # SITE, the page's files of PAGE but its service worker, the program
 # (PROGRAM/flimmerk.js and .wasm), the logo LOGO, what the build made in MADE
-# (constants.js, icons), the encoders from the npm packages in MODULES, and
+# (constants.js, icons), the encoders from the npm packages in MODULES, the
+# modules' comments taken out (STRIP: strip_comments.js), and
 # sw.js written from PAGE/sw.js with the list of all these files and a
 # version made from their contents, so that a new site is a new worker.
 file(REMOVE_RECURSE ${SITE})
@@ -10,6 +11,15 @@ file(GLOB page LIST_DIRECTORIES false ${PAGE}/*)
 list(FILTER page EXCLUDE REGEX "/sw\\.js$")
 file(GLOB made LIST_DIRECTORIES false ${MADE}/*)
 file(COPY ${page} ${made} ${PROGRAM}/flimmerk.js ${PROGRAM}/flimmerk.wasm ${LOGO} DESTINATION ${SITE})
+# The page's modules without their comments.
+list(FILTER page INCLUDE REGEX "\\.js$")
+set(modules ${page})
+list(TRANSFORM modules REPLACE "^.*/" "${SITE}/")
+execute_process(COMMAND ${CMAKE_COMMAND} -E env NODE_PATH=${MODULES} node ${STRIP} ${modules} ${SITE}/constants.js
+                RESULT_VARIABLE stripped)
+if(NOT stripped EQUAL 0)
+  message(FATAL_ERROR "the comments could not be taken out of the page's modules")
+endif()
 foreach(pair "fflate/umd/index.js:fflate.js" "fflate/LICENSE:fflate.LICENSE" "upng-js/UPNG.js:UPNG.js"
              "upng-js/LICENSE:UPNG.LICENSE" "omggif/omggif.js:omggif.js")
   string(REPLACE ":" ";" pair "${pair}")
