@@ -8,13 +8,17 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstddef>
 #include <cstdlib>
 #include <optional>
+#include <vector>
 
 #include "platform/cp437.h"
 #include "platform/errors.h"
 #include "platform/regular_file.h"
+#include "platform/short_names.h"
 
 namespace flim::dos {
 namespace {
@@ -90,32 +94,55 @@ std::string typedPath(const std::string& name) {
     return cp437ToUtf8(path);
 }
 
+namespace {
+
+enum class Match : uint8_t { NameOrAlias, AliasOnly };
+
+// The host path of the entry of its folder that a name's last part finds:
+// a name alike in any case (the first the folder lists), else the file whose
+// alias it is; nullopt for none.
+std::optional<std::string> foundInFolder(const std::string& name, Match match) {
+    auto separator = name.find_last_of("\\/");
+    std::string base = separator == std::string::npos ? name : name.substr(separator + 1);
+    if (base.empty()) return std::nullopt;
+    // Every alias has its "~": the folder is read only for a name that may be one.
+    if (match == Match::AliasOnly && base.find('~') == std::string::npos) return std::nullopt;
+    std::string dir =
+        separator == std::string::npos ? "." : (separator == 0 ? "/" : typedPath(name.substr(0, separator)));
+    DIR* d = ::opendir(dir.c_str());
+    if (!d) return std::nullopt;
+    std::vector<std::string> entries;
+    while (dirent* e = ::readdir(d)) entries.emplace_back(e->d_name);
+    ::closedir(d);
+
+    auto found = entries.end();
+    if (match == Match::NameOrAlias) {
+        // In the codes it was typed in. A name that is no UTF-8 of the code
+        // page (one written by an older program byte for byte) is compared
+        // as its bytes.
+        found = std::find_if(entries.begin(), entries.end(), [&](const std::string& entry) {
+            std::optional<std::string> codes = utf8ToCp437Exactly(entry);
+            return cp437EqualIgnoringCase(codes ? *codes : entry, base);
+        });
+    }
+    if (found == entries.end() && base.find('~') != std::string::npos) {
+        std::vector<std::string> dosNames = dosNamesIn(entries);
+        for (size_t i = 0; i < entries.size() && found == entries.end(); ++i)
+            if (!isDosName(entries[i]) && !dosNames[i].empty() && cp437EqualIgnoringCase(dosNames[i], base))
+                found = entries.begin() + static_cast<std::ptrdiff_t>(i);
+    }
+    if (found == entries.end()) return std::nullopt;
+    if (separator == std::string::npos) return *found;
+    return (dir == "/" ? dir : dir + "/") + *found;
+}
+
+}  // namespace
+
 std::string hostPath(const std::string& name) {
     std::string path = typedPath(name);
     struct stat st {};
     if (path.empty() || ::lstat(path.c_str(), &st) == 0) return path;
-
-    // The last part is looked for in its folder, in the codes it was typed in.
-    auto separator = name.find_last_of("\\/");
-    std::string base = separator == std::string::npos ? name : name.substr(separator + 1);
-    if (base.empty()) return path;
-    std::string dir = separator == std::string::npos ? "." : (separator == 0 ? "/" : typedPath(name.substr(0, separator)));
-    DIR* d = ::opendir(dir.c_str());
-    if (!d) return path;
-    std::string found;
-    while (dirent* e = ::readdir(d)) {
-        // A name that is no UTF-8 of the code page (one written by an older
-        // program byte for byte) is compared as its bytes.
-        std::optional<std::string> codes = utf8ToCp437Exactly(e->d_name);
-        if (cp437EqualIgnoringCase(codes ? *codes : std::string(e->d_name), base)) {
-            found = e->d_name;
-            break;
-        }
-    }
-    ::closedir(d);
-    if (found.empty()) return path;
-    if (separator == std::string::npos) return found;
-    return (dir == "/" ? dir : dir + "/") + found;
+    return foundInFolder(name, Match::NameOrAlias).value_or(path);
 }
 
 namespace {
@@ -143,6 +170,7 @@ File openRead(const std::string& name) {
 File create(const std::string& name) {
     std::string path = typedPath(name);
     struct stat st {};
+    if (::lstat(path.c_str(), &st) != 0) path = foundInFolder(name, Match::AliasOnly).value_or(path);
     if (::stat(path.c_str(), &st) == 0) {
         if (!S_ISREG(st.st_mode) || !hasWriteBits(st)) fail(EACCES, path);
     } else if (errno == ENOENT) {

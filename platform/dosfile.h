@@ -9,7 +9,11 @@
 // those characters ("K\x84se.CLI" is Käse.CLI). As on DOS, an existing file
 // is found whatever the case of its letters ("WALK.CLI" finds walk.CLI,
 // "K\x8Ese" finds käse), by everything but create(), which makes the name
-// as given.
+// as given. A file whose name cannot be typed so (longer than 8.3, a
+// character DOS names forbid, a letter outside the code page) is found by
+// its alias too, in any case ("HERO_W~1.CLI" finds hero_walk_cycle.cli;
+// platform/short_names), by create() as well: a file written under an alias
+// is the long-named one, never a new file of the alias's name.
 #pragma once
 #include <cstddef>
 #include <cstdint>
@@ -42,7 +46,8 @@ private:
 };
 
 // The host path of a name as given (separators mapped), and of the
-// existing file it finds (case matched too).
+// existing file it finds (case matched, or the file whose alias it is): the
+// real name that a name typed finds, for a title to show.
 std::string typedPath(const std::string& name);
 std::string hostPath(const std::string& name);
 

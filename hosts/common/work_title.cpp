@@ -1,12 +1,13 @@
 #include "hosts/common/work_title.h"
 
-#include "platform/cp437.h"
+#include "platform/dosfile.h"
 
 namespace flim {
 
 std::string workTitle(std::string_view name, bool unsaved) {
     if (name.empty() && !unsaved) return "Flimmerkin";
-    return (unsaved ? "*" : "") + (name.empty() ? std::string("untitled") : cp437ToUtf8(name)) + " - Flimmerkin";
+    return (unsaved ? "*" : "") + (name.empty() ? std::string("untitled") : dos::hostPath(std::string(name))) +
+           " - Flimmerkin";
 }
 
 }  // namespace flim

@@ -1,11 +1,12 @@
 #include "hosts/web/page_files.h"
 
-#include <algorithm>
 #include <cctype>
+#include <optional>
 #include <string_view>
 #include <vector>
 
 #include "platform/cp437.h"
+#include "platform/short_names.h"
 
 namespace flim {
 namespace {
@@ -24,13 +25,6 @@ std::vector<std::string_view> charactersOf(std::string_view text) {
         i = j;
     }
     return out;
-}
-
-// What DOS refuses in a name, and what the field cannot take: a dot ends
-// the name the editor reads, and 254 is the field's empty place.
-bool forbidden(unsigned char code) {
-    return code <= ' ' || code == 254 || std::string_view(".\"/\\[]:|<>+=;,*?").find(static_cast<char>(code)) !=
-                                              std::string_view::npos;
 }
 
 bool endsWithClipExtension(std::string_view name) {
@@ -82,35 +76,27 @@ BroughtInName nameForBroughtIn(std::string_view fileName, int variant) {
         auto dot = stem.find_last_of('.');
         if (dot != std::string_view::npos && dot > 0) stem = stem.substr(0, dot);
     }
-    std::string codes;
+    size_t letters = 0;
     for (std::string_view c : charactersOf(stem)) {
-        std::string code = utf8ToCp437(c);
-        unsigned char byte = code.size() == 1 ? static_cast<unsigned char>(code[0]) : 0;
-        if (code.size() != 1) {
+        std::optional<std::string> code = utf8ToCp437Exactly(c);
+        if (!code || code->size() != 1)
             note(NameTrouble::NotInCodePage);
-            codes += '_';
-        } else if (forbidden(byte)) {
+        else if (forbiddenInDosName(static_cast<uint8_t>((*code)[0])))
             note(NameTrouble::Forbidden);
-            codes += '_';
-        } else {
-            codes += static_cast<char>(cp437Upper(byte));  // the capitals DOS writes
-        }
+        ++letters;
     }
-    if (codes.size() > kNameLetters) {
-        note(NameTrouble::TooLong);
-        codes.resize(kNameLetters);
-    }
-    if (codes.empty()) {
-        note(NameTrouble::NoName);
-        codes = "CLIP";
-    }
+    if (letters > kNameLetters) note(NameTrouble::TooLong);
+    if (letters == 0) note(NameTrouble::NoName);
+    // A name the editor can type keeps its letters, in the capitals DOS
+    // writes; any other is given the short name the file services would
+    // give it in a folder (platform/short_names).
+    const bool typeable = trouble == NameTrouble::None;
     if (!clipExtension) note(NameTrouble::NotClipExtension);
-    if (variant > 0) {
-        std::string mark = "~" + std::to_string(variant);
-        codes.resize(std::min(codes.size(), kNameLetters - mark.size()));
-        codes += mark;
-    }
-    return {trouble, cp437ToUtf8(codes) + std::string(kClipExtension)};
+    const std::string codes = shortNameLetters(stem);
+    const unsigned number = static_cast<unsigned>(variant) + (typeable ? 0 : 1);
+    const std::string name =
+        number == 0 ? codes + std::string(kClipExtension) : shortName(codes, kClipExtension.substr(1), number);
+    return {trouble, cp437ToUtf8(name)};
 }
 
 }  // namespace flim

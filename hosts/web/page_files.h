@@ -36,8 +36,10 @@ struct BroughtInName {
 };
 // The name (UTF-8, as the browser gives it) under which a file comes into
 // the work folder: its own, in the capitals the editor writes, when the
-// editor can type it; otherwise one made of what can be typed. variant 1, 2,
-// ... gives other such names ("KÄTZCH~1.CLI") for when the first is taken.
+// editor can type it; otherwise the short name the DOS file services give
+// such a name ("KÄTZCH~1.CLI", "CLIP~1.CLI" for "日本語.cli"). variant 1, 2,
+// ... give the next such names ("KÄTZCH~2.CLI", "WEB~1.CLI") for when the
+// first is taken.
 BroughtInName nameForBroughtIn(std::string_view fileName, int variant = 0);
 
 }  // namespace flim

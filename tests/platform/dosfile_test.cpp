@@ -9,6 +9,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <filesystem>
@@ -17,6 +18,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/dosfile.h"
 #include "platform/errors.h"
@@ -105,6 +107,57 @@ TEST(DosNames, AnExactMatchWinsOverOneInAnotherCase) {
     writeFile("WALK.CLI", "upper");
     EXPECT_EQ(dos::hostPath("WALK.CLI"), "WALK.CLI");
     EXPECT_EQ(dos::hostPath("walk.cli"), "walk.cli");
+}
+
+// A file whose name cannot be typed is reached through its alias, in any
+// case, by every service: what is written under the alias goes into the
+// long-named file, and a file that has the alias's name as its own keeps it.
+TEST(DosNames, AnAliasReachesTheLongNamedFileForEveryService) {
+    WorkDir dir;
+    writeFile("hero_walk_cycle.cli", "cycle");
+    writeFile("hero_walk_about.cli", "about");
+    writeFile("日本語.cli", "nihongo");
+    fs::create_directory("Sub");
+    writeFile("Sub/hero_walk_cycle.cli", "sub");
+    struct Case {
+        const char* typed;
+        const char* found;
+    };
+    const Case cases[] = {
+        {"HERO_W~1.CLI", "hero_walk_about.cli"},
+        {"hero_w~2.cli", "hero_walk_cycle.cli"},
+        {"CLIP~1.CLI", "日本語.cli"},
+        {"Sub\\HERO_W~1.CLI", "Sub/hero_walk_cycle.cli"},
+        {"HERO_W~3.CLI", "HERO_W~3.CLI"},  // no such alias: as typed
+    };
+    for (const Case& c : cases) EXPECT_EQ(dos::hostPath(c.typed), c.found) << c.typed;
+    EXPECT_EQ(dos::lookUp("Hero_W~2.Cli")->length, 5u);
+    dos::File f = dos::openRead("CLIP~1.CLI");
+    uint8_t got[7] = {};
+    EXPECT_EQ(dos::read(f, got, sizeof got), 7u);
+    EXPECT_EQ(std::string(got, got + 7), "nihongo");
+    f.close();
+
+    const uint8_t saved[] = {'s', 'a', 'v', 'e', 'd'};
+    dos::replaceWhole("HERO_W~2.CLI", saved, sizeof saved);
+    EXPECT_EQ(readFile("hero_walk_cycle.cli"), "saved");
+    dos::File made = dos::create("hero_w~1.cli");
+    dos::write(made, saved, 3);
+    made.close();
+    EXPECT_EQ(readFile("hero_walk_about.cli"), "sav");
+    dos::remove("CLIP~1.CLI");
+    EXPECT_FALSE(fs::exists("日本語.cli"));
+    std::vector<std::string> names;
+    for (auto& e : fs::directory_iterator(".")) names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"Sub", "hero_walk_about.cli", "hero_walk_cycle.cli"}));
+
+    // A file named as an alias would be is found by its name, and the long
+    // names move on to the next numbers.
+    writeFile("HERO_W~1.CLI", "own");
+    EXPECT_EQ(dos::hostPath("hero_w~1.cli"), "HERO_W~1.CLI");
+    EXPECT_EQ(dos::hostPath("HERO_W~2.CLI"), "hero_walk_about.cli");
+    EXPECT_EQ(dos::hostPath("HERO_W~3.CLI"), "hero_walk_cycle.cli");
 }
 
 // --- failures ------------------------------------------------------------------------

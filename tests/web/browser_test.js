@@ -185,8 +185,8 @@ async function leaveTitle(page) {
   await expectPixels(page, 'editor screen after the reload', [[580, 23, 8]]);
   await typeName(page, 'l', 'web');
   await expectPixels(page, 'WEB loaded back after the reload', [[580, 23, 1], [581, 23, 0], [582, 23, 7]]);
-  // (The name as it was typed, as in the window's title.)
-  await expectTitle(page, 'the title after Load Clip', 'web.CLI - Flimmerkin');
+  // (The file's own name, whatever case it was typed in, as in the window's title.)
+  await expectTitle(page, 'the title after Load Clip', 'WEB.CLI - Flimmerkin');
 
   // A clip of another editor comes in over WEB.CLI, after a question.
   const other = path.join(expectedDir, 'bring', 'web.cli');

@@ -2,10 +2,13 @@
 // gives what it brings in.
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "formats/clip.h"
 #include "hosts/web/page_files.h"
+#include "platform/cp437.h"
+#include "platform/short_names.h"
 
 namespace flim {
 namespace {
@@ -78,28 +81,40 @@ TEST(PageFiles, BroughtInNamesAreOnesTheEditorCanType) {
         {"çüéåæöñ.Cli", 0, NameTrouble::None, "ÇÜÉÅÆÖÑ.CLI"},
         // Letters without a capital in the code page keep their case.
         {"âme.CLI", 0, NameTrouble::None, "âME.CLI"},
-        {"Kätzchen2.CLI", 0, NameTrouble::TooLong, "KÄTZCHEN.CLI"},
-        {"WEB (1).CLI", 0, NameTrouble::Forbidden, "WEB_(1).CLI"},
-        {"a.b.CLI", 0, NameTrouble::Forbidden, "A_B.CLI"},
-        {"x*?.CLI", 0, NameTrouble::Forbidden, "X__.CLI"},
-        {"■.CLI", 0, NameTrouble::Forbidden, "_.CLI"},
-        {"Łódź.CLI", 0, NameTrouble::NotInCodePage, "_óD_.CLI"},
-        {"a\xCC\x88.CLI", 0, NameTrouble::NotInCodePage, "A_.CLI"},  // a and a combining diaeresis
-        {"🎞.CLI", 0, NameTrouble::NotInCodePage, "_.CLI"},
-        {".CLI", 0, NameTrouble::NoName, "CLIP.CLI"},
+        // Any other name gets the short name the file services give it: its
+        // letters that the editor can type, "~" and a number.
+        {"Kätzchen2.CLI", 0, NameTrouble::TooLong, "KÄTZCH~1.CLI"},
+        {"WEB (1).CLI", 0, NameTrouble::Forbidden, "WEB(1)~1.CLI"},
+        {"a.b.CLI", 0, NameTrouble::Forbidden, "AB~1.CLI"},
+        {"x*?.CLI", 0, NameTrouble::Forbidden, "X__~1.CLI"},
+        {"■.CLI", 0, NameTrouble::Forbidden, "_~1.CLI"},
+        {"Łódź.CLI", 0, NameTrouble::NotInCodePage, "óD~1.CLI"},
+        {"a\xCC\x88.CLI", 0, NameTrouble::NotInCodePage, "A~1.CLI"},  // a and a combining diaeresis
+        {"日本語.cli", 0, NameTrouble::NotInCodePage, "CLIP~1.CLI"},
+        {"🎞.CLI", 0, NameTrouble::NotInCodePage, "CLIP~1.CLI"},
+        {".CLI", 0, NameTrouble::NoName, "CLIP~1.CLI"},
         {"walk.png", 0, NameTrouble::NotClipExtension, "WALK.CLI"},
         {"walk", 0, NameTrouble::NotClipExtension, "WALK.CLI"},
         // The first trouble of the name is the one told, the extension last.
-        {"Łódź und mehr.png", 0, NameTrouble::NotInCodePage, "_óD__UND.CLI"},
+        {"Łódź und mehr.png", 0, NameTrouble::NotInCodePage, "óDUNDM~1.CLI"},
         // Other names for when the first is taken.
-        {"Kätzchen-groß.CLI", 1, NameTrouble::TooLong, "KÄTZCH~1.CLI"},
+        {"Kätzchen-groß.CLI", 1, NameTrouble::TooLong, "KÄTZCH~2.CLI"},
         {"WEB.CLI", 2, NameTrouble::None, "WEB~2.CLI"},
-        {"LONGNAMES.CLI", 12, NameTrouble::TooLong, "LONGN~12.CLI"},
+        {"LONGNAMES.CLI", 12, NameTrouble::TooLong, "LONGN~13.CLI"},
     };
     for (const Case& c : cases) {
         BroughtInName got = nameForBroughtIn(c.given, c.variant);
         EXPECT_EQ(got.trouble, c.trouble) << c.given << " variant " << c.variant;
         EXPECT_EQ(got.name, c.name) << c.given << " variant " << c.variant;
+    }
+}
+
+// A clip brought in under the proposal is the file the editor would have
+// reached by the same name had it been left under its own.
+TEST(PageFiles, TheProposalIsTheAliasTheFileServicesGive) {
+    for (const char* given : {"hero_walk_cycle.cli", "walk cycle.CLI", "日本語.cli", "Łódź und mehr.cli", "a+b.cli"}) {
+        std::vector<std::string> alias = dosNamesIn({given});
+        EXPECT_EQ(nameForBroughtIn(given).name, cp437ToUtf8(alias[0])) << given;
     }
 }
 

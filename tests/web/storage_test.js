@@ -286,15 +286,21 @@ async function bringIn(page, file, dialogs = []) {
   const walk = path.join(odd, 'walk cycle.cli');
   fs.writeFileSync(walk, clipBytes);
   let r = await bringIn(a, walk, [true]);
-  if (r.asked.length !== 1 || r.asked[0].type !== 'prompt' || r.asked[0].proposal !== 'WALK_CYC' ||
+  if (r.asked.length !== 1 || r.asked[0].type !== 'prompt' || r.asked[0].proposal !== 'WALKCY~1' ||
       !r.asked[0].message.includes('walk cycle.cli'))
     fail(`bringing "walk cycle.cli" in asked ${JSON.stringify(r.asked)}`);
-  if (r.status !== 'walk cycle.cli brought in as WALK_CYC.CLI') fail(`it said "${r.status}"`);
+  if (r.status !== 'walk cycle.cli brought in as WALKCY~1.CLI') fail(`it said "${r.status}"`);
   // The same file again: the first proposal is taken now.
   r = await bringIn(a, walk, ['MINE']);
-  if (r.asked[0].proposal !== 'WALK_C~1') fail(`a second "walk cycle.cli" was offered ${r.asked[0].proposal}`);
-  await expectListed(b, 'tab B', ['WALK_CYC.CLI', 'MINE.CLI']);
-  await loadClip(b, 'walk_cyc', 1);
+  if (r.asked[0].proposal !== 'WALKCY~2') fail(`a second "walk cycle.cli" was offered ${r.asked[0].proposal}`);
+  // A name without a letter the editor can type.
+  const japanese = path.join(odd, '日本語.cli');
+  fs.writeFileSync(japanese, clipBytes);
+  r = await bringIn(a, japanese, [true]);
+  if (r.asked.length !== 1 || r.asked[0].proposal !== 'CLIP~1') fail(`"日本語.cli" was offered ${JSON.stringify(r.asked)}`);
+  await expectListed(b, 'tab B', ['WALKCY~1.CLI', 'MINE.CLI', 'CLIP~1.CLI']);
+  await loadClip(b, 'walkcy~1', 1);
+  await loadClip(b, 'clip~1', 1);
   await loadClip(b, 'mine', 1);
 
   // Delete asks first; dismissed, nothing goes.
