@@ -2,9 +2,11 @@
 # SITE, the page's files of PAGE but its service worker, the program
 # (PROGRAM/flimmerk.js and .wasm), the logo LOGO, what the build made in MADE
 # (constants.js, icons), the encoders from the npm packages in MODULES, the
-# modules' comments taken out (STRIP: strip_comments.js), and
+# modules' comments taken out (STRIP: strip_comments.js) and listed in
+# index.html to be fetched at once, and
 # sw.js written from PAGE/sw.js with the list of all these files and a
 # version made from their contents, so that a new site is a new worker.
+cmake_minimum_required(VERSION 3.22)
 file(REMOVE_RECURSE ${SITE})
 file(MAKE_DIRECTORY ${SITE}/vendor)
 file(GLOB page LIST_DIRECTORIES false ${PAGE}/*)
@@ -15,7 +17,8 @@ file(COPY ${page} ${made} ${PROGRAM}/flimmerk.js ${PROGRAM}/flimmerk.wasm ${LOGO
 list(FILTER page INCLUDE REGEX "\\.js$")
 set(modules ${page})
 list(TRANSFORM modules REPLACE "^.*/" "${SITE}/")
-execute_process(COMMAND ${CMAKE_COMMAND} -E env NODE_PATH=${MODULES} node ${STRIP} ${modules} ${SITE}/constants.js
+list(APPEND modules ${SITE}/constants.js)
+execute_process(COMMAND ${CMAKE_COMMAND} -E env NODE_PATH=${MODULES} node ${STRIP} ${modules}
                 RESULT_VARIABLE stripped)
 if(NOT stripped EQUAL 0)
   message(FATAL_ERROR "the comments could not be taken out of the page's modules")
@@ -27,6 +30,18 @@ foreach(pair "fflate/umd/index.js:fflate.js" "fflate/LICENSE:fflate.LICENSE" "up
   list(GET pair 1 to)
   configure_file(${MODULES}/${from} ${SITE}/vendor/${to} COPYONLY)
 endforeach()
+
+# Every module fetched at once from the page, not when its importer has come.
+set(preloads "")
+foreach(m ${modules})
+  get_filename_component(name ${m} NAME)
+  if(NOT name STREQUAL "start.js")
+    string(APPEND preloads "<link rel=\"modulepreload\" href=\"${name}\">\n")
+  endif()
+endforeach()
+file(READ ${SITE}/index.html html)
+string(REGEX REPLACE "<!-- MODULES: [^>]*-->\n" "${preloads}" html "${html}")
+file(WRITE ${SITE}/index.html "${html}")
 
 # The files as they are now, named relative to the site, in byte order.
 file(GLOB_RECURSE files LIST_DIRECTORIES false RELATIVE ${SITE} ${SITE}/*)
