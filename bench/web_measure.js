@@ -100,13 +100,13 @@ async function command(page, key, text) {
 
   // The time from navigation to the first picture: the page's title, as
   // built (the program compiled as it streams in); the same with the
-  // program compiled from its whole bytes (without compileStreaming, which
-  // the page then does without); and an empty page that paints one canvas
-  // of the picture's size.
+  // program compiled from its whole bytes (without instantiateStreaming,
+  // which the program's loader then does without); and an empty page that
+  // paints one canvas of the picture's size.
   const starts = [
     ['the title picture', url, () => window.flimmerkin && window.flimmerkin.presents > 0 && window.flimmerkin.firstPresent],
     ['the title picture, compiled from the whole file', url, () => window.flimmerkin && window.flimmerkin.presents > 0 &&
-      window.flimmerkin.firstPresent, () => { delete WebAssembly.compileStreaming; }],
+      window.flimmerkin.firstPresent, () => { delete WebAssembly.instantiateStreaming; }],
     ['an empty page\'s one canvas', empty, () => window.painted],
   ];
   for (const [what, address, shown, before] of starts) {

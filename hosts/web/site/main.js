@@ -1,9 +1,9 @@
-// The page's glue to the web host (hosts/web/web_host.cpp, through page.js)
-// and the editor's runs: it opens the bridge to the program start.js
-// loaded, the stage, the input, the panel and the work folder's storage,
-// gathers the page's events for the host, which takes them at each of its
-// turns, and runs the editor, showing why it stopped when it does. The
-// other modules are its parts.
+// The page's start and its glue to the web host (hosts/web/web_host.cpp,
+// through page.js): it loads the compiled program, opens the bridge to it,
+// the stage, the input, the panel and the work folder's storage, gathers
+// the page's events for the host, which takes them at each of its turns,
+// and runs the editor, showing why it stopped when it does. index.html
+// loads it; the other modules are its parts.
 import { openBridge } from './bridge.js';
 import { EVENT, SCREEN } from './constants.js';
 import { clipPictures } from './export.js';
@@ -203,31 +203,18 @@ window.addEventListener('beforeunload', (e) => {
   e.returnValue = '';
 });
 
-// Starts the editor once its program and the logo are there (start.js set
-// them on their way): program.compiled the compiled wasm, program.glue the
-// module of flimmerk.js, logo the bytes of flim.GFX; says why not when one
-// of them cannot be had.
-export function run(program, logoFetched) {
-  const instantiated = Promise.all([program.glue, program.compiled]).then(([glue, compiled]) =>
-    new Promise((resolve, reject) => {
-      glue.default({
-        page,
-        // The program's loader takes the instance of the module compiled already.
-        instantiateWasm(imports, receive) {
-          WebAssembly.instantiate(compiled, imports).then((instance) => receive(instance, compiled), reject);
-          return {};
-        },
-      }).then(resolve, reject);
-    }));
-  Promise.all([instantiated, logoFetched]).then(([m, bytes]) => {
-    bridge = openBridge(m);
-    logo = new Uint8Array(bytes);
-  }).then(() => start(), (err) => {
-    stopped(`FLIMMERK could not be loaded: ${err.message || err}. Reload the page; if this stays, the site's ` +
-            'folder is incomplete: it needs index.html, its scripts, flimmerk.js, flimmerk.wasm and flim.GFX.',
-            false);
-  });
-}
+const logoFetched = fetch('flim.GFX').then((r) => {
+  if (!r.ok) throw new Error(`the site has no flim.GFX beside the page (the server answered ${r.status})`);
+  return r.arrayBuffer();
+});
+Promise.all([import('./flimmerk.js').then((made) => made.default({ page })), logoFetched]).then(([m, bytes]) => {
+  bridge = openBridge(m);
+  logo = new Uint8Array(bytes);
+}).then(() => start(), (err) => {
+  stopped(`FLIMMERK could not be loaded: ${err.message || err}. Reload the page; if this stays, the site's ` +
+          'folder is incomplete: it needs index.html, its scripts, flimmerk.js, flimmerk.wasm and flim.GFX.',
+          false);
+});
 
 // The site kept for starts without the network (sw.js).
 if ('serviceWorker' in navigator) navigator.serviceWorker.register('sw.js').catch(() => {});
