@@ -75,11 +75,15 @@ uint32_t mix(uint32_t a, uint32_t b, uint32_t w) {
 }  // namespace
 
 PictureLayout layoutPicture(int windowWidth, int windowHeight, Scaling scaling) {
+    return layoutPictureAt(windowWidth, windowHeight, pictureRect(windowWidth, windowHeight), scaling);
+}
+
+PictureLayout layoutPictureAt(int windowWidth, int windowHeight, const PictureRect& rect, Scaling scaling) {
     PictureLayout l;
     l.windowWidth = windowWidth;
     l.windowHeight = windowHeight;
     l.scaling = scaling;
-    l.rect = pictureRect(windowWidth, windowHeight);
+    l.rect = rect;
     const bool columns = layoutAxis(l.rect.w, kScreenWidth, scaling, l.columns, l.columnTaps, l.columnFrom, l.columnTo);
     const bool rows = layoutAxis(l.rect.h, kScreenHeight, scaling, l.rows, l.rowTaps, l.rowFrom, l.rowTo);
     l.averaged = columns || rows;
@@ -100,6 +104,11 @@ WindowArea windowAreaOf(const PictureLayout& l, int x1, int y1, int x2, int y2) 
         top = std::min(top, l.rowFrom[y]);
         bottom = std::max(bottom, l.rowTo[y]);
     }
+    // What lies in the window of it.
+    left = std::max(left, -l.rect.x);
+    top = std::max(top, -l.rect.y);
+    right = std::min(right, l.windowWidth - l.rect.x);
+    bottom = std::min(bottom, l.windowHeight - l.rect.y);
     if (left >= right || top >= bottom) return {};
     return {l.rect.x + left, l.rect.y + top, right - left, bottom - top};
 }
@@ -139,6 +148,16 @@ void drawPictureArea(const PictureLayout& l, const PictureRows& rows, const std:
         }
         previous = row.next == 0 ? out : nullptr;
     }
+}
+
+std::vector<uint32_t> scaledPicture(const PictureRows& rows, int width, int height, Scaling scaling,
+                                    const std::array<uint32_t, 16>& palette, PictureRect& rect) {
+    const PictureLayout l = layoutPicture(width, height, scaling);
+    rect = l.rect;
+    if (rect.w <= 0 || rect.h <= 0) return {};
+    std::vector<uint32_t> picture(static_cast<size_t>(rect.w) * static_cast<size_t>(rect.h));
+    drawPictureArea(l, rows, palette, {rect.x, rect.y, rect.w, rect.h}, picture.data(), rect.w, rect.x, rect.y);
+    return picture;
 }
 
 }  // namespace flim

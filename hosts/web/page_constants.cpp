@@ -53,7 +53,8 @@ int main(int argc, char** argv) {
     object(out, "EVENT",
            {{"RESIZE", n(PageEvent::Resize)}, {"MOVE", n(PageEvent::Move)},
             {"BUTTON_DOWN", n(PageEvent::ButtonDown)}, {"BUTTON_UP", n(PageEvent::ButtonUp)},
-            {"KEY", n(PageEvent::Key)}, {"BLUR", n(PageEvent::Blur)}});
+            {"KEY", n(PageEvent::Key)}, {"BLUR", n(PageEvent::Blur)}, {"ZOOM", n(PageEvent::Zoom)},
+            {"PAN", n(PageEvent::Pan)}, {"TOUCH", n(PageEvent::Touch)}});
     object(out, "MOD",
            {{"SHIFT", kPageShift}, {"CTRL", kPageCtrl}, {"LEFT_ALT", kPageLeftAlt}, {"RIGHT_ALT", kPageRightAlt},
             {"ALT_GRAPH", kPageAltGraph}, {"NUM_LOCK", kPageNumLock}});

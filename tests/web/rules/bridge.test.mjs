@@ -73,7 +73,8 @@ function cFunctions() {
     return { int: 'i32', double: 'f64', void: 'void' }[t] || `?${t}`;
   };
   const found = {};
-  for (const file of ['editor/web_main.cpp', 'hosts/web/web_clips.cpp']) {
+  const web = fs.readdirSync(sourceFile('hosts/web')).filter((f) => f.endsWith('.cpp')).map((f) => `hosts/web/${f}`);
+  for (const file of ['editor/web_main.cpp', ...web]) {
     const text = fs.readFileSync(sourceFile(file), 'utf8');
     for (const m of text.matchAll(/extern "C" EMSCRIPTEN_KEEPALIVE ([\w\s*]+?)\s*\b(flim_\w+)\(([^)]*)\)/g)) {
       const args = m[3].trim() ? m[3].split(',').map((a) => type(a.replace(/\s*\w+$/, ''))) : [];

@@ -4,6 +4,10 @@
 import path from 'node:path';
 import { pathToFileURL } from 'node:url';
 
+// Modules that listen to the window from their start find one that never
+// speaks.
+globalThis.addEventListener ??= () => {};
+
 export const pageModule = (name) => import(pathToFileURL(path.join(process.env.FLIM_PAGE, name)).href);
 export const sourceFile = (name) => path.join(process.env.FLIM_SOURCE, name);
 
