@@ -1,9 +1,12 @@
 #include "editor/ending.h"
 
 #include <strings.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
-#include <filesystem>
-#include <system_error>
+#include <algorithm>
+#include <cstdlib>
+#include <vector>
 
 namespace flim {
 namespace {
@@ -49,9 +52,50 @@ std::string_view wayOut(StartedBy startedBy, LogoTrouble trouble) {
                  "a build makes one in its work/ folder.";
 }
 
-bool sameFolder(const std::filesystem::path& a, const std::filesystem::path& b) {
-    std::error_code ec;
-    return std::filesystem::equivalent(a, b, ec);
+// The file's path as a note names it: from the root, without "." and ".."
+// steps or doubled slashes; as given where the current folder is unknown.
+// (String work rather than std::filesystem, whose library would be a
+// sixteenth of the page's program for this one note.)
+std::string plainPath(const std::string& path) {
+    std::string whole = path;
+    if (whole.empty() || whole[0] != '/') {
+        char* here = ::getcwd(nullptr, 0);
+        if (!here) return path;
+        whole = std::string(here) + "/" + path;
+        std::free(here);
+    }
+    std::vector<std::string> steps;
+    bool folderLast = false;  // ends in a folder: "/", "/." or "/.."
+    for (size_t at = 1; at <= whole.size();) {
+        size_t end = std::min(whole.find('/', at), whole.size());
+        std::string step = whole.substr(at, end - at);
+        folderLast = step.empty() || step == "." || step == "..";
+        if (step == "..") {
+            if (!steps.empty()) steps.pop_back();
+        } else if (!folderLast) {
+            steps.push_back(step);
+        }
+        at = end + 1;
+    }
+    std::string plain;
+    for (const std::string& step : steps) plain += "/" + step;
+    return plain.empty() ? "/" : folderLast ? plain + "/" : plain;
+}
+
+std::string fileNameOf(const std::string& path) { return path.substr(path.rfind('/') + 1); }
+
+// The folder of a path ("/" for a file at the root, "" for a bare name).
+std::string folderOf(const std::string& path) {
+    size_t slash = path.rfind('/');
+    if (slash == std::string::npos) return "";
+    size_t end = path.find_last_not_of('/', slash);
+    return end == std::string::npos ? "/" : path.substr(0, end + 1);
+}
+
+bool sameFolder(const std::string& a, const std::string& b) {
+    struct stat sa, sb;
+    return ::stat(a.c_str(), &sa) == 0 && ::stat(b.c_str(), &sb) == 0 && sa.st_dev == sb.st_dev &&
+           sa.st_ino == sb.st_ino;
 }
 
 }  // namespace
@@ -66,17 +110,14 @@ std::string fatalErrorNote(const FatalError& fatal, StartedBy startedBy) {
     std::string message(fatal.message());
     const auto* file = dynamic_cast<const FileError*>(&fatal);
     if (!file || file->path.empty()) return message + "\n";
-    namespace fs = std::filesystem;
-    std::error_code ec;
-    fs::path absolute = fs::absolute(file->path, ec);
-    fs::path where = ec ? fs::path(file->path) : absolute.lexically_normal();
-    fs::path folder = where.parent_path();
-    std::string note = where.filename().string() + ": " + message + " (in " + (folder.empty() ? "." : folder.string()) + ")\n";
+    const std::string where = plainPath(file->path);
+    const std::string name = fileNameOf(where), folder = folderOf(where);
+    std::string note = name + ": " + message + " (in " + (folder.empty() ? "." : folder) + ")\n";
 
-    const bool logo = ::strcasecmp(where.filename().c_str(), "flim.GFX") == 0;
+    const bool logo = ::strcasecmp(name.c_str(), "flim.GFX") == 0;
     const LogoTrouble trouble = logo ? troubleOf(fatal.failure) : LogoTrouble::Missing;
     // The launcher lends its installed logo to a folder that has none.
-    if (logo && startedBy == StartedBy::Launcher && !sameFolder(folder, fs::current_path(ec)))
+    if (logo && startedBy == StartedBy::Launcher && !sameFolder(folder, "."))
         return note + "The installed logo " +
                (trouble == LogoTrouble::Missing   ? "is missing"
                 : trouble == LogoTrouble::Damaged ? "is damaged"

@@ -31,6 +31,10 @@ TEST(FatalErrorNote, NamesTheFileAndItsFolderWhenAFileIsAtFault) {
          "WALK.CLI: Path not found (in " + dir.path() + "/nodir)\n" + hint},
         {"a file named from the root", std::make_shared<FileError>(DosFailure::BadFileMode, "/srv/clips/../art/x.GFX"),
          "x.GFX: Bad file mode (in /srv/art)\n" + hint},
+        {"steps that stay or climb past the root", std::make_shared<FileError>(DosFailure::BadFileMode, "/../srv//./x.GFX"),
+         "x.GFX: Bad file mode (in /srv)\n" + hint},
+        {"a file at the root", std::make_shared<FileError>(DosFailure::FileNotFound, "/WALK.CLI"),
+         "WALK.CLI: File not found (in /)\n" + hint},
     };
     for (const Row& r : rows) EXPECT_EQ(fatalErrorNote(*r.fatal, StartedBy::Checkout), r.note) << r.name;
 }
