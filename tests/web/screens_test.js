@@ -128,6 +128,9 @@ const screens = [
   { width: 1280, height: 800, dpr: 2 },
   { width: 800, height: 600, dpr: 1 },
   { width: 800, height: 600, dpr: 1.5 },
+  // Zooms of 110 % and 90 %, whose ratios Chromium reports rounded.
+  { width: 1280, height: 800, dpr: 1.1 },
+  { width: 800, height: 600, dpr: 0.9 },
   { width: 390, height: 844, dpr: 3, touch: true },
 ];
 
@@ -146,6 +149,14 @@ const screens = [
     await page.goto(url);
     await page.waitForFunction(() => window.flimmerkin && window.flimmerkin.presents > 0, null, { timeout: 10000 });
     await expectPicture(page, `${name}: the title`, 'title.ppm', null);
+    // The canvas fills the stage.
+    const g = await geometry(page);
+    const canvas = await page.evaluate(() => {
+      const c = document.getElementById('screen');
+      return [c.width, c.height];
+    });
+    if (canvas[0] !== g.sw || canvas[1] !== g.sh)
+      fail(`${name}: the canvas is ${canvas.join('x')} for a stage of ${g.sw}x${g.sh} device pixels`);
 
     // Nothing sticks out of the page.
     const over = await page.evaluate(() => {

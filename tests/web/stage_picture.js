@@ -40,10 +40,14 @@ function stagePictures(scaler, expectedDir, scratch) {
       return { x: r.left, y: r.top, w: r.width, h: r.height, dpr: window.devicePixelRatio, view };
     });
     // The stage's device pixels, as many as make a whole number of 1/64 CSS
-    // pixels, which the browser shows without stretching.
+    // pixels, which the browser shows without stretching, at the ratio
+    // meant: Chromium reports the double of its single-precision ratio
+    // (1.100000023841858 for 1.1).
+    let ratio = s.dpr;
+    for (let q = 10 ** 6; q >= 1; q /= 10) if (Math.fround(Math.round(s.dpr * q) / q) === Math.fround(s.dpr)) ratio = Math.round(s.dpr * q) / q;
     const exact = (css) => {
-      let d = Math.floor(css * s.dpr + 1e-6);
-      while (d > 0 && Math.abs(((d / s.dpr) * 64) % 1) > 1e-6 && Math.abs(((d / s.dpr) * 64) % 1) < 1 - 1e-6) d--;
+      let d = Math.floor(css * ratio + 1e-6);
+      while (d > 0 && Math.abs(((d / ratio) * 64) % 1) > 1e-6 && Math.abs(((d / ratio) * 64) % 1) < 1 - 1e-6) d--;
       return d;
     };
     const sw = exact(s.w), sh = exact(s.h);

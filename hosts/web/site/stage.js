@@ -3,17 +3,33 @@
 // and full screen. Opened once by main.js; input.js and touch.js ask it for
 // the pointer's position.
 
+// The ratio a device pixel ratio stands for. Chromium keeps its ratios in
+// single precision and reports the double of that (1.100000023841858 for
+// 1.1, 0.3333333432674408 for 1/3), which no whole number of device pixels
+// divides into whole layout units: the ratio meant is the simplest fraction
+// with that single-precision value.
+export function meantRatio(scale) {
+  if (Math.fround(scale) !== scale) return scale;
+  for (let q = 1; q <= 1000; q++) {
+    const p = Math.round(scale * q);
+    if (p > 0 && Math.fround(p / q) === scale) return p / q;
+  }
+  return scale;
+}
+
 // The canvas in device pixels for a CSS size at a device pixel ratio: the
 // CSS size times the ratio, made smaller by a pixel or two where that size
 // would not be a whole number of the browser's layout units (1/64 CSS
 // pixel), which the browser would meet by stretching the picture by a hair
 // and so doubling or dropping a row of it. The stage is black where the
-// canvas ends.
+// canvas ends. Where no size within 64 pixels is whole (a ratio of no
+// simple fraction), the canvas fills the stage, stretched by that hair.
 export function exactPixels(css, scale) {
-  let d = Math.floor(css * scale + 1e-6);
-  const units = (n) => (n / scale) * 64;
-  for (let k = 0; k < 64 && d > 0 && Math.abs(units(d) - Math.round(units(d))) > 1e-6; k++) d--;
-  return d;
+  const ratio = meantRatio(scale);
+  const most = Math.floor(css * ratio + 1e-6);
+  const units = (n) => (n / ratio) * 64;
+  for (let d = most; d >= 0 && d >= most - 64; d--) if (Math.abs(units(d) - Math.round(units(d))) <= 1e-6) return d;
+  return most;
 }
 
 // A point of a pointer event in device pixels of a stage at box (its
