@@ -19,12 +19,6 @@ std::string gifError(int code) {
     return text ? text : "error " + std::to_string(code);
 }
 
-int appendGif(GifFileType* gif, const GifByteType* data, int n) {
-    auto* out = static_cast<std::vector<uint8_t>*>(gif->UserData);
-    out->insert(out->end(), data, data + n);
-    return n;
-}
-
 // No sheet of frames comes near this; a damaged header could ask for gigabytes.
 constexpr uint64_t kMostPixels = uint64_t{1} << 26;
 
@@ -68,42 +62,56 @@ Rect changedRect(const IndexedImage& before, const IndexedImage& now) {
 
 }  // namespace
 
-std::vector<uint8_t> encodeGif(const std::vector<IndexedImage>& frames, int delayCs, int plays) {
-    for (const IndexedImage& p : frames)
-        if (p.width <= 0 || p.height <= 0 || p.width != frames[0].width || p.height != frames[0].height)
-            throw std::invalid_argument("a GIF's frames are pictures of one size of at least 1x1");
-    if (frames.empty()) throw std::invalid_argument("a GIF needs a frame");
-    std::vector<uint8_t> out;
+namespace {
+
+int toSink(GifFileType* gif, const GifByteType* data, int n) {
+    (*static_cast<const ByteSink*>(gif->UserData))(data, static_cast<size_t>(n));
+    return n;
+}
+
+}  // namespace
+
+void writeGif(int count, const std::function<IndexedImage(int)>& frameAt, int delayCs, int plays,
+              const ByteSink& sink) {
+    if (count <= 0) throw std::invalid_argument("a GIF needs a frame");
     int error = 0;
-    GifFileType* gif = EGifOpen(&out, appendGif, &error);
+    GifFileType* gif = EGifOpen(const_cast<ByteSink*>(&sink), toSink, &error);
     if (!gif) throw std::runtime_error("giflib: " + gifError(error));
     GifColorType colours[16];
     for (size_t c = 0; c < 16; ++c) colours[c] = {kPaletteRGB[c][0], kPaletteRGB[c][1], kPaletteRGB[c][2]};
     ColorMapObject* map = GifMakeMapObject(16, colours);
-    const int width = frames[0].width, height = frames[0].height;
+    // Only the frame before is kept, to find what the next one changes.
+    IndexedImage before, frame;
     try {
-        EGifSetGifVersion(gif, true);
-        check(EGifPutScreenDesc(gif, width, height, 4, 0, map), gif);
-        if (plays != 1) {
-            // The count is the number of plays after the first; 0 is forever.
-            int repeats = plays == 0 ? 0 : plays - 1;
-            const GifByteType loop[3] = {1, static_cast<GifByteType>(repeats), static_cast<GifByteType>(repeats >> 8)};
-            check(EGifPutExtensionLeader(gif, APPLICATION_EXT_FUNC_CODE), gif);
-            check(EGifPutExtensionBlock(gif, 11, "NETSCAPE2.0"), gif);
-            check(EGifPutExtensionBlock(gif, 3, loop), gif);
-            check(EGifPutExtensionTrailer(gif), gif);
-        }
-        GraphicsControlBlock control{DISPOSE_DO_NOT, false, delayCs, NO_TRANSPARENT_COLOR};
-        GifByteType extension[4];
-        size_t extensionBytes = EGifGCBToExtension(&control, extension);
-        for (size_t k = 0; k < frames.size(); ++k) {
-            const IndexedImage& frame = frames[k];
-            Rect r = k == 0 ? Rect{0, 0, width, height} : changedRect(frames[k - 1], frame);
+        for (int k = 0; k < count; ++k) {
+            frame = frameAt(k);
+            if (frame.width <= 0 || frame.height <= 0 ||
+                (k > 0 && (frame.width != before.width || frame.height != before.height)))
+                throw std::invalid_argument("a GIF's frames are pictures of one size of at least 1x1");
+            const int width = frame.width, height = frame.height;
+            if (k == 0) {
+                EGifSetGifVersion(gif, true);
+                check(EGifPutScreenDesc(gif, width, height, 4, 0, map), gif);
+                if (plays != 1) {
+                    // The count is the number of plays after the first; 0 is forever.
+                    int repeats = plays == 0 ? 0 : plays - 1;
+                    const GifByteType loop[3] = {1, static_cast<GifByteType>(repeats),
+                                                 static_cast<GifByteType>(repeats >> 8)};
+                    check(EGifPutExtensionLeader(gif, APPLICATION_EXT_FUNC_CODE), gif);
+                    check(EGifPutExtensionBlock(gif, 11, "NETSCAPE2.0"), gif);
+                    check(EGifPutExtensionBlock(gif, 3, loop), gif);
+                    check(EGifPutExtensionTrailer(gif), gif);
+                }
+            }
+            GraphicsControlBlock control{DISPOSE_DO_NOT, false, delayCs, NO_TRANSPARENT_COLOR};
+            GifByteType extension[4];
+            size_t extensionBytes = EGifGCBToExtension(&control, extension);
+            Rect r = k == 0 ? Rect{0, 0, width, height} : changedRect(before, frame);
             check(EGifPutExtension(gif, GRAPHICS_EXT_FUNC_CODE, static_cast<int>(extensionBytes), extension), gif);
             check(EGifPutImageDesc(gif, r.left, r.top, r.width, r.height, false, nullptr), gif);
             for (int y = r.top; y < r.top + r.height; ++y)
-                check(EGifPutLine(gif, const_cast<GifPixelType*>(frame.pixels.data()) + y * width + r.left, r.width),
-                      gif);
+                check(EGifPutLine(gif, frame.pixels.data() + y * width + r.left, r.width), gif);
+            std::swap(before, frame);
         }
     } catch (...) {
         EGifCloseFile(gif, &error);
@@ -113,6 +121,13 @@ std::vector<uint8_t> encodeGif(const std::vector<IndexedImage>& frames, int dela
     int closed = EGifCloseFile(gif, &error);
     GifFreeMapObject(map);
     if (closed != GIF_OK) throw std::runtime_error("giflib: " + gifError(error));
+}
+
+std::vector<uint8_t> encodeGif(const std::vector<IndexedImage>& frames, int delayCs, int plays) {
+    std::vector<uint8_t> out;
+    writeGif(
+        static_cast<int>(frames.size()), [&frames](int k) { return frames[static_cast<size_t>(k)]; }, delayCs, plays,
+        [&out](const uint8_t* data, size_t n) { out.insert(out.end(), data, data + n); });
     return out;
 }
 

@@ -6,12 +6,14 @@
 #pragma once
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <span>
 #include <string>
 #include <vector>
 
 #include "formats/clip_import.h"
+#include "tools/clip_files.h"
 #include "pictures/indexed_image.h"
 
 namespace flim {
@@ -23,6 +25,11 @@ namespace flim {
 // GIF's unit of 10 ms; plays 0 loops forever, 1 plays once (no loop
 // extension), N plays N times.
 std::vector<uint8_t> encodeGif(const std::vector<IndexedImage>& frames, int delayCs, int plays);
+// The same made a frame at a time: frameAt(k) gives frame k of count, and
+// only it and the one before are held, the GIF's bytes going to sink as
+// they are made.
+void writeGif(int count, const std::function<IndexedImage(int)>& frameAt, int delayCs, int plays,
+              const ByteSink& sink);
 
 // A PNG of any kind, or nothing with the reason in error.
 std::optional<RgbaImage> decodePng(std::span<const uint8_t> file, std::string& error);

@@ -175,15 +175,43 @@ TEST_F(ClipOutputs, TemporaryFilesOfEndedRunsGoWithTheNextWrite) {
     pid_t ended = ::fork();
     if (ended == 0) ::_exit(0);
     ::waitpid(ended, nullptr, 0);
-    const std::string stale = ".out.gif." + std::to_string(ended) + ".AbC123";
-    const std::string running = ".out.gif.1.XyZ789";  // init's number: a process that runs
-    const std::string other = ".other.gif." + std::to_string(ended) + ".AbC123";
-    for (const std::string& name : {stale, running, other}) test::writeFile(name, "half a GIF");
+    const std::string stale = ".out.gif." + std::to_string(ended) + ".saving";
+    const std::string running = ".out.gif.1.saving";  // init's number: a process that runs
+    const std::string other = ".other.gif." + std::to_string(ended) + ".saving";
+    const std::string frameStale = ".f2.png." + std::to_string(ended) + ".saving";
+    for (const std::string& name : {stale, running, other, frameStale}) test::writeFile(name, "half a GIF");
     ClipRun r = clip({"gif", "second.CLI", "-o", "out.gif"});
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_FALSE(fs::exists(stale));
     EXPECT_TRUE(fs::exists(running));
     EXPECT_TRUE(fs::exists(other)) << "another target's file is that target's business";
+    // One run of many outputs clears what was left beside any of them.
+    r = clip({"frames", "second.CLI", "-o", "f{frame}.png"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_FALSE(fs::exists(frameStale));
+    EXPECT_TRUE(fs::exists(other));
+}
+
+// Every name the file system takes is a usable output, the longest too:
+// the file written beside it first has a name of its own no longer than that.
+TEST_F(ClipOutputs, OutputNamesUpToTheLongestLegalOneAreWritten) {
+    for (size_t length : {230u, 237u, 238u, 241u, 242u, 250u, 255u}) {
+        SCOPED_TRACE(length);
+        const std::string name = std::string(length - 4, 'n') + ".gif";
+        ClipRun r = clip({"gif", "second.CLI", "-o", name});
+        ASSERT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(test::readFile(name), gif);
+        // Twice: the second replaces the first.
+        r = clip({"gif", "second.CLI", "-o", name, "--loop", "2"});
+        ASSERT_EQ(r.status, 0) << r.err;
+        EXPECT_NE(test::readFile(name), gif);
+        EXPECT_EQ(hiddenFiles(), std::vector<std::string>{});
+        fs::remove(name);
+    }
+    const std::string tooLong = std::string(252, 'n') + ".gif";
+    ClipRun r = clip({"gif", "second.CLI", "-o", tooLong});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("File name too long"), std::string::npos) << r.err;
 }
 
 // Whole converter processes, four at a time onto one name, two making one
