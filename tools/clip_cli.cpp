@@ -283,6 +283,7 @@ ClipCommand parseClipCommand(const std::vector<std::string>& args) {
     if (toStandardOutput && !o.data.empty())
         return usage("-o - writes one output to standard output, and --data makes a second");
     if (o.data == kStandardOutput) return usage("--data - : only -o writes to standard output");
+    std::string wrongEnding;
     if (Written w = writtenBy(*sub); w.ending && !toStandardOutput) {
         std::string name = o.output;
         if (*sub == Subcommand::Frames)
@@ -290,7 +291,7 @@ ClipCommand parseClipCommand(const std::vector<std::string>& args) {
                 for (size_t at; (at = name.find(field)) != std::string::npos;) name.erase(at, std::strlen(field));
         if (!endsWith(name, w.ending)) {
             std::string ending = *sub == Subcommand::Import ? ".CLI" : w.ending;
-            return usage(subName + " writes " + w.what + ", and -o " + o.output + " does not end in " + ending);
+            wrongEnding = subName + " writes " + w.what + ", and -o " + o.output + " does not end in " + ending;
         }
     }
     if (*sub == Subcommand::Frames) {
@@ -313,6 +314,7 @@ ClipCommand parseClipCommand(const std::vector<std::string>& args) {
     ClipCommand c;
     c.kind = CommandKind::Run;
     c.options = std::move(o);
+    c.wrongEnding = std::move(wrongEnding);
     return c;
 }
 

@@ -40,6 +40,10 @@ struct ClipCommand {
     ClipOptions options;
     std::optional<Subcommand> helpFor;  // Help: the subcommand it is about, if any
     std::string error;                  // Usage: what is wrong
+    // Run: the output's name lacks the ending of what is written; a usage
+    // error when it names a regular file or none yet (a pipe, a socket or a
+    // device has a name of its own choosing).
+    std::string wrongEnding;
 };
 
 ClipCommand parseClipCommand(const std::vector<std::string>& args);

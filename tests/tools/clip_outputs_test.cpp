@@ -124,6 +124,37 @@ TEST_F(ClipOutputs, WhatIsNoRegularFileIsWrittenIntoAndStaysWhatItIs) {
     EXPECT_EQ(hiddenFiles(), std::vector<std::string>{});
 }
 
+// The ending of -o is asked of files only: a pipe or a socket has the
+// name its maker gave it, and a regular file or a new name still needs it.
+TEST_F(ClipOutputs, AnOutputsEndingIsCheckedOnlyForFilesAndNewNames) {
+    ASSERT_EQ(::mkfifo("ff", 0600), 0);
+    auto fromPipe = std::async(std::launch::async, [] { return drain(::open("ff", O_RDONLY)); });
+    ClipRun r = clip({"gif", "second.CLI", "-o", "ff"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(fromPipe.get(), gif);
+
+    int listener = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::strcpy(address.sun_path, "sock");
+    ASSERT_EQ(::bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address), 0) << std::strerror(errno);
+    ASSERT_EQ(::listen(listener, 1), 0);
+    auto fromSocket = std::async(std::launch::async, [listener] { return drain(::accept(listener, nullptr, nullptr)); });
+    r = clip({"import", "plain.gif", "-o", "sock"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(fromSocket.get().size(), kClipFileBytes);
+    ::close(listener);
+
+    test::writeFile("notes", "a file of mine");
+    for (const char* name : {"notes", "new"}) {
+        r = clip({"gif", "second.CLI", "-o", name});
+        EXPECT_EQ(r.status, 2) << name;
+        EXPECT_NE(r.err.find(std::string("-o ") + name + " does not end in .gif"), std::string::npos) << r.err;
+    }
+    EXPECT_EQ(test::readFile("notes"), "a file of mine");
+    EXPECT_FALSE(fs::exists("new"));
+}
+
 TEST_F(ClipOutputs, WhatCannotBeReplacedSafelyIsRefusedAndLeftAsItWas) {
     fs::create_symlink("nowhere.gif", "dangling.gif");
     struct Case {
