@@ -6,6 +6,7 @@
 #include <cstring>
 #include <set>
 
+#include "formats/clip.h"
 #include "formats/clip_import.h"
 
 namespace flim {
@@ -29,6 +30,10 @@ enum class Opt {
     Padding,
     Border,
     First,
+    Count,
+    Split,
+    Cell,
+    Align,
     Json,
     Nearest,
     Transparent,
@@ -57,7 +62,12 @@ const std::vector<OptionSpec>& optionTable() {
         {Opt::Names, "--names", nullptr, true, {S::Sheet}},
         {Opt::Padding, "--padding", nullptr, true, {S::Sheet}},
         {Opt::Border, "--border", nullptr, true, {S::Sheet}},
-        {Opt::First, "--first", nullptr, false, {S::Gif, S::Sheet, S::Frames}},
+        // import's --first takes a frame number; the others' none.
+        {Opt::First, "--first", nullptr, false, {S::Gif, S::Sheet, S::Frames, S::Import}},
+        {Opt::Count, "--count", nullptr, true, {S::Import}},
+        {Opt::Split, "--split", nullptr, false, {S::Import}},
+        {Opt::Cell, "--cell", nullptr, true, {S::Import}},
+        {Opt::Align, "--align", nullptr, true, {S::Import}},
         {Opt::Json, "--json", nullptr, false, {S::Info}},
         {Opt::Nearest, "--nearest", nullptr, false, {S::Import}},
         {Opt::Transparent, "--transparent", nullptr, true, {S::Import}},
@@ -126,6 +136,19 @@ Written writtenBy(Subcommand s) {
 
 bool holds(const std::string& text, const char* field) { return text.find(field) != std::string::npos; }
 
+bool alignOf(const std::string& text, Align& into) {
+    static const struct {
+        const char* name;
+        Align align;
+    } places[] = {{"centre", {0, 0}},      {"center", {0, 0}},       {"top", {0, -1}},
+                  {"bottom", {0, 1}},      {"left", {-1, 0}},        {"right", {1, 0}},
+                  {"top-left", {-1, -1}},  {"top-right", {1, -1}},   {"bottom-left", {-1, 1}},
+                  {"bottom-right", {1, 1}}};
+    for (const auto& p : places)
+        if (text == p.name) return into = p.align, true;
+    return false;
+}
+
 }  // namespace
 
 std::vector<std::string> optionNames(Subcommand s) {
@@ -139,6 +162,22 @@ ClipCommand parseClipCommand(const std::vector<std::string>& args) {
     struct Given {
         const OptionSpec* spec;
         std::string value;
+    };
+    // The subcommand first, since import's --first takes a value and the
+    // others' does not: the first word that is no option or option's value,
+    // --first read as taking none.
+    bool importing = false;
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        if (a == "--" || a.size() < 2 || a[0] != '-') {
+            importing = (a == "--" ? (i + 1 < args.size() ? args[i + 1] : "") : a) == "import";
+            break;
+        }
+        const OptionSpec* spec = findOption(a);
+        if (spec && spec->takesValue) ++i;
+    }
+    auto takesValue = [importing](const OptionSpec& spec) {
+        return spec.takesValue || (importing && spec.opt == Opt::First);
     };
     std::vector<Given> given;
     std::vector<std::string> positional;
@@ -162,10 +201,10 @@ ClipCommand parseClipCommand(const std::vector<std::string>& args) {
         }
         const OptionSpec* spec = findOption(name);
         if (!spec) return usage("unknown option " + name);
-        if (spec->takesValue && !inlineValue) {
+        if (takesValue(*spec) && !inlineValue) {
             if (i + 1 >= args.size()) return usage(name + " needs a value");
             value = args[++i];
-        } else if (!spec->takesValue && inlineValue) {
+        } else if (!takesValue(*spec) && inlineValue) {
             return usage(name + " takes no value");
         }
         given.push_back({spec, value});
@@ -252,12 +291,49 @@ ClipCommand parseClipCommand(const std::vector<std::string>& args) {
             if (std::string why = importNumber(ImportNumber::Transparent, g.value, o.transparent); !why.empty())
                 return usage(why);
             break;
-        case Opt::First: o.firstOnly = true; break;
+        case Opt::First:
+            if (*sub != Subcommand::Import) {
+                o.firstOnly = true;
+            } else if (!number(1, 65535, o.firstFrame)) {
+                return usage("--first wants the number of the art's frame the clip begins with, from 1, not '" +
+                             g.value + "'");
+            }
+            break;
+        case Opt::Count:
+            if (!number(1, static_cast<int>(kMostClips) * kFramesPerClip, o.count))
+                return usage("--count wants a number of frames from 1 to " +
+                             std::to_string(kMostClips * kFramesPerClip) + ", not '" + g.value + "'");
+            break;
+        case Opt::Split: o.split = true; break;
+        case Opt::Cell: {
+            const size_t x = g.value.find('x');
+            std::optional<int> w = x == std::string::npos ? std::nullopt : wholeNumberIn(g.value.substr(0, x), 1, 768);
+            std::optional<int> h = x == std::string::npos ? std::nullopt : wholeNumberIn(g.value.substr(x + 1), 1, 752);
+            if (!w || !h)
+                return usage("--cell wants a width and height in pixels, as 32x32 (at most 768x752), not '" +
+                             g.value + "'");
+            o.cellWidth = *w, o.cellHeight = *h;
+            break;
+        }
+        case Opt::Align:
+            if (!alignOf(g.value, o.align))
+                return usage("--align is centre, top, bottom, left, right, top-left, top-right, bottom-left or "
+                             "bottom-right, not '" + g.value + "'");
+            break;
         case Opt::Json: o.json = true; break;
         case Opt::Nearest: o.nearest = true; break;
         case Opt::Help:
         case Opt::Version: break;
         }
+    }
+    if (*sub == Subcommand::Import) {
+        if (o.count > kFramesPerClip && !o.split)
+            return usage("--count " + std::to_string(o.count) + " is more than a clip's 8 frames; --split writes a clip "
+                         "of every 8");
+        if (o.split && o.output == kStandardOutput)
+            return usage("--split writes a clip of every 8 frames, each a file of its own, and -o - is one output");
+        if (seen.count(Opt::Align) && !seen.count(Opt::Cell))
+            return usage("--align places a --cell smaller than the frame, and no --cell is given");
     }
     if (*sub == Subcommand::Thumbnail) {
         // The form file managers call: thumbnail IN OUT SIZE.
@@ -327,7 +403,7 @@ std::string helpText(std::optional<Subcommand> about) {
                "  gif        CLIP.CLI [LINKED.CLI ...] -o OUT.gif  an animated GIF as the editor plays the chain\n"
                "  sheet      CLIP.CLI [LINKED.CLI ...] -o OUT.png  all frames on one PNG, with JSON for atlases\n"
                "  frames     CLIP.CLI [LINKED.CLI ...] -o 'NAME_{frame}.png'  one PNG a frame\n"
-               "  import     IN.png|IN.gif [MORE.png ...] -o OUT.CLI  a clip from a sheet, 8 PNGs or a GIF\n"
+               "  import     IN.png|IN.gif [MORE.png ...] -o OUT.CLI  clips from a sheet, frame PNGs or a GIF\n"
                "  thumbnail  CLIP.CLI OUT.png SIZE                 the first stored frame, at most SIZE pixels\n"
                "\n"
                "flimmerk-clip SUBCOMMAND --help tells more; --version gives the version.\n"
@@ -385,17 +461,29 @@ std::string helpText(std::optional<Subcommand> about) {
                "  --first         the first clip only, not the linked ones\n";
     case Subcommand::Import:
         return "usage: flimmerk-clip import IN.png|IN.gif [MORE.png ...] -o OUT.CLI [--columns N] [--scale N]\n"
-               "                            [--nearest] [--transparent C]\n"
+               "                            [--nearest] [--transparent C] [--first N] [--count N] [--split]\n"
+               "                            [--cell WxH] [--align WHERE]\n"
                "A clip of 8 frames of 48x47 from one sheet PNG (a row, or a grid whose cells after the 8th\n"
                "are empty), from 8 frame PNGs in order, or from an 8-frame GIF; the file is the one Save\n"
                "Clip writes from a fresh editor holding those frames. Every pixel must be one of the 16\n"
                "EGA colours, opaque. Art enlarged by a whole number, each NxN block one colour, is found\n"
-               "as such.\n"
+               "as such. Longer art (a sheet of more cells, any number of frame PNGs, a longer GIF) gives\n"
+               "8 of its frames with --first, or a clip of every 8 with --split.\n"
                "  -o, --output F     the clip; - for standard output\n"
                "  --columns N        the sheet is a grid N frames wide (checked against its size)\n"
                "  --scale N          the art is enlarged N times, N from 1 to 16 (found when not given)\n"
                "  --nearest          map every other colour to the nearest EGA colour instead of refusing\n"
-               "  --transparent C    fully transparent pixels become colour C (0 to 15)\n";
+               "  --transparent C    fully transparent pixels become colour C (0 to 15)\n"
+               "  --first N          the clip begins with the art's frame N (from 1; cells in reading order)\n"
+               "  --count N          take N frames (default 8; fewer leave the clip's last frames as a fresh\n"
+               "                     clip's; more than 8 with --split)\n"
+               "  --split            every 8 frames a clip: OUT.CLI, OUT2.CLI, OUT3.CLI ... (names of up to 8\n"
+               "                     letters, as Link Clip takes them); it prints how to link and play them\n"
+               "  --cell WxH         the art's frames are WxH pixels (a sheet's cells, each frame PNG, the\n"
+               "                     GIF), at most 48x47 times the scale; the rest of the frame is colour 0,\n"
+               "                     or C of --transparent\n"
+               "  --align WHERE      where a smaller cell stands: centre (default), top, bottom, left, right,\n"
+               "                     top-left, top-right, bottom-left, bottom-right\n";
     case Subcommand::Thumbnail:
         return "usage: flimmerk-clip thumbnail CLIP.CLI OUT.png SIZE\n"
                "A thumbnail for file managers: the clip's first stored frame (frame 1 when none is stored)\n"

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "formats/clip_import.h"
+
 namespace flim {
 
 enum class Subcommand { Info, Gif, Sheet, Frames, Import, Thumbnail };
@@ -28,6 +30,12 @@ struct ClipOptions {
     bool scaleGiven = false;
     int padding = 0, border = 0;  // sheet: pixels between cells, around them
     int transparent = -1;         // import: the colour of fully transparent pixels, -1 none
+    // import: which frames of longer art (see ImportOptions), the cells'
+    // size and where a smaller one stands.
+    int firstFrame = 0, count = 0;
+    bool split = false;
+    int cellWidth = 0, cellHeight = 0;
+    Align align;
     int size = 0;                 // thumbnail: the largest side in pixels
     bool json = false, nearest = false, firstOnly = false;
     SheetData format = SheetData::JsonHash;

@@ -22,6 +22,13 @@ std::string gifError(int code) {
 // No sheet of frames comes near this; a damaged header could ask for gigabytes.
 constexpr uint64_t kMostPixels = uint64_t{1} << 26;
 
+// The pixels a PNG of this many bytes may decode to, 4 bytes each: 4
+// million (16 MB) for any file under 1 MB, whatever its header claims, and
+// 4 a byte of the file beyond that, up to kMostPixels.
+uint64_t mostPngPixels(size_t fileBytes) {
+    return std::min<uint64_t>(kMostPixels, std::max<uint64_t>(uint64_t{1} << 22, uint64_t{4} * fileBytes));
+}
+
 struct Reader {
     std::span<const uint8_t> bytes;
     size_t at = 0;
@@ -138,10 +145,15 @@ std::optional<RgbaImage> decodePng(std::span<const uint8_t> file, std::string& e
         error = image.message;
         return std::nullopt;
     }
-    if (static_cast<uint64_t>(image.width) * image.height > kMostPixels) {
+    // The header alone has been read: the size is judged before any pixel
+    // is decoded, so that a small file cannot ask for much memory.
+    const uint64_t most = mostPngPixels(file.size());
+    if (static_cast<uint64_t>(image.width) * image.height > most) {
         png_image_free(&image);
         error = "the picture is " + std::to_string(image.width) + "x" + std::to_string(image.height) +
-                " pixels, too large for frames";
+                " pixels, more than the " + std::to_string(most >> 20) + " million (" + std::to_string(most * 4 >> 20) +
+                " MB decoded) that import takes from a file of " +
+                (file.size() < (size_t{1} << 20) ? std::string("under 1 MB") : std::to_string(file.size() >> 20) + " MB");
         return std::nullopt;
     }
     image.format = PNG_FORMAT_RGBA;
@@ -168,6 +180,10 @@ std::string gifReason(const GifFileType* gif, const Reader& reader) {
 
 }  // namespace
 
+std::string gifTooManyImages(const GifLimits& limits) {
+    return "more than " + std::to_string(limits.frames) + " images";
+}
+
 std::optional<std::vector<RgbaImage>> decodeGif(std::span<const uint8_t> file, const GifLimits& limits,
                                                 std::string& error) {
     Reader reader{file};
@@ -188,7 +204,11 @@ std::optional<std::vector<RgbaImage>> decodeGif(std::span<const uint8_t> file, c
     const int w = gif->SWidth, h = gif->SHeight;
     // The screen and every image's place are checked before anything of
     // their size is allocated: a few header bytes could ask for gigabytes.
-    if (w <= 0 || h <= 0 || w > limits.width || h > limits.height) {
+    if (w <= 0 || h <= 0) {
+        error = "a screen of " + std::to_string(w) + "x" + std::to_string(h) + " holds no picture";
+        return std::nullopt;
+    }
+    if (w > limits.width || h > limits.height) {
         error = "a screen of " + std::to_string(w) + "x" + std::to_string(h) + " is larger than the " +
                 std::to_string(limits.width) + "x" + std::to_string(limits.height) + " this reads";
         return std::nullopt;
@@ -223,7 +243,13 @@ std::optional<std::vector<RgbaImage>> decodeGif(std::span<const uint8_t> file, c
         if (record != IMAGE_DESC_RECORD_TYPE) continue;
         const int number = static_cast<int>(frames.size()) + 1;
         if (number > limits.frames) {
-            error = "more than " + std::to_string(limits.frames) + " images";
+            error = gifTooManyImages(limits);
+            return std::nullopt;
+        }
+        // Every frame is kept as the canvas shows it.
+        if (static_cast<uint64_t>(number) * static_cast<uint64_t>(w) * static_cast<uint64_t>(h) > kMostPixels) {
+            error = std::to_string(number) + " frames of " + std::to_string(w) + "x" + std::to_string(h) +
+                    " are more than the " + std::to_string(kMostPixels >> 20) + " million pixels import holds";
             return std::nullopt;
         }
         if (DGifGetImageDesc(gif) != GIF_OK) {
@@ -231,7 +257,12 @@ std::optional<std::vector<RgbaImage>> decodeGif(std::span<const uint8_t> file, c
             return std::nullopt;
         }
         const GifImageDesc r = gif->Image;
-        if (r.Width <= 0 || r.Height <= 0 || r.Left + r.Width > w || r.Top + r.Height > h) {
+        if (r.Width <= 0 || r.Height <= 0) {
+            error = "image " + std::to_string(number) + " is " + std::to_string(r.Width) + "x" +
+                    std::to_string(r.Height) + ": an image of no pixels";
+            return std::nullopt;
+        }
+        if (r.Left + r.Width > w || r.Top + r.Height > h) {
             error = "image " + std::to_string(number) + " is " + std::to_string(r.Width) + "x" +
                     std::to_string(r.Height) + " at (" + std::to_string(r.Left) + ", " + std::to_string(r.Top) +
                     "), beyond the " + std::to_string(w) + "x" + std::to_string(h) + " screen";
@@ -253,17 +284,27 @@ std::optional<std::vector<RgbaImage>> decodeGif(std::span<const uint8_t> file, c
                 error = "image " + std::to_string(number) + ": " + gifReason(gif, reader);
                 return std::nullopt;
             }
+        // An image with no table of colours has no colours at all: every
+        // pixel would come out clear (and as --transparent C, a clip of C).
         const ColorMapObject* map = r.ColorMap ? r.ColorMap : gif->SColorMap;
+        if (!map) {
+            error = "image " + std::to_string(number) + " has no colour table, neither its own nor the GIF's, so its "
+                    "pixels have no colours";
+            return std::nullopt;
+        }
         RgbaImage before = control.DisposalMode == DISPOSE_PREVIOUS ? canvas : RgbaImage{};
         for (int y = 0; y < r.Height; ++y)
             for (int x = 0; x < r.Width; ++x) {
                 int index = raster[static_cast<size_t>(y) * static_cast<size_t>(r.Width) + static_cast<size_t>(x)];
                 if (index == control.TransparentColor) continue;
                 auto& pixel = canvas.pixels[static_cast<size_t>((r.Top + y) * w + r.Left + x)];
-                if (map && index < map->ColorCount)
-                    pixel = {map->Colors[index].Red, map->Colors[index].Green, map->Colors[index].Blue, 255};
-                else
-                    pixel = {0, 0, 0, 0};
+                if (index >= map->ColorCount) {
+                    error = "image " + std::to_string(number) + ": pixel (" + std::to_string(x) + ", " +
+                            std::to_string(y) + ") is colour " + std::to_string(index) + " of a table of " +
+                            std::to_string(map->ColorCount);
+                    return std::nullopt;
+                }
+                pixel = {map->Colors[index].Red, map->Colors[index].Green, map->Colors[index].Blue, 255};
             }
         frames.push_back(canvas);
         if (control.DisposalMode == DISPOSE_BACKGROUND) {

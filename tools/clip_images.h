@@ -31,7 +31,9 @@ std::vector<uint8_t> encodeGif(const std::vector<IndexedImage>& frames, int dela
 void writeGif(int count, const std::function<IndexedImage(int)>& frameAt, int delayCs, int plays,
               const ByteSink& sink);
 
-// A PNG of any kind, or nothing with the reason in error.
+// A PNG of any kind, or nothing with the reason in error. Its size is
+// judged from its header before a pixel is decoded: a file under 1 MB
+// decodes to at most 4 million pixels (16 MB).
 std::optional<RgbaImage> decodePng(std::span<const uint8_t> file, std::string& error);
 // Every frame of a GIF as the canvas shows it after that frame; pixels no
 // frame has painted yet have alpha 0. A screen larger than the limits, an
@@ -40,6 +42,8 @@ std::optional<RgbaImage> decodePng(std::span<const uint8_t> file, std::string& e
 struct GifLimits {
     int width = 0, height = 0, frames = 0;
 };
+// The reason decodeGif gives for more images than the limit.
+std::string gifTooManyImages(const GifLimits& limits);
 std::optional<std::vector<RgbaImage>> decodeGif(std::span<const uint8_t> file, const GifLimits& limits,
                                                 std::string& error);
 
