@@ -238,7 +238,7 @@ std::string importFilesRefusal(const std::vector<std::string>& names, const std:
 }
 
 int mostImportFrames(const ImportOptions& o) {
-    if (o.split) return kMostImportClips * kFramesPerClip;
+    if (o.split && o.count == 0) return kMostImportClips * kFramesPerClip;
     if (!o.picking()) return kFramesPerClip;
     return std::max(o.first, 1) - 1 + (o.count > 0 ? o.count : kFramesPerClip);
 }
@@ -291,9 +291,16 @@ ImportedClips importClips(const std::vector<std::string>& names, PictureKind kin
                                                       kViewerHeight * ((kFramesPerClip + o.columns - 1) / o.columns)) +
                                                      " for --columns " + std::to_string(o.columns)
                                                : "384x47 in a row, or a grid of whole 48x47 cells";
+            // A grid of more whole cells is longer art.
+            const int cells = sheet.width % kViewerWidth == 0 && sheet.height % kViewerHeight == 0
+                                  ? sheet.width / kViewerWidth * (sheet.height / kViewerHeight)
+                                  : 0;
             return refused(names[0] + ": the sheet is " + size(sheet.width, sheet.height) +
                            "; 8 frames of 48x47 make " + wanted +
-                           (o.scaleGiven ? ", times " + std::to_string(o.scale) : std::string()));
+                           (o.scaleGiven ? ", times " + std::to_string(o.scale) : std::string()) +
+                           (cells > kFramesPerClip && o.columns == 0
+                                ? " (it holds " + std::to_string(cells) + " cells: " + std::string(kPickingHint + 2)
+                                : std::string()));
         }
         scale = *s;
         const Grid g = *gridOf(sheet, scale, o);
@@ -332,10 +339,11 @@ ImportedClips importClips(const std::vector<std::string>& names, PictureKind kin
     const int count = o.count > 0 ? o.count : o.split ? total - first + 1 : kFramesPerClip;
     const std::string art = kind == PictureKind::Gif ? "the GIF" : images.size() == 1 ? "the sheet" : "the files";
     if (first > total || first + count - 1 > total)
-        return refused(names[0] + ": " + (count == 1 ? "frame " + std::to_string(first)
-                                                     : "frames " + std::to_string(first) + " to " +
-                                                           std::to_string(first + count - 1)) +
-                       " are asked for, and " + art + " holds " + std::to_string(total));
+        return refused(names[0] + ": " +
+                       (count == 1 ? "frame " + std::to_string(first) + " is"
+                                   : "frames " + std::to_string(first) + " to " + std::to_string(first + count - 1) +
+                                         " are") +
+                       " asked for, and " + art + " holds " + std::to_string(total));
     const int clips = (count + kFramesPerClip - 1) / kFramesPerClip;
     if (clips > kMostImportClips)
         return refused(names[0] + ": " + std::to_string(count) + " frames make " + std::to_string(clips) +

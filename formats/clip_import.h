@@ -98,8 +98,8 @@ struct ImportedClip {
 ImportedClip importClip(const std::vector<std::string>& names, PictureKind kind,
                         const std::vector<RgbaImage>& pictures, const ImportOptions& o);
 
-// The most GIF images the options let import read: what lies beyond is not
-// decoded (the decoder's limit).
+// The most GIF images the options let import read: with --split and no
+// --count a GIF of more is refused, otherwise what lies beyond is not read.
 int mostImportFrames(const ImportOptions& o);
 
 // The colour number of an exact palette colour.

@@ -242,6 +242,7 @@ std::optional<std::vector<RgbaImage>> decodeGif(std::span<const uint8_t> file, c
         }
         if (record != IMAGE_DESC_RECORD_TYPE) continue;
         const int number = static_cast<int>(frames.size()) + 1;
+        if (number > limits.frames && limits.enough) break;
         if (number > limits.frames) {
             error = gifTooManyImages(limits);
             return std::nullopt;

@@ -38,9 +38,11 @@ std::optional<RgbaImage> decodePng(std::span<const uint8_t> file, std::string& e
 // Every frame of a GIF as the canvas shows it after that frame; pixels no
 // frame has painted yet have alpha 0. A screen larger than the limits, an
 // image reaching beyond the screen or more images than the limit are
-// refused before anything of their size is allocated.
+// refused before anything of their size is allocated (or, when enough,
+// the images after the limit are not read).
 struct GifLimits {
     int width = 0, height = 0, frames = 0;
+    bool enough = false;  // the first frames images are all wanted: the rest is not read
 };
 // The reason decodeGif gives for more images than the limit.
 std::string gifTooManyImages(const GifLimits& limits);

@@ -108,7 +108,8 @@ int runImport(const ClipOptions& o, std::ostream& out) {
         const int largest = largestImportScale(options);
         std::string error;
         GifLimits limits{o.cellWidth > 0 ? o.cellWidth : kViewerWidth * largest,
-                         o.cellHeight > 0 ? o.cellHeight : kViewerHeight * largest, mostImportFrames(options)};
+                         o.cellHeight > 0 ? o.cellHeight : kViewerHeight * largest, mostImportFrames(options),
+                         options.picking() && !(options.split && options.count == 0)};
         std::optional<std::vector<RgbaImage>> frames = decodeGif(files[0], limits, error);
         if (!frames && error == gifTooManyImages(limits) && !options.picking())
             failClip(o.inputs[0] + ": the GIF has more than 8 frames, and a clip holds 8 (--first N takes the 8 from "
