@@ -194,6 +194,30 @@ void dropPrepared(PreparedFile& prepared) {
     prepared.temp.clear();
 }
 
+namespace {
+
+// An unsynced file takes the place of an older one by an exchange of the
+// two names, the older then removed, since ext4 writes a file out to the
+// disk before renaming it over another (about 0.2 ms a file here) to keep
+// the older one's bytes through a power cut, which an unsynced file does
+// not promise. False when nothing was exchanged: no file had the name yet,
+// or the file system cannot exchange; the caller renames then.
+bool exchangedInPlace(PreparedFile& prepared) {
+#if defined(__GLIBC__) && defined(RENAME_EXCHANGE)
+    if (prepared.durability != Durability::Unsynced) return false;
+    if (::renameat2(AT_FDCWD, prepared.temp.c_str(), AT_FDCWD, prepared.path.c_str(), RENAME_EXCHANGE) != 0)
+        return false;
+    // The saving file's name now holds the older file.
+    ::unlink(prepared.temp.c_str());
+    return true;
+#else
+    (void)prepared;
+    return false;
+#endif
+}
+
+}  // namespace
+
 Placed placePrepared(PreparedFile& prepared, Placing placing) {
     auto failed = [&](int err) {
         dropPrepared(prepared);
@@ -223,7 +247,7 @@ Placed placePrepared(PreparedFile& prepared, Placing placing) {
         } else {
             return failed(errno);
         }
-    } else if (::rename(temp.c_str(), path.c_str()) != 0) {
+    } else if (!exchangedInPlace(prepared) && ::rename(temp.c_str(), path.c_str()) != 0) {
         return failed(errno);
     }
     prepared.temp.clear();

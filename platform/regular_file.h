@@ -33,7 +33,8 @@ ReadableFile openRegularFile(const std::string& path);
 // written over.
 enum class Placing : uint8_t { Replace, Claim };
 // Synced: the file and its folder are on the disk before success is told;
-// Unsynced for files that can be made again from their sources.
+// Unsynced for files that can be made again from their sources: after a
+// power cut such a file (and the older one it replaced) may be lost.
 enum class Durability : uint8_t { Synced, Unsynced };
 
 enum class PlaceOutcome : uint8_t {

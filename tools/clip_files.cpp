@@ -248,8 +248,8 @@ void writeOutputs(const std::vector<ClipOutput>& outputs, const std::vector<std:
     removeStaleSavings(targets);
 
     // The converter's outputs are made again from their inputs by running
-    // it again, so they are not waited onto the disk: a power cut may cost
-    // a new output, never an older file of its name.
+    // it again, so they are not waited onto the disk (Unsynced): a power
+    // cut soon after a run may cost its outputs, and a rerun makes them.
     const mode_t mode = newFileMode();
     std::vector<PreparedFile> prepared(outputs.size());
     auto dropAll = [&prepared] {

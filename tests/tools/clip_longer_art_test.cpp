@@ -237,7 +237,7 @@ TEST_F(LongerArt, CellsOfAnotherSizeArePlacedInTheFrame) {
 }
 
 // A GIF of giflib's making: a 48x47 screen with or without its table of
-// colours, one image of 48x47 of colour index 1 with or without its own
+// colours, 8 images of 48x47 of colour index 1 with or without their own
 // (giflib makes none with neither: see gifWithNoTable).
 std::string gifWithTables(bool global, bool local) {
     std::string bytes;
@@ -252,20 +252,23 @@ std::string gifWithTables(bool global, bool local) {
     GifColorType colours[2] = {{0, 0, 0}, {0, 0, 0xAA}};
     ColorMapObject* map = GifMakeMapObject(2, colours);
     EGifPutScreenDesc(gif, 48, 47, 1, 0, global ? map : nullptr);
-    EGifPutImageDesc(gif, 0, 0, 48, 47, false, local ? map : nullptr);
     std::vector<GifPixelType> row(48, 1);
-    for (int y = 0; y < 47; ++y) EGifPutLine(gif, row.data(), 48);
+    for (int k = 0; k < 8; ++k) {
+        EGifPutImageDesc(gif, 0, 0, 48, 47, false, local ? map : nullptr);
+        for (int y = 0; y < 47; ++y) EGifPutLine(gif, row.data(), 48);
+    }
     EGifCloseFile(gif, &error);
     GifFreeMapObject(map);
     return bytes;
 }
 
-// The same image with its own table taken out: no colours anywhere.
+// The same with the GIF's table taken out: no colours anywhere.
 std::string gifWithNoTable() {
-    std::string own = gifWithTables(false, true);
-    const size_t packed = 13 + 9;  // the screen, then the image's place and size
-    EXPECT_EQ(static_cast<uint8_t>(own[packed]) & 0x80, 0x80);
-    return own.substr(0, packed) + '\0' + own.substr(packed + 1 + 6);
+    std::string global = gifWithTables(true, false);
+    const size_t packed = 10;  // of the screen; its table follows the 13 bytes of header and screen
+    EXPECT_EQ(static_cast<uint8_t>(global[packed]) & 0x80, 0x80);
+    global[packed] = '\0';
+    return global.substr(0, 13) + global.substr(13 + 6);
 }
 
 TEST_F(LongerArt, PicturesThatWouldMakeNothingOrTakeMuchAreRefusedInPlainWords) {
@@ -326,7 +329,7 @@ TEST_F(LongerArt, PicturesThatWouldMakeNothingOrTakeMuchAreRefusedInPlainWords) 
          1,
          "small.png: the sheet is 256x32, not a grid of whole cells of the --cell 30x30"},
         {"a GIF with no colour table",
-         {"import", "bare.gif", "--transparent", "0", "--first", "1", "--count", "1", "-o", "x.CLI"},
+         {"import", "bare.gif", "--transparent", "0", "-o", "x.CLI"},
          1,
          "bare.gif: not a readable GIF: image 1 has no colour table, neither its own nor the GIF's"},
         {"an image of no pixels",
@@ -338,7 +341,7 @@ TEST_F(LongerArt, PicturesThatWouldMakeNothingOrTakeMuchAreRefusedInPlainWords) 
          1,
          "noscreen.gif: not a readable GIF: a screen of 0x0 holds no picture"},
         {"a small PNG of many pixels",
-         {"import", "vast.png", "--split", "-o", "x.CLI"},
+         {"import", "vast.png", "-o", "x.CLI"},
          1,
          "vast.png: not a readable PNG: the picture is 2100x2100 pixels, more than the 4 million (16 MB decoded) "
          "that import takes from a file of under 1 MB"},
@@ -351,7 +354,7 @@ TEST_F(LongerArt, PicturesThatWouldMakeNothingOrTakeMuchAreRefusedInPlainWords) 
         EXPECT_FALSE(fs::exists("x.CLI"));
     }
     // An image with a table of its own is read.
-    ClipRun r = clip({"import", "own.gif", "--first", "1", "--count", "1", "-o", "x.CLI"});
+    ClipRun r = clip({"import", "own.gif", "-o", "x.CLI"});
     EXPECT_EQ(r.status, 0) << r.err;
 }
 

@@ -131,6 +131,7 @@ TEST_F(ClipOutputs, AnOutputsEndingIsCheckedOnlyForFilesAndNewNames) {
     auto fromPipe = std::async(std::launch::async, [] { return drain(::open("ff", O_RDONLY)); });
     ClipRun r = clip({"gif", "second.CLI", "-o", "ff"});
     EXPECT_EQ(r.status, 0) << r.err;
+    if (r.status != 0) ::close(::open("ff", O_WRONLY | O_NONBLOCK));  // the reader waits for a writer
     EXPECT_EQ(fromPipe.get(), gif);
 
     int listener = ::socket(AF_UNIX, SOCK_STREAM, 0);
@@ -142,6 +143,11 @@ TEST_F(ClipOutputs, AnOutputsEndingIsCheckedOnlyForFilesAndNewNames) {
     auto fromSocket = std::async(std::launch::async, [listener] { return drain(::accept(listener, nullptr, nullptr)); });
     r = clip({"import", "plain.gif", "-o", "sock"});
     EXPECT_EQ(r.status, 0) << r.err;
+    if (r.status != 0) {  // the listener waits for a caller
+        int caller = ::socket(AF_UNIX, SOCK_STREAM, 0);
+        ::connect(caller, reinterpret_cast<sockaddr*>(&address), sizeof address);
+        ::close(caller);
+    }
     EXPECT_EQ(fromSocket.get().size(), kClipFileBytes);
     ::close(listener);
 
