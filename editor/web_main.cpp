@@ -1,4 +1,4 @@
-// FLIMMERK in a web page: the page (hosts/web/site/app.js) calls flim_run for
+// FLIMMERK in a web page: the page (hosts/web/site/main.js) calls flim_run for
 // every start of the editor, once the work folder is its current directory,
 // asks the editor's own rules about the files it brings in and the running
 // editor's Frame Delay for the pictures of clips (site/export.js).

@@ -30,8 +30,10 @@ cmake --build build-web/wasm --target flimmerk-web
 site=build-web/site
 rm -rf "$site"
 mkdir -p "$site"
-cp hosts/web/site/index.html hosts/web/site/storage.js hosts/web/site/app.js hosts/web/site/screens.js \
-   hosts/web/site/export.js hosts/web/site/import.js build-web/wasm/editor/flimmerk.js build-web/wasm/editor/flimmerk.wasm build-web/native/work/flim.GFX "$site"/
+cp hosts/web/site/index.html build-web/wasm/editor/flimmerk.js build-web/wasm/editor/flimmerk.wasm \
+   build-web/native/work/flim.GFX "$site"/
+# The page's modules (sw.js is made below).
+find hosts/web/site -maxdepth 1 -name '*.js' ! -name sw.js -exec cp {} "$site"/ \;
 # The encoders of the page's pictures, from npm by the lock file, as they
 # are (each with its licence): the site stays static files.
 npmdir=build-web/page-npm

@@ -1,5 +1,5 @@
 // The web host's way to the page: each function here is one call of
-// web_host.cpp, passed on to the page's own script (site/app.js), which
+// web_host.cpp, passed on to the page's own script (site/main.js), which
 // hands itself over as Module.page. Linked with --js-library.
 mergeInto(LibraryManager.library, {
   flim_page_now: function () {
@@ -49,6 +49,10 @@ mergeInto(LibraryManager.library, {
 
   flim_page_fullscreen: function () {
     Module.page.toggleFullScreen();
+  },
+
+  flim_page_view: function (zoom, x, y, w, h) {
+    Module.page.showView(zoom, x, y, w, h);
   },
 
   flim_page_screenshot: function (rgba, name) {

@@ -45,7 +45,7 @@ const versionOf = (text) => (text.match(/const VERSION = '([^']*)'/) || fail('sw
   step('a new version on the server');
   // A file of the site changed, and the worker with the new version's name,
   // as a build of the changed site makes it.
-  fs.appendFileSync(path.join(site, 'app.js'), "\nwindow.siteMark = 'second';\n");
+  fs.appendFileSync(path.join(site, 'main.js'), "\nwindow.siteMark = 'second';\n");
   const newVersion = 'second-' + oldVersion;
   fs.writeFileSync(swPath, fs.readFileSync(swPath, 'utf8').replace(oldVersion, newVersion));
 

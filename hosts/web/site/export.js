@@ -1,80 +1,65 @@
 // Pictures of the clips in the work folder for other programs, made in the
 // page as flimmerk-clip makes them: an animated GIF, a PNG sheet of the
-// frames in a row or a grid, its atlas JSON, and the frame PNGs in one zip.
+// frames in a row or a grid, its atlas JSON, and the frame PNGs in one zip,
+// each with a colour written clear if one is chosen (--transparent).
 // The frames come from the program's own clip code (flim_clip_pictures, in
 // hosts/web/web_clips.cpp), the delay they start with from the running
 // editor's Frame Delay; the files are encoded by omggif, UPNG.js and
-// fflate (site/vendor/, copied from npm by scripts/web.sh), loaded the first
-// time they are needed. Called by app.js for each clip of its list.
-'use strict';
+// fflate (libraries.js). The panel asks for a box of these for each clip of
+// its list.
+import { PALETTE as palette } from './constants.js';
+import { pictureLibraries } from './libraries.js';
+import { giveBackKeys } from './input.js';
 
-// omggif, UPNG.js and fflate, loaded once, the first time the page makes or
-// reads a picture (import.js reads with them too).
-let flimmerkinLibraries = null;
-function loadPictureLibraries() {
-  const load = (src) => new Promise((resolve, reject) => {
-    const s = document.createElement('script');
-    s.src = src;
-    s.onload = resolve;
-    s.onerror = () => reject(new Error('could not load ' + src));
-    document.head.append(s);
-  });
-  // UPNG.js deflates through pako's interface; fflate does it.
-  flimmerkinLibraries = flimmerkinLibraries || load('vendor/fflate.js').then(() => {
-    window.pako = { deflate: (data) => fflate.zlibSync(data), inflate: (data) => fflate.unzlibSync(data) };
-    return Promise.all([load('vendor/UPNG.js'), load('vendor/omggif.js')]);
-  });
-  return flimmerkinLibraries;
-}
+// bridge: the program's (bridge.js); status(text) tells the user. Returns
+// picturesFor(name, read), the box for the clip name whose bytes read() gives.
+export function clipPictures(bridge, status) {
+  let lib = null;  // pictureLibraries(), once loaded
 
-function flimmerkinExport(editor) {
-  const palette = [0x000000, 0x0000aa, 0x00aa00, 0x00aaaa, 0xaa0000, 0xaa00aa, 0xaa5500, 0xaaaaaa,
-                   0x555555, 0x5555ff, 0x55ff55, 0x55ffff, 0xff5555, 0xff55ff, 0xffff55, 0xffffff];
-
-  // The clip's frames scaled (columns 0) or its sheet of that many columns,
-  // as colour numbers, or an error with flimmerk-clip's reason.
-  function pictures(name, bytes, scale, columns) {
-    const m = editor.module();
-    // Called straight, not through ccall, which waits for the sleeping
-    // program to wake first.
-    const file = m._malloc(bytes.length);
-    m.HEAPU8.set(bytes, file);
-    const at = m._flim_clip_pictures(file, bytes.length, scale, columns);
-    m._free(file);
-    const head = new Int32Array(m.HEAPU8.buffer, at, 4);
-    if (head[0] !== 0) throw new Error(`${name}: ${m.UTF8ToString(at + 16)}`);
+  // The clip's frames scaled (columns 0) or its sheet of that many columns
+  // (its spare cells the clear colour, if any), as colour numbers, or an
+  // error with flimmerk-clip's reason.
+  function pictures(name, bytes, scale, columns, clear) {
+    const at = bridge.call('flim_clip_pictures', bytes, bytes.length, scale, columns, clear);
+    const head = bridge.int32s(at, 4);
+    if (head[0] !== 0) throw new Error(`${name}: ${bridge.text(at + 16)}`);
     const [, width, height, count] = head;
     const size = width * height;
     const list = [];
-    for (let k = 0; k < count; k++) list.push(m.HEAPU8.slice(at + 16 + k * size, at + 16 + (k + 1) * size));
+    for (let k = 0; k < count; k++) list.push(bridge.bytes(at + 16 + k * size, size));
     return { width, height, list };
   }
 
-  function rgbaOf(pixels) {
+  // Colour `clear` (-1: none) fully transparent.
+  function rgbaOf(pixels, clear) {
     const rgba = new Uint8Array(pixels.length * 4);
     for (let i = 0; i < pixels.length; i++) {
       const c = palette[pixels[i] & 15];
-      rgba.set([c >> 16, (c >> 8) & 255, c & 255, 255], i * 4);
+      rgba.set([c >> 16, (c >> 8) & 255, c & 255, (pixels[i] & 15) === clear ? 0 : 255], i * 4);
     }
     return rgba;
   }
-  const png = (pixels, width, height) => new Uint8Array(UPNG.encode([rgbaOf(pixels).buffer], width, height, 0));
+  const png = (pixels, width, height, clear) =>
+    new Uint8Array(lib.UPNG.encode([rgbaOf(pixels, clear).buffer], width, height, 0));
 
-  function gif(p, delayMs, plays) {
+  // With a clear colour, its index is the GIF's transparent one and each
+  // frame is cleared (disposed to the background) before the next.
+  function gif(p, delayMs, plays, clear) {
     const buffer = new Uint8Array(1024 + p.list.length * (p.width * p.height * 2 + 64));
     // The GIF counts in 10 ms, rounded to the nearest; its loop count is the
     // plays after the first, none at all for one play.
-    const writer = new GifWriter(buffer, p.width, p.height,
+    const writer = new lib.GifWriter(buffer, p.width, p.height,
                                  plays === 1 ? { palette } : { palette, loop: plays === 0 ? 0 : plays - 1 });
     const delay = Math.floor((delayMs + 5) / 10);
-    for (const frame of p.list) writer.addFrame(0, 0, p.width, p.height, frame, { delay });
+    const options = clear >= 0 ? { delay, transparent: clear, disposal: 2 } : { delay };
+    for (const frame of p.list) writer.addFrame(0, 0, p.width, p.height, frame, options);
     return buffer.slice(0, writer.end());
   }
 
   // The atlas of a sheet of the 8 frames in that many columns, the document
   // flimmerk-clip sheet --data writes for the clip alone (the same keys in
-  // the same order), in its JSON hash (frames by name) or JSON array; only
-  // the app it names is this page.
+  // the same order, the frames named by their index), in its JSON array or
+  // JSON hash (frames by name); only the app it names is this page.
   function atlas(stem, image, sheet, columns, delayMs, scale, format) {
     const rect = (x, y, w, h) => ({ x, y, w, h });
     const w = sheet.width / columns, h = sheet.height / Math.ceil(8 / columns);
@@ -82,7 +67,7 @@ function flimmerkinExport(editor) {
     const frames = hash ? {} : [];
     const names = [];
     for (let k = 0; k < 8; k++) {
-      const name = `${stem} ${k + 1}`;
+      const name = String(k);
       names.push(name);
       const f = hash ? {} : { filename: name };
       Object.assign(f, {
@@ -119,6 +104,8 @@ function flimmerkinExport(editor) {
   };
   // No columns: the frames in one row; more columns than frames are a row too.
   const columnsOf = (input) => Math.min(input.value.trim() === '' ? 8 : number(input, 1, 1000), 8);
+  // No clear colour: -1.
+  const clearOf = (input) => (input.value.trim() === '' ? -1 : number(input, 0, 15));
 
   // The clip's pictures: options and a button for each kind of file.
   return function picturesFor(name, read) {
@@ -138,55 +125,64 @@ function flimmerkinExport(editor) {
     const [loopLabel, loop] = field('plays', 'the number of plays (0: forever)', 0, '4.5em');
     const [columnsLabel, columns] = field('columns', 'the columns of the sheet', '', '4.5em');
     columns.placeholder = 'a row';
+    const [clearLabel, clear] = field('clear', 'the colour written clear (0 to 15)', '', '4em');
+    clear.placeholder = 'none';
     const format = document.createElement('select');
     format.title = 'the atlas format';
-    format.append(new Option('JSON hash', 'json-hash'), new Option('JSON array', 'json-array'));
+    format.append(new Option('JSON array', 'json-array'), new Option('JSON hash', 'json-hash'));
     const summary = document.createElement('summary');
     summary.textContent = 'pictures';
+    // Named with the clip for a screen reader, which may list the controls
+    // of every clip together.
+    summary.setAttribute('aria-label', `pictures of ${name}`);
     // The delay starts at the editor's Frame Delay as it is when the box is
     // opened.
     box.addEventListener('toggle', () => {
-      if (box.open) delay.value = editor.module()._flim_frame_delay_ms();
+      if (box.open) delay.value = bridge.call('flim_frame_delay_ms');
     });
     const make = (label, what) => {
       const b = document.createElement('button');
       b.type = 'button';
       b.textContent = label;
+      b.setAttribute('aria-label', `${label} of ${name}`);
       b.addEventListener('click', async () => {
-        editor.giveBackKeys();
+        giveBackKeys();
         try {
-          await loadPictureLibraries();
+          lib = await pictureLibraries();
           what(read(), number(scale, 1, 16));
         } catch (err) {
-          editor.status(String(err.message || err));
+          status(String(err.message || err));
         }
       });
       return b;
     };
     const gifButton = make('GIF', (bytes, s) => {
-      const p = pictures(name, bytes, s, 0);
-      download(gif(p, number(delay, 0, 655350), number(loop, 0, 65536)), stem + '.gif', 'image/gif');
+      const c = clearOf(clear);
+      const p = pictures(name, bytes, s, 0, c);
+      download(gif(p, number(delay, 0, 655350), number(loop, 0, 65536), c), stem + '.gif', 'image/gif');
     });
     const sheetButton = make('sheet', (bytes, s) => {
-      const sheet = pictures(name, bytes, s, columnsOf(columns));
-      download(png(sheet.list[0], sheet.width, sheet.height), stem + '.png', 'image/png');
+      const c = clearOf(clear);
+      const sheet = pictures(name, bytes, s, columnsOf(columns), c);
+      download(png(sheet.list[0], sheet.width, sheet.height, c), stem + '.png', 'image/png');
     });
     const atlasButton = make('atlas', (bytes, s) => {
       const c = columnsOf(columns);
-      download(atlas(stem, stem + '.png', pictures(name, bytes, s, c), c, number(delay, 0, 655350), s, format.value),
-               stem + '.json', 'application/json');
+      download(atlas(stem, stem + '.png', pictures(name, bytes, s, c, -1), c, number(delay, 0, 655350), s,
+                     format.value), stem + '.json', 'application/json');
     });
     const framesButton = make('frames', (bytes, s) => {
-      const p = pictures(name, bytes, s, 0);
+      const c = clearOf(clear);
+      const p = pictures(name, bytes, s, 0, c);
       const files = {};
-      p.list.forEach((f, k) => { files[`${stem}_${k + 1}.png`] = png(f, p.width, p.height); });
-      download(fflate.zipSync(files, { level: 0 }), stem + '_frames.zip', 'application/zip');
+      p.list.forEach((f, k) => { files[`${stem}_${k + 1}.png`] = png(f, p.width, p.height, c); });
+      download(lib.fflate.zipSync(files, { level: 0 }), stem + '_frames.zip', 'application/zip');
     });
     gifButton.dataset.kind = 'gif';
     sheetButton.dataset.kind = 'sheet';
     atlasButton.dataset.kind = 'atlas';
     framesButton.dataset.kind = 'frames';
-    box.append(summary, scaleLabel, ' ', delayLabel, ' ', loopLabel, ' ', columnsLabel, ' ', format,
+    box.append(summary, scaleLabel, ' ', delayLabel, ' ', loopLabel, ' ', columnsLabel, ' ', clearLabel, ' ', format,
                document.createElement('br'), gifButton, ' ', sheetButton, ' ', atlasButton, ' ', framesButton);
     return box;
   };

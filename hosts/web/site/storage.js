@@ -4,17 +4,19 @@
 // is on the disk before it counts as done; the other tabs of the browser hear
 // of it on a BroadcastChannel and read that file back, so every tab sees the
 // same folder, and where two tabs write one file the later write is what all
-// of them end up with, whole. Loaded by index.html; app.js opens it once the
-// program's file system is there.
-'use strict';
+// of them end up with, whole. main.js opens it once the program's file
+// system is there.
 
 // The database and its records are laid out as emscripten's IDBFS laid them
 // out, which kept the folder before: clips kept then are found now.
 const WORK_DB_VERSION = 21, WORK_STORE = 'FILE_DATA';
 
+// The work folder in the program's file system.
+export const WORK = '/work';
+
 // root: the folder, '/work'. onChange() after files of the folder changed,
 // here or in another tab; onError(paths, error) when files could not be kept.
-async function openWorkStorage(FS, root, { onChange, onError }) {
+export async function openWorkStorage(FS, root, { onChange, onError }) {
   const db = await new Promise((resolve, reject) => {
     const req = indexedDB.open(root, WORK_DB_VERSION);
     req.onupgradeneeded = () => {
