@@ -163,7 +163,7 @@ void removeStaleSavings(const std::vector<std::string>& paths) {
 
 int prepareWholeFile(const std::string& path, FileFiller write, void* context, mode_t mode, Durability durability,
                      PreparedFile& into) {
-    into = PreparedFile{path, {}, 0, 0, durability};
+    into = PreparedFile{path, {}, 0, 0, durability, into.lookAfter};
     const std::string temp = savingPathFor(path, static_cast<long>(::getpid()));
     int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (fd < 0 && errno == EEXIST) {
@@ -177,7 +177,7 @@ int prepareWholeFile(const std::string& path, FileFiller write, void* context, m
     struct stat written {};
     int err = ::fchmod(fd, mode) != 0 ? errno : write(fd, context);
     if (err == 0 && durability == Durability::Synced && ::fsync(fd) != 0) err = errno;
-    if (err == 0 && ::fstat(fd, &written) != 0) err = errno;
+    if (err == 0 && into.lookAfter && ::fstat(fd, &written) != 0) err = errno;
     if (::close(fd) != 0 && err == 0 && errno != EINTR) err = errno;
     if (err != 0) {
         ::unlink(temp.c_str());
@@ -254,6 +254,7 @@ Placed placePrepared(PreparedFile& prepared, Placing placing) {
 
     if (prepared.durability == Durability::Synced)
         if (int why = syncFolderOf(path)) return failed(why);
+    if (!prepared.lookAfter) return {PlaceOutcome::Placed, 0, static_cast<uint64_t>(prepared.inode)};
     // Another program may have put its own file there after this one: then
     // the name holds the other's bytes, and this save did not keep them.
     struct stat now {};

@@ -71,6 +71,10 @@ struct PreparedFile {
     dev_t device = 0;
     ino_t inode = 0;
     Durability durability = Durability::Synced;
+    // Whether placePrepared looks whether another file took the name after
+    // this one (Overtaken); false, set before prepareWholeFile, tells
+    // Placed without looking.
+    bool lookAfter = true;
 };
 using FileFiller = int (*)(int fd, void* context);
 int prepareWholeFile(const std::string& path, FileFiller write, void* context, mode_t mode, Durability durability,

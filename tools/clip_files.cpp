@@ -98,8 +98,10 @@ struct Plan {
 
 Plan planFor(const std::string& path) {
     if (path == "-") return {Way::Stream, path};
+    // A name that is no link is looked at once.
     struct stat st {};
-    if (::stat(path.c_str(), &st) != 0) {
+    const bool plain = ::lstat(path.c_str(), &st) == 0 && !S_ISLNK(st.st_mode);
+    if (!plain && ::stat(path.c_str(), &st) != 0) {
         if (errno != ENOENT) failClip(path + ": cannot write: " + systemError(errno));
         struct stat link {};
         if (::lstat(path.c_str(), &link) == 0)
@@ -111,7 +113,9 @@ Plan planFor(const std::string& path) {
     if (S_ISCHR(st.st_mode) || S_ISFIFO(st.st_mode)) return {Way::Stream, path, true, id};
     if (S_ISSOCK(st.st_mode)) return {Way::Socket, path, true, id};
     if (!S_ISREG(st.st_mode)) failClip(path + ": not a regular file, a terminal, a device or a pipe; it is not replaced");
-    // A link stays a link: the file it reaches is replaced.
+    // A link stays a link: the file it reaches is replaced. (A folder on
+    // the way that is a link changes nothing: the file is renamed within it.)
+    if (plain) return {Way::Replace, path, true, id};
     char real[PATH_MAX];
     if (!::realpath(path.c_str(), real)) failClip(path + ": cannot write: " + systemError(errno));
     return {Way::Replace, real, true, id};
@@ -258,6 +262,9 @@ void writeOutputs(const std::vector<ClipOutput>& outputs, const std::vector<std:
     for (size_t i = 0; i < outputs.size(); ++i) {
         if (plans[i].way != Way::Replace) continue;
         Filling filling{&outputs[i]};
+        // Another run's whole file in its place is as good an outcome as
+        // this one's: nothing is looked at once it is placed.
+        prepared[i].lookAfter = false;
         int error = prepareWholeFile(plans[i].target, fillFile, &filling, mode, Durability::Unsynced, prepared[i]);
         if (error != 0) {
             dropAll();
@@ -276,8 +283,6 @@ void writeOutputs(const std::vector<ClipOutput>& outputs, const std::vector<std:
     }
     for (size_t i = 0; i < outputs.size(); ++i) {
         if (plans[i].way != Way::Replace) continue;
-        // Overtaken: another run put its own whole file there after this
-        // one's, which is as good an outcome as this one's.
         Placed placed = placePrepared(prepared[i], Placing::Replace);
         if (placed.outcome == PlaceOutcome::Failed) {
             dropAll();
