@@ -195,13 +195,15 @@ ClipCommand parseClipCommand(const std::vector<std::string>& args) {
         std::string value;
     };
     // The subcommand first, since import's --first takes a value and the
-    // others' does not: the first word that is no option or option's value,
-    // --first read as taking none.
+    // others' does not: the first word that names one and is no option's
+    // value (a value of --first before it is passed over).
     bool importing = false;
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
         if (a == "--" || a.size() < 2 || a[0] != '-') {
-            importing = (a == "--" ? (i + 1 < args.size() ? args[i + 1] : "") : a) == "import";
+            const std::string& word = a == "--" ? (i + 1 < args.size() ? args[i + 1] : a) : a;
+            if (!findSubcommand(word) && a != "--") continue;
+            importing = word == "import";
             break;
         }
         const OptionSpec* spec = findOption(a);
