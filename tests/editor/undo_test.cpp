@@ -24,7 +24,7 @@
 #include "tests/support/pictures.h"
 #include "tests/support/rig.h"
 
-namespace flim {
+namespace flim::undo_test {
 namespace {
 
 struct Snapshot {
@@ -536,4 +536,4 @@ TEST(Recovery, ANameTakenByAnythingElseIsPassedOver) {
 }
 
 }  // namespace
-}  // namespace flim
+}  // namespace flim::undo_test

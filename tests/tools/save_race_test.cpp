@@ -22,7 +22,7 @@
 #include "tests/support/rig.h"
 #include "tools/replay.h"
 
-namespace flim {
+namespace flim::save_race_test {
 namespace {
 
 namespace fs = std::filesystem;
@@ -171,4 +171,4 @@ TEST(SaveRace, TwoEditorsEndingUnsavedAtOnceKeepACopyEach) {
 }
 
 }  // namespace
-}  // namespace flim
+}  // namespace flim::save_race_test
