@@ -40,17 +40,27 @@ std::string askClipName(ClipContext& e, const char* prompt) {
     return typed;
 }
 
-// The clip last loaded or saved, over any longer name before it.
+// The clip last loaded or saved, over any longer name before it; a name
+// given at start may be longer than the 8 characters the list has room for.
 void listClipName(ClipContext& e, const std::string& name) {
+    std::string shown = name.substr(0, 8);
     setTextCursor(e, 12, 60);
-    printText(e, name + std::string(name.size() < 8 ? 8 - name.size() : 0, ' '));
+    printText(e, shown + std::string(8 - shown.size(), ' '));
 }
 
 }  // namespace
 
-void noteClipFiled(ClipContext& e) {
+void noteClipFiled(ClipContext& e, ClipStore::Filing how, const std::string& file) {
     const std::vector<uint8_t>& slot = e.store.slots[0].bytes;
     e.store.filedClip.assign(slot.begin(), slot.begin() + static_cast<long>(kClipFileData));
+    if (how == ClipStore::Filing::Start) return;
+    e.store.filedName = file;
+    e.store.lastFiling = how;
+    ++e.store.filings;
+}
+
+std::string saveRefusedText(const std::string& file) {
+    return std::string(messageOf(DosFailure::PathFileAccessError)) + ": cannot write in the folder of " + file;
 }
 
 std::string clipBaseName(const std::string& typed) { return typed.substr(0, typed.find('.')); }
@@ -94,7 +104,10 @@ void loadClip(ClipContext& e) {
         return;
     }
     std::string name = clipBaseName(typed);
-    std::string file = name + ".CLI";
+    loadClipFile(e, name + ".CLI", name);
+}
+
+void loadClipFile(ClipContext& e, const std::string& file, const std::string& listed) {
     try {
         if (!clipFileExists(file)) {
             setTextCursor(e, 12, 60);
@@ -103,13 +116,12 @@ void loadClip(ClipContext& e) {
             return;
         }
         loadSlot(e, file, 0);
-        noteClipFiled(e);
-        e.store.filedName = file;
+        noteClipFiled(e, ClipStore::Filing::Load, file);
     } catch (const FileError& failure) {
         reportFileFailure(e, failure);
         return;
     }
-    listClipName(e, name);
+    listClipName(e, listed);
     showPointer(e);
 }
 
@@ -118,13 +130,18 @@ void saveClip(ClipContext& e) {
     showPointer(e);
     if (e.vars.entryCancelled == 1 || typed.empty()) return;
     std::string name = clipBaseName(typed);
+    const std::string file = name + ".CLI";
     try {
-        writeMemoryImage(name + ".CLI", e.store.slots[0].bytes, 0, kClipFileData);
-        noteClipFiled(e);
-        e.store.filedName = name + ".CLI";
+        writeMemoryImage(file, e.store.slots[0].bytes, 0, kClipFileData);
+        noteClipFiled(e, ClipStore::Filing::Save, file);
     } catch (const FileError& failure) {
         hidePointer(e);
-        reportFileFailure(e, failure);
+        // A folder that takes no file (a read-only disk, an unpacked
+        // archive) is named as the reason: the box alone says too little.
+        if (failure.failure == DosFailure::PathFileAccessError && !dos::folderWritable(file))
+            showMessage(e, messageBoxFor(saveRefusedText(file)));
+        else
+            reportFileFailure(e, failure);
         return;
     }
     listClipName(e, name);

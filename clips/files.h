@@ -12,6 +12,14 @@ namespace flim {
 
 void loadClip(ClipContext& e);
 void saveClip(ClipContext& e);
+// Load Clip without its name field: loads the file into slot 0 and lists
+// listed (its first 8 characters) as the clip's name, or shows the box
+// Load Clip shows. Start-up opens a clip given on the command line so.
+// The pointer is hidden on the call and shown again after.
+void loadClipFile(ClipContext& e, const std::string& file, const std::string& listed);
+// The box of a Save Clip that the folder refused: the program's
+// "Path/File access error" with the reason and the file.
+std::string saveRefusedText(const std::string& file);
 void linkClip(ClipContext& e);
 
 // Reads the clip file into the slot. A file that would leave the slot with a
@@ -26,8 +34,9 @@ enum class ClipPresence : uint8_t { Found, Missing, EmptyToDelete };
 ClipPresence clipPresence(const std::optional<dos::Entry>& entry);
 // Looks the file up without creating anything.
 bool clipFileExists(const std::string& fileName);
-// Slot 0 as the files now know it: after start-up, a load into it, a save.
-void noteClipFiled(ClipContext& e);
+// Slot 0 as the files now know it: after start-up, a load into it, a save
+// (of the file named; none at start).
+void noteClipFiled(ClipContext& e, ClipStore::Filing how = ClipStore::Filing::Start, const std::string& file = {});
 // The typed text cut before its first "." (the name the list shows).
 std::string clipBaseName(const std::string& typed);
 

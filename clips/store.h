@@ -3,6 +3,7 @@
 // Used by start-up, the frame strip, painting, clip files and playback.
 #pragma once
 #include <array>
+#include <cstdint>
 #include <cstddef>
 #include <span>
 #include <string>
@@ -25,6 +26,11 @@ struct ClipStore {
     std::vector<uint8_t> filedClip;
     // The file it was last loaded from or saved to; empty before either.
     std::string filedName;
+    // How it was filed last, and how many times: a caller that looks now
+    // and then sees by the count that another filing came.
+    enum class Filing : uint8_t { Start, Load, Save };
+    Filing lastFiling = Filing::Start;
+    unsigned filings = 0;
 };
 
 // The copy buffer, then slots 0 to 5; "Out of memory" when they cannot be had.

@@ -21,6 +21,10 @@ struct RecoveryState {
     bool due = false;        // the machine has the next write as its due work
     int failure = 0;         // errno of the last write that kept no copy anywhere
     int workFolderFailure = 0;  // errno of the last write the work folder refused
+    // A recovery copy slot 0 was last loaded from (host path; empty: none),
+    // and the store's count of filings when the command loop last looked.
+    std::string loadedCopy;
+    unsigned filingsSeen = 0;
 };
 
 struct Editor : ClipContext {
@@ -36,6 +40,9 @@ struct Editor : ClipContext {
         double nextStepMs = 0;
     } heldArrow;
     RecoveryState recovery;
+    // The clip given on the command line, as the file services name it in
+    // the current folder (enterClipFolder); start-up opens it. Empty: none.
+    std::string clipAtStart;
 };
 
 }  // namespace flim

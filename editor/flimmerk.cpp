@@ -1,11 +1,14 @@
 #include "editor/flimmerk.h"
 
+#include <filesystem>
+
 #include "devices/display.h"
 #include "devices/fatal.h"
 #include "editor/ending.h"
 #include "editor/loop.h"
 #include "editor/recovery.h"
 #include "editor/startup.h"
+#include "platform/dosfile.h"
 #include "platform/errors.h"
 
 namespace flim {
@@ -36,6 +39,13 @@ int runFlimmerk(Editor& e, StartedBy startedBy) {
         recoverOnEnding(e);
         return 1;
     }
+}
+
+std::string enterClipFolder(const std::string& hostPath) {
+    namespace fs = std::filesystem;
+    const fs::path path(hostPath);
+    if (path.has_parent_path()) fs::current_path(path.parent_path());
+    return dos::nameOfHostFile(path.filename().string());
 }
 
 namespace {

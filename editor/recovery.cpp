@@ -8,10 +8,13 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "clips/files.h"
 #include "formats/memimage.h"
+#include "platform/cp437.h"
+#include "platform/dosfile.h"
 #include "platform/regular_file.h"
 
 namespace flim {
@@ -21,9 +24,11 @@ std::vector<uint8_t> clipFileBytes(const Editor& e) {
     MemoryImageHeader header;
     header.length = static_cast<uint16_t>(kClipFileData);
     auto head = memoryImageHeaderBytes(header);
-    std::vector<uint8_t> file(head.begin(), head.end());
     const std::vector<uint8_t>& slot = e.store.slots[0].bytes;
-    file.insert(file.end(), slot.begin(), slot.begin() + static_cast<long>(kClipFileData));
+    std::vector<uint8_t> file(head.size() + kClipFileData);
+    std::copy(head.begin(), head.end(), file.begin());
+    std::copy(slot.begin(), slot.begin() + static_cast<long>(kClipFileData),
+              file.begin() + static_cast<long>(head.size()));
     return file;
 }
 
@@ -33,8 +38,29 @@ bool sameAsSlot(const Editor& e, const std::vector<uint8_t>& clip) {
            std::equal(clip.begin(), clip.end(), slot.begin());
 }
 
-bool makeFolders(const std::string& folder) {
-    for (size_t at = 1; at <= folder.size(); ++at) {
+// The folder above the state folder that is never made: the home folder,
+// or the one that holds $XDG_STATE_HOME.
+std::string stateRoot() {
+    const char* state = std::getenv("XDG_STATE_HOME");
+    if (state && state[0] == '/') {
+        std::string path = state;
+        while (path.size() > 1 && path.back() == '/') path.pop_back();
+        const size_t slash = path.find_last_of('/');
+        return slash == 0 ? "/" : path.substr(0, slash);
+    }
+    const char* home = std::getenv("HOME");
+    return home ? home : "";
+}
+
+// Makes what is missing of folder below root, which must be there.
+bool makeFolders(const std::string& folder, const std::string& root) {
+    struct stat st {};
+    if (::stat(root.c_str(), &st) != 0) return false;
+    if (!S_ISDIR(st.st_mode)) {
+        errno = ENOTDIR;
+        return false;
+    }
+    for (size_t at = root.size() + 1; at <= folder.size(); ++at) {
         if (at != folder.size() && folder[at] != '/') continue;
         std::string part = folder.substr(0, at);
         if (::mkdir(part.c_str(), 0700) != 0 && errno != EEXIST) return false;
@@ -70,7 +96,7 @@ bool placeIn(Editor& e, const std::string& folder, const std::vector<uint8_t>& f
         // Another session's file came right after this one: the name is theirs now.
         r.path.clear();
     }
-    if (folder != "." && !makeFolders(folder)) {
+    if (folder != "." && !makeFolders(folder, stateRoot())) {
         error = errno;
         return false;
     }
@@ -118,14 +144,79 @@ bool placeIn(Editor& e, const std::string& folder, const std::vector<uint8_t>& f
     return true;
 }
 
-// The session's copy goes, unless another session has put its own there.
-void removeOwnCopy(Editor& e) {
+// The file's bytes, when it is a regular file no longer than limit.
+bool readWholeFile(const std::string& path, std::vector<uint8_t>& bytes, size_t limit) {
+    ReadableFile f = openRegularFile(path);
+    if (f.outcome != OpenOutcome::Opened) return false;
+    bytes.assign(limit + 1, 0);
+    size_t got = 0;
+    while (got < bytes.size()) {
+        ssize_t n = ::read(f.fd, bytes.data() + got, bytes.size() - got);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        got += static_cast<size_t>(n);
+    }
+    ::close(f.fd);
+    bytes.resize(got);
+    return got <= limit;
+}
+
+bool sameFile(const std::string& a, const std::string& b) {
+    struct stat sa {}, sb {};
+    return ::stat(a.c_str(), &sa) == 0 && ::stat(b.c_str(), &sb) == 0 && sa.st_dev == sb.st_dev &&
+           sa.st_ino == sb.st_ino;
+}
+
+// The host path of the file slot 0 was last filed in ("" at start).
+std::string filedPath(const Editor& e) {
+    return e.store.filedName.empty() ? std::string() : dos::hostPath(e.store.filedName);
+}
+
+// The clip is filed again: the session's copy goes, unless another session
+// has put its own there, or the clip was filed in the copy itself (Load
+// Clip of it): then the copy is the clip's file, which stays, and a change
+// to come takes a copy of its own.
+void dropOwnCopy(Editor& e) {
     RecoveryState& r = e.recovery;
     if (r.path.empty()) return;
     struct stat st {};
-    if (::lstat(r.path.c_str(), &st) == 0 && static_cast<uint64_t>(st.st_ino) == r.inode) ::unlink(r.path.c_str());
+    const std::string filed = filedPath(e);
+    if (::lstat(r.path.c_str(), &st) == 0 && static_cast<uint64_t>(st.st_ino) == r.inode &&
+        (filed.empty() || !sameFile(filed, r.path)))
+        ::unlink(r.path.c_str());
     r.path.clear();
     r.written.clear();
+}
+
+bool isRecoveryName(const std::string& fileName) {
+    for (int i = 0; i < kRecoveryNames; ++i)
+        if (cp437EqualIgnoringCase(fileName, recoveryName(i))) return true;
+    return false;
+}
+
+std::string fileNameOf(const std::string& path) { return path.substr(path.find_last_of('/') + 1); }
+
+// A filing since the last look: a load of a recovery copy remembers it; a
+// save under another name removes it when it holds just what was saved
+// (the copy has done its work), with a line that says so.
+void noteFilings(Editor& e) {
+    RecoveryState& r = e.recovery;
+    if (e.store.filings == r.filingsSeen) return;
+    r.filingsSeen = e.store.filings;
+    const std::string filed = filedPath(e);
+    if (e.store.lastFiling == ClipStore::Filing::Load) {
+        r.loadedCopy = isRecoveryName(fileNameOf(filed)) ? filed : std::string();
+        return;
+    }
+    if (e.store.lastFiling != ClipStore::Filing::Save || r.loadedCopy.empty()) return;
+    const std::string copy = std::exchange(r.loadedCopy, std::string());
+    if (sameFile(copy, filed)) return;
+    std::vector<uint8_t> held;
+    const std::vector<uint8_t> saved = clipFileBytes(e);
+    if (!readWholeFile(copy, held, saved.size()) || held != saved) return;
+    if (::unlink(copy.c_str()) != 0) return;
+    e.pc.host.consoleWrite("The recovery copy " + copy + " held just what was saved as " + e.store.filedName +
+                           "; it was removed.\n");
 }
 
 void cancelDue(Editor& e) {
@@ -134,7 +225,17 @@ void cancelDue(Editor& e) {
     e.pc.clearDueWork();
 }
 
+// The ending's line on the terminal, and in a box where nobody reads it.
+void tellEnding(Editor& e, const std::string& line) {
+    e.pc.host.consoleWrite(line + "\n");
+    if (!e.pc.host.consoleWatched()) e.pc.host.showNotice(line);
+}
+
 }  // namespace
+
+std::string loadAdviceOutside(const std::string& path) {
+    return "To load it, copy it beside your clips, or open it with: flimmerkin " + path;
+}
 
 bool clipUnfiled(const Editor& e) {
     const std::vector<uint8_t>& filed = e.store.filedClip;
@@ -183,9 +284,10 @@ void writeRecoveryCopy(Editor& e) {
 
 void keepRecoveryCurrent(Editor& e) {
     RecoveryState& r = e.recovery;
+    noteFilings(e);
     if (!clipUnfiled(e)) {
         cancelDue(e);
-        removeOwnCopy(e);
+        dropOwnCopy(e);
         r.written.clear();
         return;
     }
@@ -198,26 +300,25 @@ Recovery recoverOnEnding(Editor& e) {
     RecoveryState& r = e.recovery;
     if (!clipUnfiled(e)) {
         cancelDue(e);
-        removeOwnCopy(e);
+        dropOwnCopy(e);
         return Recovery::NotNeeded;
     }
     // Written again at the end, whatever was tried before.
     r.written.clear();
     writeRecoveryCopy(e);
     if (r.failure != 0) {
-        e.pc.host.consoleWrite(std::string("The unsaved clip is lost: no recovery copy could be written (") +
-                               std::strerror(r.failure) + ").\n");
+        tellEnding(e, std::string("The unsaved clip is lost: no recovery copy could be written (") +
+                          std::strerror(r.failure) + ").");
         return Recovery::Failed;
     }
     if (r.folder == ".") {
         const std::string base = r.path.substr(0, r.path.size() - 4);
-        e.pc.host.consoleWrite("The unsaved clip was kept as " + r.path + "; Load Clip " + base +
-                               " brings it back.\n");
+        tellEnding(e, "The unsaved clip was kept as " + r.path + "; Load Clip " + base + " brings it back.");
         return Recovery::Kept;
     }
-    e.pc.host.consoleWrite("The unsaved clip could not be kept in the work folder (" +
-                           std::string(std::strerror(r.workFolderFailure)) + "); it was kept as " + r.path +
-                           ".\n");
+    tellEnding(e, "The unsaved clip could not be kept in the work folder (" +
+                      std::string(std::strerror(r.workFolderFailure)) + "); it was kept as " + r.path + ". " +
+                      loadAdviceOutside(r.path));
     return Recovery::KeptElsewhere;
 }
 

@@ -5,6 +5,8 @@
 #include "devices/display.h"
 #include "devices/mouse.h"
 #include "editor/EGATEST.h"
+#include "editor/recovery_notice.h"
+#include "editor/title.h"
 #include "platform/errors.h"
 #include "screen/layout.h"
 
@@ -46,6 +48,7 @@ void prepareEditor(Editor& e) {
 }
 
 void startUp(Editor& e) {
+    describeClip(e);
     reserveStore(e.store);
     if (displayMemoryKB(e) < 128) refuse(e, {"This program requires an EGA Card with at least 128K."});
     if (mouseReset(e) == 0)
@@ -56,8 +59,16 @@ void startUp(Editor& e) {
     e.vars.linkCount = 1;
     e.vars.stopPlayback = 0;
     enterGraphicsMode(e);
+    tellRecoveryCopies(e);
     showTitle(e);
     prepareEditor(e);
+    if (!e.clipAtStart.empty()) {
+        hidePointer(e);
+        loadClipFile(e, e.clipAtStart, clipBaseName(e.clipAtStart));
+        // As after Load Clip: the strip shows the clip from frame 1.
+        e.vars.stripOffset = 1;
+        scrollStrip(e, -1);
+    }
 }
 
 }  // namespace flim

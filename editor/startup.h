@@ -1,5 +1,7 @@
 // Start-up: reserving the store, the adapter and mouse checks with their
-// refusals, the shared variables, the graphics mode and the title screen.
+// refusals, the shared variables, the graphics mode, the word on recovery
+// copies left by ended sessions, the title screen and the clip given on
+// the command line.
 #pragma once
 #include "editor/editor.h"
 

@@ -43,9 +43,10 @@ std::vector<IndexedImage> picturesOf(const std::vector<std::vector<IndexedImage>
     return pictures;
 }
 
-IndexedImage sheetOf(const std::vector<std::vector<IndexedImage>>& clips, int scale, const SheetLayout& layout) {
+IndexedImage sheetOf(const std::vector<std::vector<IndexedImage>>& clips, int scale, const SheetLayout& layout,
+                     uint8_t background) {
     IndexedImage sheet{layout.width(), layout.height(),
-                       Bytes(static_cast<size_t>(layout.width()) * static_cast<size_t>(layout.height()), 0)};
+                       Bytes(static_cast<size_t>(layout.width()) * static_cast<size_t>(layout.height()), background)};
     int k = 0;
     for (const auto& clip : clips)
         for (const IndexedImage& f : clip) {
@@ -55,10 +56,10 @@ IndexedImage sheetOf(const std::vector<std::vector<IndexedImage>>& clips, int sc
     return sheet;
 }
 
-IndexedImage sheetOf(const std::vector<IndexedImage>& frames, const SheetLayout& layout) {
+IndexedImage sheetOf(const std::vector<IndexedImage>& frames, const SheetLayout& layout, uint8_t background) {
     if (frames.empty() || layout.columns <= 0) return {};
     IndexedImage sheet{layout.width(), layout.height(),
-                       Bytes(static_cast<size_t>(layout.width()) * static_cast<size_t>(layout.height()), 0)};
+                       Bytes(static_cast<size_t>(layout.width()) * static_cast<size_t>(layout.height()), background)};
     const int w = layout.cellWidth, h = layout.cellHeight;
     for (size_t k = 0; k < frames.size(); ++k) {
         const int left = layout.left(static_cast<int>(k)), top = layout.top(static_cast<int>(k));
@@ -69,9 +70,10 @@ IndexedImage sheetOf(const std::vector<IndexedImage>& frames, const SheetLayout&
     return sheet;
 }
 
-IndexedImage sheetOf(const std::vector<IndexedImage>& frames, int columns) {
+IndexedImage sheetOf(const std::vector<IndexedImage>& frames, int columns, uint8_t background) {
     if (frames.empty()) return {};
-    return sheetOf(frames, SheetLayout{columns, static_cast<int>(frames.size()), frames[0].width, frames[0].height});
+    return sheetOf(frames, SheetLayout{columns, static_cast<int>(frames.size()), frames[0].width, frames[0].height},
+                   background);
 }
 
 }  // namespace flim

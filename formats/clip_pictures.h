@@ -23,12 +23,14 @@ struct SheetLayout {
     int left(int cell) const { return border + cell % columns * (cellWidth + padding); }
     int top(int cell) const { return border + cell / columns * (cellHeight + padding); }
 };
-// The pictures in their cells, everything else colour 0.
-IndexedImage sheetOf(const std::vector<IndexedImage>& frames, const SheetLayout& layout);
+// The pictures in their cells, everything else colour `background`.
+IndexedImage sheetOf(const std::vector<IndexedImage>& frames, const SheetLayout& layout, uint8_t background = 0);
 // The same drawn straight from the clips' frames, each as picturesOf makes
-// it, with no picture of each frame beside the sheet.
-IndexedImage sheetOf(const std::vector<std::vector<IndexedImage>>& clips, int scale, const SheetLayout& layout);
+// it, with no picture of each frame beside the sheet; padding, border and
+// spare cells are colour `background`.
+IndexedImage sheetOf(const std::vector<std::vector<IndexedImage>>& clips, int scale, const SheetLayout& layout,
+                     uint8_t background = 0);
 // The same, no padding and no border.
-IndexedImage sheetOf(const std::vector<IndexedImage>& frames, int columns);
+IndexedImage sheetOf(const std::vector<IndexedImage>& frames, int columns, uint8_t background = 0);
 
 }  // namespace flim

@@ -25,7 +25,7 @@ void noWarning(png_structp, png_const_charp) {}
 // here and the jump, and the caller turns the outcome into an exception.
 // Rows are packed (two pixels a byte, the left one in the high nibble) one
 // at a time, so a large picture needs no second copy.
-bool encode(std::vector<uint8_t>& out, const uint8_t* pixels, int width, int height) {
+bool encode(std::vector<uint8_t>& out, const uint8_t* pixels, int width, int height, int clear) {
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, jumpBack, noWarning);
     png_infop info = png ? png_create_info_struct(png) : nullptr;
     if (!info) {
@@ -43,6 +43,14 @@ bool encode(std::vector<uint8_t>& out, const uint8_t* pixels, int width, int hei
     png_color palette[16];
     for (size_t c = 0; c < 16; ++c) palette[c] = {kPaletteRGB[c][0], kPaletteRGB[c][1], kPaletteRGB[c][2]};
     png_set_PLTE(png, info, palette, 16);
+    // tRNS holds an alpha for the entries up to the last one it names; the
+    // rest stay opaque.
+    png_byte alpha[16];
+    if (clear >= 0 && clear < 16) {
+        std::fill(alpha, alpha + 16, png_byte{255});
+        alpha[clear] = 0;
+        png_set_tRNS(png, info, alpha, clear + 1, nullptr);
+    }
     // Indexed pictures compress best unfiltered.
     png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
     png_write_info(png, info);
@@ -66,9 +74,9 @@ bool save(const std::string& path, const std::vector<uint8_t>& bytes) {
 
 }  // namespace
 
-std::vector<uint8_t> indexedPng(const uint8_t* pixels, int width, int height) {
+std::vector<uint8_t> indexedPng(const uint8_t* pixels, int width, int height, int clear) {
     std::vector<uint8_t> out;
-    if (!encode(out, pixels, width, height)) throw std::runtime_error("libpng could not encode the picture");
+    if (!encode(out, pixels, width, height, clear)) throw std::runtime_error("libpng could not encode the picture");
     return out;
 }
 

@@ -14,10 +14,11 @@ namespace flim {
 
 // An indexed PNG of width x height colour numbers: bit depth 4, the 16
 // palette colours in order, no time stamp, so the bytes depend on the
-// pixels alone.
-std::vector<uint8_t> indexedPng(const uint8_t* pixels, int width, int height);
-inline std::vector<uint8_t> indexedPng(const IndexedImage& image) {
-    return indexedPng(image.pixels.data(), image.width, image.height);
+// pixels alone. Colour `clear` (0 to 15; -1 none) is fully transparent
+// through a tRNS chunk, every other colour opaque.
+std::vector<uint8_t> indexedPng(const uint8_t* pixels, int width, int height, int clear = -1);
+inline std::vector<uint8_t> indexedPng(const IndexedImage& image, int clear = -1) {
+    return indexedPng(image.pixels.data(), image.width, image.height, clear);
 }
 
 // Writes a page (one colour number a pixel) as an indexed PNG, or as a

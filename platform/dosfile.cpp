@@ -45,6 +45,25 @@ std::string resolvedLinks(const std::string& path) {
     return resolved;
 }
 
+// The name a dangling link would make (its last target), in the terms of
+// the path given; the path itself when it is no link. Up to as many links
+// as the system follows.
+std::string danglingTarget(const std::string& path) {
+    std::string at = path;
+    for (int hop = 0; hop < 40; ++hop) {
+        struct stat st {};
+        if (::lstat(at.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return at;
+        std::string target(static_cast<size_t>(st.st_size) + 1, '\0');
+        ssize_t got = ::readlink(at.c_str(), target.data(), target.size());
+        if (got < 0) fail(errno, path);
+        if (static_cast<size_t>(got) >= target.size()) fail(ELOOP, path);  // it changed under us
+        target.resize(static_cast<size_t>(got));
+        if (target.empty()) fail(ENOENT, path);
+        at = target[0] == '/' ? target : (at.find('/') == std::string::npos ? target : parentOf(at) + "/" + target);
+    }
+    fail(ELOOP, path);
+}
+
 }  // namespace
 
 File& File::operator=(File&& o) noexcept {
@@ -143,6 +162,22 @@ std::string hostPath(const std::string& name) {
     struct stat st {};
     if (path.empty() || ::lstat(path.c_str(), &st) == 0) return path;
     return foundInFolder(name, Match::NameOrAlias).value_or(path);
+}
+
+std::string nameOfHostFile(const std::string& hostName) {
+    if (!isDosName(hostName)) {
+        // The alias the current folder gives it, when the folder holds it.
+        if (DIR* d = ::opendir(".")) {
+            std::vector<std::string> entries;
+            while (dirent* e = ::readdir(d)) entries.emplace_back(e->d_name);
+            ::closedir(d);
+            const std::vector<std::string> dosNames = dosNamesIn(entries);
+            for (size_t i = 0; i < entries.size(); ++i)
+                if (entries[i] == hostName && !dosNames[i].empty()) return dosNames[i];
+        }
+    }
+    // A name no UTF-8 of the code page is matched by its bytes (hostPath).
+    return utf8ToCp437Exactly(hostName).value_or(hostName);
 }
 
 namespace {
@@ -248,6 +283,9 @@ void replaceWhole(const std::string& name, const uint8_t* data, size_t n) {
         if (!S_ISREG(st.st_mode)) fail(EACCES, path);
         if (!hasWriteBits(st)) fail(EACCES, path);
         path = resolvedLinks(path);
+    } else {
+        // A link to nothing yet: the file it names is made, the link stays.
+        path = danglingTarget(path);
     }
     std::string dir = parentOf(path);
     struct stat dst {};
@@ -264,6 +302,13 @@ void replaceWhole(const std::string& name, const uint8_t* data, size_t n) {
     case PlaceOutcome::Overtaken:
     case PlaceOutcome::Taken: fail(EACCES, path);
     }
+}
+
+bool folderWritable(const std::string& name) {
+    std::string dir = parentOf(hostPath(name));
+    struct stat st {};
+    if (::stat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return false;
+    return hasWriteBits(st) && ::access(dir.c_str(), W_OK) == 0;
 }
 
 }  // namespace flim::dos

@@ -50,6 +50,11 @@ private:
 // real name that a name typed finds, for a title to show.
 std::string typedPath(const std::string& name);
 std::string hostPath(const std::string& name);
+// The other way: the name a program gives the file services for a file of
+// the current folder named so on the host (a bare name, UTF-8 or any bytes):
+// its DOS name, or its alias where it has none (HERO_W~1.CLI for
+// hero_walk_cycle.cli), which hostPath finds it by again.
+std::string nameOfHostFile(const std::string& hostName);
 
 // A file the host lends the program, as DOS's APPEND found data files in a
 // folder of their own: openRead of name (a bare name, matched whatever its
@@ -89,9 +94,14 @@ void remove(const std::string& name);
 // told only once the folder is on the disk too and the name still holds
 // this file; when another program's save of the same name came in between,
 // the save fails as Path/File access error. A link is followed: its target
-// is replaced and the link stays. A read-only file is refused as DOS
+// is replaced, or made when it is missing (a dangling link), and the link
+// stays. A read-only file is refused as DOS
 // refuses it, and so is anything but a regular file, without opening it.
 void replaceWhole(const std::string& name, const uint8_t* data, size_t n);
+
+// Whether the folder a name is in takes new files (its write bits set and
+// the file system not mounted read-only); false for a missing folder.
+bool folderWritable(const std::string& name);
 
 // The DOS failure for a host errno, for the file at a host path.
 DosFailure failureFor(int err, const std::string& path);

@@ -37,6 +37,13 @@ public:
     // Text mode output, code page 437 bytes; clear only where it is a terminal.
     virtual void consoleWrite(std::string_view text) = 0;
     virtual void consoleClear() = 0;
+    // Whether somebody may read the console: the terminal the program was
+    // started from. A window started from a desktop menu has none.
+    virtual bool consoleWatched() { return true; }
+    // A message for the user outside the emulated screen, in a box of the
+    // desktop's own; text in code page 437. Returns once the box is closed.
+    // A host that has no such box (or no display left) shows nothing.
+    virtual void showNotice(std::string_view /*text*/) {}
 
     // The speaker: a square wave of hz for ms milliseconds, queued after the
     // tones before it; and the console bell.

@@ -270,7 +270,8 @@ void Machine::ringBell() {
 // --- what the program tells the host ---------------------------------------------
 
 void Machine::describeWork(std::string_view name, bool unsaved) {
-    if (name == workName_ && unsaved == workUnsaved_) return;
+    if (workTold_ && name == workName_ && unsaved == workUnsaved_) return;
+    workTold_ = true;
     workName_ = name;
     workUnsaved_ = unsaved;
     host.describeWork(name, unsaved);

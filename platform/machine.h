@@ -156,7 +156,8 @@ public:
     std::vector<HistoryStep> takeHistoryKeys();
 
     // --- what the program tells the host ------------------------------------
-    // The work's name and whether it is unsaved (Host::describeWork).
+    // The work's name and whether it is unsaved (Host::describeWork): the
+    // first time, then whenever either changed.
     void describeWork(std::string_view name, bool unsaved);
     // What keeps the program's work when the host must end it at once, from
     // where no exception may pass (the display's connection lost inside its
@@ -205,6 +206,7 @@ private:
     double wakeBy_ = std::numeric_limits<double>::infinity();
     std::string workName_;
     bool workUnsaved_ = false;
+    bool workTold_ = false;  // the host has heard of the work at all
     std::function<void()> workKeeper_;
 
     void runDueWork();

@@ -5,7 +5,7 @@
 # uses sudo when not run as root.
 set -euo pipefail
 what=${1:-editor}
-packages=(cmake ninja-build g++ libsdl2-dev libpng-dev libgif-dev nlohmann-json3-dev)
+packages=(cmake ninja-build g++ pkg-config libsdl2-dev libpng-dev libgif-dev libwebp-dev nlohmann-json3-dev)
 if [ "$what" = web ] || [ "$what" = test ]; then
   packages+=(emscripten nodejs python3)
   # npm comes with some installs of Node.js and as a package of its own with others.
@@ -18,7 +18,8 @@ if [ "$what" = package ] || [ "$what" = test ]; then
 fi
 if [ "$what" = test ]; then
   packages+=(libgtest-dev libbenchmark-dev ccache xvfb xdotool x11-apps netpbm clang libclang-rt-14-dev gifsicle pngcheck chromium
-            desktop-file-utils shared-mime-info xdg-utils libglib2.0-bin bash-completion man-db lintian)
+            desktop-file-utils shared-mime-info xdg-utils libglib2.0-bin bash-completion man-db lintian godot3
+            xfonts-base)
 fi
 missing=()
 for p in "${packages[@]}"; do

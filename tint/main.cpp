@@ -1,10 +1,14 @@
 // TINTARO: writes the colour files into the current folder. No arguments,
 // no settings; a failure is shown and waits for a key, as the DOS program
-// it stands in for did.
+// it stands in for did. Beside the program's message, the line under it
+// names the file that could not be written and its folder, as the editor's
+// closing note names the file of a failure.
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
+#include <filesystem>
 #include <string>
+#include <system_error>
 
 #include <termios.h>
 #include <unistd.h>
@@ -57,6 +61,19 @@ void waitForKey() {
     std::signal(SIGHUP, SIG_DFL);
 }
 
+// "NAME could not be written (in FOLDER)" for the file a failure names.
+std::string namedFile(const flim::FatalError& failure) {
+    const auto* file = dynamic_cast<const flim::FileError*>(&failure);
+    if (!file || file->path.empty()) return "";
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    fs::path where = fs::absolute(file->path, ec);
+    if (ec) where = file->path;
+    where = where.lexically_normal();
+    const std::string folder = where.parent_path().empty() ? "." : where.parent_path().string();
+    return where.filename().string() + " could not be written (in " + folder + ")\n";
+}
+
 }  // namespace
 
 int main() {
@@ -64,7 +81,7 @@ int main() {
     try {
         flim::tint::writeAll();
     } catch (const flim::FatalError& e) {
-        writeOut(STDERR_FILENO, std::string(e.message()) + "\nHit any key to return to system\n");
+        writeOut(STDERR_FILENO, std::string(e.message()) + "\n" + namedFile(e) + "Hit any key to return to system\n");
         waitForKey();
         return 1;
     }

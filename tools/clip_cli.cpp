@@ -14,7 +14,7 @@ const char* const kClipVersion = "1.0.0";
 
 namespace {
 
-constexpr std::array kSubcommands = {Subcommand::Info,   Subcommand::Gif,    Subcommand::Sheet,
+constexpr std::array kSubcommands = {Subcommand::Info,   Subcommand::Gif,    Subcommand::Webp,     Subcommand::Sheet,
                                      Subcommand::Frames, Subcommand::Import, Subcommand::Thumbnail};
 
 enum class Opt {
@@ -47,20 +47,21 @@ struct OptionSpec {
 const std::vector<OptionSpec>& optionTable() {
     using S = Subcommand;
     static const std::vector<OptionSpec> table = {
-        {Opt::Output, "--output", "-o", true, {S::Gif, S::Sheet, S::Frames, S::Import}},
-        {Opt::Delay, "--delay", nullptr, true, {S::Gif, S::Sheet}},
-        {Opt::Scale, "--scale", nullptr, true, {S::Gif, S::Sheet, S::Frames, S::Import}},
-        {Opt::Loop, "--loop", nullptr, true, {S::Gif}},
+        {Opt::Output, "--output", "-o", true, {S::Gif, S::Webp, S::Sheet, S::Frames, S::Import}},
+        {Opt::Delay, "--delay", nullptr, true, {S::Gif, S::Webp, S::Sheet}},
+        {Opt::Scale, "--scale", nullptr, true, {S::Gif, S::Webp, S::Sheet, S::Frames, S::Import}},
+        {Opt::Loop, "--loop", nullptr, true, {S::Gif, S::Webp}},
         {Opt::Columns, "--columns", nullptr, true, {S::Sheet, S::Import}},
         {Opt::Data, "--data", nullptr, true, {S::Sheet}},
         {Opt::Format, "--format", nullptr, true, {S::Sheet}},
         {Opt::Names, "--names", nullptr, true, {S::Sheet}},
         {Opt::Padding, "--padding", nullptr, true, {S::Sheet}},
         {Opt::Border, "--border", nullptr, true, {S::Sheet}},
-        {Opt::First, "--first", nullptr, false, {S::Gif, S::Sheet, S::Frames}},
+        {Opt::First, "--first", nullptr, false, {S::Gif, S::Webp, S::Sheet, S::Frames}},
         {Opt::Json, "--json", nullptr, false, {S::Info}},
         {Opt::Nearest, "--nearest", nullptr, false, {S::Import}},
-        {Opt::Transparent, "--transparent", nullptr, true, {S::Import}},
+        {Opt::Transparent, "--transparent", nullptr, true,
+         {S::Gif, S::Webp, S::Sheet, S::Frames, S::Import, S::Thumbnail}},
         {Opt::Help, "--help", "-h", false, {}},
         {Opt::Version, "--version", nullptr, false, {}},
     };
@@ -91,6 +92,7 @@ const char* subcommandName(Subcommand s) {
     switch (s) {
     case Subcommand::Info: return "info";
     case Subcommand::Gif: return "gif";
+    case Subcommand::Webp: return "webp";
     case Subcommand::Sheet: return "sheet";
     case Subcommand::Frames: return "frames";
     case Subcommand::Import: return "import";
@@ -115,6 +117,7 @@ struct Written {
 Written writtenBy(Subcommand s) {
     switch (s) {
     case Subcommand::Gif: return {".gif", "an animated GIF"};
+    case Subcommand::Webp: return {".webp", "an animated WebP"};
     case Subcommand::Sheet: return {".png", "a PNG sheet"};
     case Subcommand::Frames: return {".png", "PNG frames"};
     case Subcommand::Import: return {".cli", "a clip"};
@@ -125,6 +128,34 @@ Written writtenBy(Subcommand s) {
 }
 
 bool holds(const std::string& text, const char* field) { return text.find(field) != std::string::npos; }
+
+// The first {word} of a name pattern that is none of {clip}, {frame} and
+// {index}, or "" when there is none: a mistyped field would otherwise stand
+// in every name as text.
+std::string unknownField(const std::string& pattern) {
+    for (size_t open = pattern.find('{'); open != std::string::npos; open = pattern.find('{', open + 1)) {
+        size_t close = pattern.find('}', open);
+        if (close == std::string::npos) break;
+        std::string field = pattern.substr(open, close - open + 1);
+        bool word = field.size() > 2 && std::all_of(field.begin() + 1, field.end() - 1, [](char c) {
+                        return std::isalnum(static_cast<unsigned char>(c)) || c == '_';
+                    });
+        if (word && field != "{clip}" && field != "{frame}" && field != "{index}") return field;
+    }
+    return "";
+}
+
+// The ending a --data file of each form has.
+const char* dataEnding(SheetData f) {
+    switch (f) {
+    case SheetData::JsonHash:
+    case SheetData::JsonArray: return ".json";
+    case SheetData::Godot: return ".tres";
+    case SheetData::Tiled: return ".tsx";
+    case SheetData::Libgdx: return ".atlas";
+    }
+    return "";
+}
 
 }  // namespace
 
@@ -143,6 +174,9 @@ ClipCommand parseClipCommand(const std::vector<std::string>& args) {
     std::vector<Given> given;
     std::vector<std::string> positional;
     bool optionsEnded = false;
+    // The first error in an option waits until the subcommand is known, so
+    // that the hint can name its --help.
+    std::string early;
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
         if (optionsEnded || a.size() < 2 || a[0] != '-') {
@@ -161,22 +195,35 @@ ClipCommand parseClipCommand(const std::vector<std::string>& args) {
             inlineValue = true;
         }
         const OptionSpec* spec = findOption(name);
-        if (!spec) return usage("unknown option " + name);
-        if (spec->takesValue && !inlineValue) {
-            if (i + 1 >= args.size()) return usage(name + " needs a value");
-            value = args[++i];
+        std::string wrong;
+        if (!spec) {
+            wrong = "unknown option " + name;
+        } else if (spec->takesValue && !inlineValue) {
+            if (i + 1 >= args.size())
+                wrong = name + " needs a value";
+            else
+                value = args[++i];
         } else if (!spec->takesValue && inlineValue) {
-            return usage(name + " takes no value");
+            wrong = name + " takes no value";
         }
-        given.push_back({spec, value});
+        if (wrong.empty())
+            given.push_back({spec, value});
+        else if (early.empty())
+            early = wrong;
     }
 
     std::optional<Subcommand> sub;
     if (!positional.empty()) {
         sub = findSubcommand(positional.front());
-        if (!sub) return usage("unknown subcommand '" + positional.front() + "'");
+        if (!sub) return usage(!early.empty() ? early : "unknown subcommand '" + positional.front() + "'");
         positional.erase(positional.begin());
     }
+    auto usage = [&sub](std::string error) {
+        ClipCommand c = flim::usage(std::move(error));
+        c.helpFor = sub;
+        return c;
+    };
+    if (!early.empty()) return usage(early);
     auto has = [&](Opt o) {
         return std::any_of(given.begin(), given.end(), [o](const Given& g) { return g.spec->opt == o; });
     };
@@ -237,8 +284,14 @@ ClipCommand parseClipCommand(const std::vector<std::string>& args) {
                 o.format = SheetData::JsonHash;
             else if (g.value == "json-array")
                 o.format = SheetData::JsonArray;
+            else if (g.value == "godot")
+                o.format = SheetData::Godot;
+            else if (g.value == "tiled")
+                o.format = SheetData::Tiled;
+            else if (g.value == "libgdx")
+                o.format = SheetData::Libgdx;
             else
-                return usage("--format is json-hash or json-array, not '" + g.value + "'");
+                return usage("--format is json-array, json-hash, godot, tiled or libgdx, not '" + g.value + "'");
             break;
         case Opt::Names: o.names = g.value; break;
         case Opt::Padding:
@@ -259,6 +312,13 @@ ClipCommand parseClipCommand(const std::vector<std::string>& args) {
         case Opt::Version: break;
         }
     }
+    // Without --format, a --data file ending in .tres, .tsx or .atlas is of
+    // that engine's form.
+    if (!seen.count(Opt::Format))
+        for (SheetData f : {SheetData::Godot, SheetData::Tiled, SheetData::Libgdx})
+            if (endsWith(o.data, dataEnding(f))) o.format = f;
+    if (o.format == SheetData::Godot && o.delayMs == 0)
+        return usage("--delay 0 would be Godot's speed 0, which stops the animation; give a delay from 1 ms");
     if (*sub == Subcommand::Thumbnail) {
         // The form file managers call: thumbnail IN OUT SIZE.
         if (o.inputs.size() != 3 || !o.output.empty())
@@ -283,6 +343,12 @@ ClipCommand parseClipCommand(const std::vector<std::string>& args) {
     if (toStandardOutput && !o.data.empty())
         return usage("-o - writes one output to standard output, and --data makes a second");
     if (o.data == kStandardOutput) return usage("--data - : only -o writes to standard output");
+    if (*sub == Subcommand::Webp && o.loop > 65535)
+        return usage("--loop of a WebP wants the number of plays from 0 (forever) to 65535, not '" +
+                     std::to_string(o.loop) + "'");
+    if (*sub == Subcommand::Frames)
+        if (std::string field = unknownField(o.output); !field.empty())
+            return usage("-o " + o.output + ": " + field + " is no field; the fields are {clip}, {frame} and {index}");
     if (Written w = writtenBy(*sub); w.ending && !toStandardOutput) {
         std::string name = o.output;
         if (*sub == Subcommand::Frames)
@@ -301,6 +367,11 @@ ClipCommand parseClipCommand(const std::vector<std::string>& args) {
                          " clips needs {clip} or {index} in the output name, or --first");
     }
     if (seen.count(Opt::Names)) {
+        if (std::string field = unknownField(o.names); !field.empty())
+            return usage("--names " + o.names + ": " + field + " is no field; the fields are {clip}, {frame} and {index}");
+        if (o.format != SheetData::JsonHash && o.format != SheetData::JsonArray)
+            return usage(std::string("--names applies to the JSON forms; ") + dataEnding(o.format) +
+                         " files name their frames themselves");
         if (!holds(o.names, "{frame}") && !holds(o.names, "{index}"))
             return usage("--names needs {frame} or {index}, so that every frame has a name of its own");
         if (o.inputs.size() > 1 && !holds(o.names, "{index}") && !holds(o.names, "{clip}"))
@@ -310,6 +381,7 @@ ClipCommand parseClipCommand(const std::vector<std::string>& args) {
     }
     if (seen.count(Opt::Format) && !seen.count(Opt::Data))
         return usage("--format applies to --data, which is not given");
+
     ClipCommand c;
     c.kind = CommandKind::Run;
     c.options = std::move(o);
@@ -319,11 +391,12 @@ ClipCommand parseClipCommand(const std::vector<std::string>& args) {
 std::string helpText(std::optional<Subcommand> about) {
     if (!about)
         return "usage: flimmerk-clip SUBCOMMAND ... (options may stand anywhere)\n"
-               "Turns the editor's clips (.CLI) into GIFs and PNGs, and PNG or GIF art into clips.\n"
+               "Turns the editor's clips (.CLI) into GIFs, WebPs and PNGs, and PNG or GIF art into clips.\n"
                "\n"
                "  info       CLIP.CLI [--json]                    the header, the frames, why a file is refused\n"
                "  gif        CLIP.CLI [LINKED.CLI ...] -o OUT.gif  an animated GIF as the editor plays the chain\n"
-               "  sheet      CLIP.CLI [LINKED.CLI ...] -o OUT.png  all frames on one PNG, with JSON for atlases\n"
+               "  webp       CLIP.CLI [LINKED.CLI ...] -o OUT.webp  the same as a lossless animated WebP\n"
+               "  sheet      CLIP.CLI [LINKED.CLI ...] -o OUT.png  all frames on one PNG, with an engine's data\n"
                "  frames     CLIP.CLI [LINKED.CLI ...] -o 'NAME_{frame}.png'  one PNG a frame\n"
                "  import     IN.png|IN.gif [MORE.png ...] -o OUT.CLI  a clip from a sheet, 8 PNGs or a GIF\n"
                "  thumbnail  CLIP.CLI OUT.png SIZE                 the first stored frame, at most SIZE pixels\n"
@@ -342,7 +415,7 @@ std::string helpText(std::optional<Subcommand> about) {
                "  --json   the same as one JSON object\n";
     case Subcommand::Gif:
         return "usage: flimmerk-clip gif CLIP.CLI [LINKED.CLI ...] -o OUT.gif [--delay MS] [--scale N] [--loop N]\n"
-               "                         [--first]\n"
+               "                         [--transparent C] [--first]\n"
                "An animated GIF of the clip's 8 frames, then each linked clip's (at most 64 clips), as Play\n"
                "Clip shows them. Its one colour table is the 16 EGA colours in order: a GIF index is a\n"
                "colour number.\n"
@@ -351,35 +424,55 @@ std::string helpText(std::optional<Subcommand> about) {
                "                  and browsers show delays below 20 ms as 100 ms\n"
                "  --scale N       every pixel an NxN block, N from 1 to 16 (default 1)\n"
                "  --loop N        the number of plays: 0 forever (default), 1 once, N times\n"
+               "  --transparent C colour C (0 to 15) is clear: the GIF's transparent index, and each frame\n"
+               "                  is cleared before the next\n"
+               "  --first         the first clip only, not the linked ones\n";
+    case Subcommand::Webp:
+        return "usage: flimmerk-clip webp CLIP.CLI [LINKED.CLI ...] -o OUT.webp [--delay MS] [--scale N] [--loop N]\n"
+               "                          [--transparent C] [--first]\n"
+               "An animated WebP of the clip's 8 frames, then each linked clip's (at most 64 clips), as Play\n"
+               "Clip shows them: lossless, every pixel exactly its EGA colour; like frames in a row are\n"
+               "one frame shown for their whole time, as libwebp's encoder writes them.\n"
+               "  -o, --output F  the WebP; - for standard output\n"
+               "  --delay MS      time a frame is shown, in milliseconds (default 100)\n"
+               "  --scale N       every pixel an NxN block, N from 1 to 16 (default 1)\n"
+               "  --loop N        the number of plays: 0 forever (default), 1 once, N times (to 65535)\n"
+               "  --transparent C colour C (0 to 15) is fully transparent\n"
                "  --first         the first clip only, not the linked ones\n";
     case Subcommand::Sheet:
         return "usage: flimmerk-clip sheet CLIP.CLI [LINKED.CLI ...] -o OUT.png [--columns N] [--scale N]\n"
-               "                           [--padding N] [--border N] [--data OUT.json]\n"
-               "                           [--format json-hash|json-array] [--names PATTERN] [--delay MS]\n"
-               "                           [--first]\n"
+               "                           [--padding N] [--border N] [--transparent C] [--data FILE]\n"
+               "                           [--format json-array|json-hash|godot|tiled|libgdx]\n"
+               "                           [--names PATTERN] [--delay MS] [--first]\n"
                "All frames of the clip and each linked clip (at most 64 clips) on one indexed PNG (4 bits,\n"
                "the 16 EGA colours), in one row unless --columns.\n"
                "  -o, --output F  the PNG; - for standard output (without --data)\n"
                "  --columns N     frames in a row of the sheet\n"
                "  --scale N       every pixel an NxN block, N from 1 to 16 (default 1)\n"
-               "  --padding N     N pixels of colour 0 between cells (default 0)\n"
-               "  --border N      N pixels of colour 0 around the cells (default 0)\n"
-               "  --data F        the texture-atlas JSON: frames, their places and durations, a tag and\n"
-               "                  an animation a clip\n"
-               "  --format        json-hash (default: frames by name) or json-array\n"
-               "  --names P       the frames' names: {clip} the clip's tag, {frame} 1-8 within its clip,\n"
-               "                  {index} 0, 1, ... over the sheet (default '{clip} {frame}'; '{index}'\n"
-               "                  for engines that look frames up by number)\n"
-               "  --delay MS      the duration the JSON gives each frame (default 100)\n"
+               "  --padding N     N pixels of colour 0 (or the clear colour) between cells (default 0)\n"
+               "  --border N      N pixels of colour 0 (or the clear colour) around the cells (default 0)\n"
+               "  --transparent C colour C (0 to 15) is clear, and so are padding, border and spare cells\n"
+               "  --data F        the sheet's data for an engine: frames, their places and durations, a\n"
+               "                  tag and an animation a clip\n"
+               "  --format        the data's form: json-array (default; Phaser, PixiJS, KAPLAY), json-hash\n"
+               "                  (frames by name), godot (SpriteFrames .tres), tiled (tileset .tsx) or\n"
+               "                  libgdx (texture atlas .atlas); without it, F's ending chooses among the\n"
+               "                  last three\n"
+               "  --names P       the JSON's frame names: {clip} the clip's tag, {frame} 1-8 within its\n"
+               "                  clip, {index} 0, 1, ... over the sheet (default '{index}', which\n"
+               "                  Phaser's createFromAseprite needs)\n"
+               "  --delay MS      the duration the data gives each frame (default 100)\n"
                "  --first         the first clip only, not the linked ones\n";
     case Subcommand::Frames:
-        return "usage: flimmerk-clip frames CLIP.CLI [LINKED.CLI ...] -o 'NAME_{frame}.png' [--scale N] [--first]\n"
+        return "usage: flimmerk-clip frames CLIP.CLI [LINKED.CLI ...] -o 'NAME_{frame}.png' [--scale N]\n"
+               "                            [--transparent C] [--first]\n"
                "One indexed PNG a frame of the clip and each linked clip (at most 64 clips). In the name,\n"
                "{frame} is the frame's number in its clip, 1 to 8 as in the strip, {clip} the clip's name\n"
                "(a second clip of one name gets -2), {index} the count over all, from 0; more than one\n"
-               "clip needs {clip} or {index}.\n"
+               "clip needs {clip} or {index}; any other {word} is refused.\n"
                "  -o, --output F  the name of each PNG, with {frame} or {index}\n"
                "  --scale N       every pixel an NxN block, N from 1 to 16 (default 1)\n"
+               "  --transparent C colour C (0 to 15) is clear\n"
                "  --first         the first clip only, not the linked ones\n";
     case Subcommand::Import:
         return "usage: flimmerk-clip import IN.png|IN.gif [MORE.png ...] -o OUT.CLI [--columns N] [--scale N]\n"
@@ -395,10 +488,11 @@ std::string helpText(std::optional<Subcommand> about) {
                "  --nearest          map every other colour to the nearest EGA colour instead of refusing\n"
                "  --transparent C    fully transparent pixels become colour C (0 to 15)\n";
     case Subcommand::Thumbnail:
-        return "usage: flimmerk-clip thumbnail CLIP.CLI OUT.png SIZE\n"
+        return "usage: flimmerk-clip thumbnail CLIP.CLI OUT.png SIZE [--transparent C]\n"
                "A thumbnail for file managers: the clip's first stored frame (frame 1 when none is stored)\n"
                "as an indexed PNG at most SIZE pixels wide and high, SIZE from 1 to 1024: enlarged by the\n"
-               "largest whole number that fits, each pixel a sharp block, or sampled for SIZE below 48.\n";
+               "largest whole number that fits, each pixel a sharp block, or sampled for SIZE below 48.\n"
+               "  --transparent C colour C (0 to 15) is clear\n";
     }
     return "";
 }

@@ -8,8 +8,11 @@
 
 namespace flim {
 
-enum class Subcommand { Info, Gif, Sheet, Frames, Import, Thumbnail };
-enum class SheetData { JsonHash, JsonArray };
+enum class Subcommand { Info, Gif, Webp, Sheet, Frames, Import, Thumbnail };
+// The sheet's --data: the texture-atlas JSON as an object keyed by name or as
+// an array, Godot's SpriteFrames (.tres), Tiled's tileset (.tsx), libGDX's
+// texture atlas (.atlas).
+enum class SheetData { JsonHash, JsonArray, Godot, Tiled, Libgdx };
 
 // The most clips one gif, sheet or frames takes: far more than a chain of
 // linked clips, and what bounds the work and memory of one run.
@@ -22,15 +25,18 @@ struct ClipOptions {
     std::vector<std::string> inputs;
     std::string output, data;
     // The JSON's frame names: {clip} (the clip's tag), {frame} (1-8 in its
-    // clip), {index} (0-based over the sheet).
-    std::string names = "{clip} {frame}";
+    // clip), {index} (0-based over the sheet). The default and the array
+    // form are what every engine the README lists reads.
+    std::string names = "{index}";
     int delayMs = 100, scale = 1, loop = 0, columns = 0;  // columns 0: not given
     bool scaleGiven = false;
     int padding = 0, border = 0;  // sheet: pixels between cells, around them
-    int transparent = -1;         // import: the colour of fully transparent pixels, -1 none
+    // import: the colour fully transparent pixels become; the outputs: the
+    // colour written clear, with the padding and border. -1: none.
+    int transparent = -1;
     int size = 0;                 // thumbnail: the largest side in pixels
     bool json = false, nearest = false, firstOnly = false;
-    SheetData format = SheetData::JsonHash;
+    SheetData format = SheetData::JsonArray;
 };
 
 enum class CommandKind { Run, Help, Version, Usage };
@@ -38,7 +44,9 @@ enum class CommandKind { Run, Help, Version, Usage };
 struct ClipCommand {
     CommandKind kind = CommandKind::Usage;
     ClipOptions options;
-    std::optional<Subcommand> helpFor;  // Help: the subcommand it is about, if any
+    // Help: the subcommand it is about, if any; Usage: the subcommand whose
+    // --help the hint names, if one was given.
+    std::optional<Subcommand> helpFor;
     std::string error;                  // Usage: what is wrong
 };
 

@@ -20,7 +20,8 @@ std::vector<LoadedClip> loadClips(const std::vector<std::string>& paths);
 
 int runInfo(const ClipOptions& o, std::ostream& out, std::ostream& err);
 int runGif(const ClipOptions& o, std::ostream& out, std::ostream& err);
-int runSheet(const ClipOptions& o, std::ostream& out);
+int runWebp(const ClipOptions& o, std::ostream& out, std::ostream& err);
+int runSheet(const ClipOptions& o, std::ostream& out, std::ostream& err);
 int runFrames(const ClipOptions& o, std::ostream& out);
 int runImport(const ClipOptions& o, std::ostream& out);
 int runThumbnail(const ClipOptions& o, std::ostream& out);

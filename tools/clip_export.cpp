@@ -7,6 +7,7 @@
 
 #include "pictures/png.h"
 #include "tools/clip_commands.h"
+#include "tools/clip_engine_files.h"
 #include "tools/clip_files.h"
 #include "tools/clip_images.h"
 #include "tools/clip_tool.h"
@@ -79,7 +80,9 @@ Json sheetData(const ClipOptions& o, const std::vector<LoadedClip>& clips, const
             std::string name = fill(o.names, tagged[c], j + 1, index);
             if (!names.insert(name).second)
                 failClip(o.data + ": two frames would be named '" + name + "'; --names needs {frame} or {index}");
-            animation.push_back(name);
+            // PixiJS keys the frames of the array form by their place in it,
+            // whatever their names, and finds an animation's frames by key.
+            animation.push_back(o.format == SheetData::JsonArray ? std::to_string(index) : name);
             const int w = layout.cellWidth, h = layout.cellHeight;
             Json f;
             if (o.format == SheetData::JsonArray) f["filename"] = name;
@@ -107,6 +110,36 @@ Json sheetData(const ClipOptions& o, const std::vector<LoadedClip>& clips, const
     return {{"frames", frames}, {"animations", animations}, {"meta", meta}};
 }
 
+// The data file's text in the form asked for.
+std::string dataText(const ClipOptions& o, const std::vector<LoadedClip>& clips, const SheetLayout& layout) {
+    if (o.format == SheetData::JsonHash || o.format == SheetData::JsonArray)
+        return sheetData(o, clips, layout).dump(2) + "\n";
+    // The picture's path as seen from the data file's folder.
+    const fs::path folder = fs::absolute(o.data).lexically_normal().parent_path();
+    const SheetFacts facts{tagNames(clips), kFramesPerClip, layout, o.delayMs,
+                           fs::absolute(o.output).lexically_normal().lexically_relative(folder).generic_string(),
+                           fs::path(o.data).stem().string()};
+    switch (o.format) {
+    case SheetData::Godot: return godotSpriteFrames(facts);
+    case SheetData::Tiled: return tiledTileset(facts);
+    case SheetData::Libgdx: return libgdxAtlas(facts);
+    case SheetData::JsonHash:
+    case SheetData::JsonArray: break;
+    }
+    return "";
+}
+
+// What an engine the README lists will not play of the JSON asked for.
+void warnEngines(const ClipOptions& o, std::ostream& err) {
+    if (o.format != SheetData::JsonHash && o.format != SheetData::JsonArray) return;
+    if (o.names != "{index}")
+        err << "flimmerk-clip: warning: Phaser's createFromAseprite finds frames by their number: it makes empty "
+               "animations of frames named '"
+            << o.names << "' (--names '{index}' plays there)\n";
+    if (o.format == SheetData::JsonHash)
+        err << "flimmerk-clip: warning: KAPLAY's loadAseprite reads only the array form (--format json-array)\n";
+}
+
 }  // namespace
 
 int runGif(const ClipOptions& o, std::ostream& out, std::ostream& err) {
@@ -116,21 +149,32 @@ int runGif(const ClipOptions& o, std::ostream& out, std::ostream& err) {
             << " ms; browsers show GIF delays below 20 ms as 100 ms\n";
     // The GIF counts in 10 ms, rounded to the nearest.
     int delayCs = (o.delayMs + 5) / 10;
-    writeOutputs({{o.output, encodeGif(picturesOf(framesOf(clips), o.scale), delayCs, o.loop)}}, o.inputs, out);
+    writeOutputs({{o.output, encodeGif(picturesOf(framesOf(clips), o.scale), delayCs, o.loop, o.transparent)}},
+                 o.inputs, out);
     return 0;
 }
 
-int runSheet(const ClipOptions& o, std::ostream& out) {
+int runWebp(const ClipOptions& o, std::ostream& out, std::ostream&) {
+    std::vector<LoadedClip> clips = loadClips(o.inputs);
+    writeOutputs({{o.output, encodeWebp(picturesOf(framesOf(clips), o.scale), o.delayMs, o.loop, o.transparent)}},
+                 o.inputs, out);
+    return 0;
+}
+
+int runSheet(const ClipOptions& o, std::ostream& out, std::ostream& err) {
     std::vector<LoadedClip> clips = loadClips(o.inputs);
     const int count = static_cast<int>(clips.size()) * kFramesPerClip;
     SheetLayout layout{o.columns > 0 ? std::min(o.columns, count) : count, count, kViewerWidth * o.scale,
                        kViewerHeight * o.scale, o.padding, o.border};
     // Drawn straight from the frames: a sheet of 64 clips at --scale 16 is
     // 300 MB, and a picture of each frame beside it would double that.
-    IndexedImage sheet = sheetOf(framesOf(clips), o.scale, layout);
-    std::vector<ClipOutput> outputs = {{o.output, indexedPng(sheet)}};
+    // Padding, border and spare cells are the clear colour when there is one.
+    IndexedImage sheet = sheetOf(framesOf(clips), o.scale, layout,
+                                 static_cast<uint8_t>(o.transparent >= 0 ? o.transparent : 0));
+    std::vector<ClipOutput> outputs = {{o.output, indexedPng(sheet, o.transparent)}};
     if (!o.data.empty()) {
-        std::string text = sheetData(o, clips, layout).dump(2) + "\n";
+        warnEngines(o, err);
+        std::string text = dataText(o, clips, layout);
         outputs.push_back({o.data, Bytes(text.begin(), text.end())});
     }
     writeOutputs(outputs, o.inputs, out);
@@ -144,7 +188,8 @@ int runFrames(const ClipOptions& o, std::ostream& out) {
     int index = 0;
     for (size_t c = 0; c < clips.size(); ++c)
         for (const IndexedImage& p : picturesOf({clips[c].frames}, o.scale)) {
-            outputs.push_back({fill(o.output, tagged[c], index % kFramesPerClip + 1, index), indexedPng(p)});
+            outputs.push_back(
+                {fill(o.output, tagged[c], index % kFramesPerClip + 1, index), indexedPng(p, o.transparent)});
             ++index;
         }
     writeOutputs(outputs, o.inputs, out);

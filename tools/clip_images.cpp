@@ -2,6 +2,8 @@
 
 #include <gif_lib.h>
 #include <png.h>
+#include <webp/encode.h>
+#include <webp/mux.h>
 
 #include <algorithm>
 #include <cstring>
@@ -66,9 +68,21 @@ Rect changedRect(const IndexedImage& before, const IndexedImage& now) {
     return {left, top, right - left + 1, bottom - top + 1};
 }
 
+// The smallest rectangle holding every pixel of a frame that is not the
+// clear colour; one pixel for a frame that is all clear.
+Rect paintedRect(const IndexedImage& now, uint8_t clear) {
+    int left = now.width, right = -1, top = now.height, bottom = -1;
+    for (int y = 0; y < now.height; ++y)
+        for (int x = 0; x < now.width; ++x)
+            if (now.pixels[static_cast<size_t>(y * now.width + x)] != clear)
+                left = std::min(left, x), right = std::max(right, x), top = std::min(top, y), bottom = y;
+    if (bottom < 0) return {0, 0, 1, 1};
+    return {left, top, right - left + 1, bottom - top + 1};
+}
+
 }  // namespace
 
-std::vector<uint8_t> encodeGif(const std::vector<IndexedImage>& frames, int delayCs, int plays) {
+std::vector<uint8_t> encodeGif(const std::vector<IndexedImage>& frames, int delayCs, int plays, int clear) {
     for (const IndexedImage& p : frames)
         if (p.width <= 0 || p.height <= 0 || p.width != frames[0].width || p.height != frames[0].height)
             throw std::invalid_argument("a GIF's frames are pictures of one size of at least 1x1");
@@ -83,7 +97,7 @@ std::vector<uint8_t> encodeGif(const std::vector<IndexedImage>& frames, int dela
     const int width = frames[0].width, height = frames[0].height;
     try {
         EGifSetGifVersion(gif, true);
-        check(EGifPutScreenDesc(gif, width, height, 4, 0, map), gif);
+        check(EGifPutScreenDesc(gif, width, height, 4, clear >= 0 ? clear : 0, map), gif);
         if (plays != 1) {
             // The count is the number of plays after the first; 0 is forever.
             int repeats = plays == 0 ? 0 : plays - 1;
@@ -93,12 +107,18 @@ std::vector<uint8_t> encodeGif(const std::vector<IndexedImage>& frames, int dela
             check(EGifPutExtensionBlock(gif, 3, loop), gif);
             check(EGifPutExtensionTrailer(gif), gif);
         }
-        GraphicsControlBlock control{DISPOSE_DO_NOT, false, delayCs, NO_TRANSPARENT_COLOR};
+        // Without a clear colour each frame is drawn over the one before and
+        // stays; with one, each frame is cleared away before the next, so the
+        // next is only what it paints, and a clear pixel shows through.
+        GraphicsControlBlock control{clear >= 0 ? DISPOSE_BACKGROUND : DISPOSE_DO_NOT, false, delayCs,
+                                     clear >= 0 ? clear : NO_TRANSPARENT_COLOR};
         GifByteType extension[4];
         size_t extensionBytes = EGifGCBToExtension(&control, extension);
         for (size_t k = 0; k < frames.size(); ++k) {
             const IndexedImage& frame = frames[k];
-            Rect r = k == 0 ? Rect{0, 0, width, height} : changedRect(frames[k - 1], frame);
+            Rect r = clear >= 0 ? paintedRect(frame, static_cast<uint8_t>(clear))
+                     : k == 0   ? Rect{0, 0, width, height}
+                                : changedRect(frames[k - 1], frame);
             check(EGifPutExtension(gif, GRAPHICS_EXT_FUNC_CODE, static_cast<int>(extensionBytes), extension), gif);
             check(EGifPutImageDesc(gif, r.left, r.top, r.width, r.height, false, nullptr), gif);
             for (int y = r.top; y < r.top + r.height; ++y)
@@ -113,6 +133,62 @@ std::vector<uint8_t> encodeGif(const std::vector<IndexedImage>& frames, int dela
     int closed = EGifCloseFile(gif, &error);
     GifFreeMapObject(map);
     if (closed != GIF_OK) throw std::runtime_error("giflib: " + gifError(error));
+    return out;
+}
+
+std::vector<uint8_t> encodeWebp(const std::vector<IndexedImage>& frames, int delayMs, int plays, int clear) {
+    if (frames.empty()) throw std::invalid_argument("a WebP needs a frame");
+    const int width = frames[0].width, height = frames[0].height;
+    for (const IndexedImage& p : frames)
+        if (p.width <= 0 || p.height <= 0 || p.width != width || p.height != height)
+            throw std::invalid_argument("a WebP's frames are pictures of one size of at least 1x1");
+    WebPAnimEncoderOptions options;
+    WebPConfig config;
+    if (!WebPAnimEncoderOptionsInit(&options) || !WebPConfigInit(&config))
+        throw std::runtime_error("libwebp: the library is not the version this was built with");
+    options.anim_params.loop_count = plays;  // WebP counts plays too; 0 is forever
+    options.anim_params.bgcolor = 0;         // clear
+    config.lossless = 1;
+    config.exact = 1;  // the colour of a clear pixel kept as it is
+    config.quality = 75;
+    config.method = 4;
+    struct Encoder {
+        WebPAnimEncoder* e;
+        ~Encoder() { WebPAnimEncoderDelete(e); }
+    } encoder{WebPAnimEncoderNew(width, height, &options)};
+    if (!encoder.e) throw std::runtime_error("libwebp: cannot start the animation encoder");
+    WebPPicture picture;
+    if (!WebPPictureInit(&picture)) throw std::runtime_error("libwebp: cannot make a picture");
+    picture.use_argb = 1;
+    picture.width = width;
+    picture.height = height;
+    if (!WebPPictureAlloc(&picture)) throw std::runtime_error("libwebp: out of memory");
+    struct Freed {
+        WebPPicture* p;
+        ~Freed() { WebPPictureFree(p); }
+    } freed{&picture};
+    uint32_t argb[16];
+    for (int c = 0; c < 16; ++c)
+        argb[c] = (c == clear ? 0u : 0xFF000000u) | uint32_t{kPaletteRGB[static_cast<size_t>(c)][0]} << 16 |
+                  uint32_t{kPaletteRGB[static_cast<size_t>(c)][1]} << 8 | kPaletteRGB[static_cast<size_t>(c)][2];
+    int timestamp = 0;
+    for (const IndexedImage& frame : frames) {
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x)
+                picture.argb[y * picture.argb_stride + x] = argb[frame.pixels[static_cast<size_t>(y * width + x)] & 15];
+        if (!WebPAnimEncoderAdd(encoder.e, &picture, timestamp, &config))
+            throw std::runtime_error(std::string("libwebp: ") + WebPAnimEncoderGetError(encoder.e));
+        timestamp += delayMs;
+    }
+    // The last frame's duration is the time up to this end mark.
+    if (!WebPAnimEncoderAdd(encoder.e, nullptr, timestamp, nullptr))
+        throw std::runtime_error(std::string("libwebp: ") + WebPAnimEncoderGetError(encoder.e));
+    WebPData data;
+    WebPDataInit(&data);
+    if (!WebPAnimEncoderAssemble(encoder.e, &data))
+        throw std::runtime_error(std::string("libwebp: ") + WebPAnimEncoderGetError(encoder.e));
+    std::vector<uint8_t> out(data.bytes, data.bytes + data.size);
+    WebPDataClear(&data);
     return out;
 }
 

@@ -1,8 +1,9 @@
 // Pictures in and out of flimmerk-clip: the GIF of a run of frames through
-// giflib's encoder, and GIFs and PNGs read back as RGBA frames through
-// giflib's decoder and libpng (the RGBA picture and the match of a colour
-// to the 16 EGA colours are formats/clip_import's). Used by the converter
-// (tools/clip_tool) and its benchmarks.
+// giflib's encoder, the animated WebP through libwebp's, and GIFs and PNGs
+// read back as RGBA frames through giflib's decoder and libpng (the RGBA
+// picture and the match of a colour to the 16 EGA colours are
+// formats/clip_import's). Used by the converter (tools/clip_tool) and its
+// benchmarks.
 #pragma once
 #include <array>
 #include <cstdint>
@@ -17,12 +18,19 @@
 namespace flim {
 
 // An animated GIF of pictures of one size: one global table of the 16
-// palette colours in order, no local tables, no transparency; the first
-// frame is the whole canvas, each later one the rectangle in which it
-// differs from the one before, drawn over it. delayCs is the
-// GIF's unit of 10 ms; plays 0 loops forever, 1 plays once (no loop
-// extension), N plays N times.
-std::vector<uint8_t> encodeGif(const std::vector<IndexedImage>& frames, int delayCs, int plays);
+// palette colours in order, no local tables. Without a clear colour (-1)
+// the first frame is the whole canvas, each later one the rectangle in
+// which it differs from the one before, drawn over it; with colour `clear`
+// (0 to 15) that index is transparent, each frame is the rectangle of what
+// it paints and is cleared (disposed to the background) before the next.
+// delayCs is the GIF's unit of 10 ms; plays 0 loops forever, 1 plays once
+// (no loop extension), N plays N times.
+std::vector<uint8_t> encodeGif(const std::vector<IndexedImage>& frames, int delayCs, int plays, int clear = -1);
+// The same as an animated WebP through libwebp's animation encoder,
+// lossless with every colour exact: each colour number its palette colour,
+// `clear` (-1 none) fully transparent. delayMs to the millisecond; plays
+// 0 loops forever, N plays N times (N at most 65535).
+std::vector<uint8_t> encodeWebp(const std::vector<IndexedImage>& frames, int delayMs, int plays, int clear = -1);
 
 // A PNG of any kind, or nothing with the reason in error.
 std::optional<RgbaImage> decodePng(std::span<const uint8_t> file, std::string& error);

@@ -39,7 +39,7 @@ int runThumbnail(const ClipOptions& o, std::ostream& out) {
     IndexedImage picture = picturesOf({{frame}}, scale).front();
     if (o.size < kViewerWidth)
         picture = sampled(picture, o.size, std::max(1, (o.size * kViewerHeight + kViewerWidth / 2) / kViewerWidth));
-    writeOutputs({{o.output, indexedPng(picture)}}, o.inputs, out);
+    writeOutputs({{o.output, indexedPng(picture, o.transparent)}}, o.inputs, out);
     return 0;
 }
 

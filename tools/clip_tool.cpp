@@ -115,25 +115,36 @@ int runInfo(const ClipOptions& o, std::ostream& out, std::ostream& err) {
     return 0;
 }
 
+namespace {
+
+// The line after a usage error: the help of the subcommand given, if any.
+std::string tryHelp(std::optional<Subcommand> sub) {
+    return std::string("Try 'flimmerk-clip ") + (sub ? std::string(subcommandName(*sub)) + " " : "") + "--help'.\n";
+}
+
+}  // namespace
+
 int clipMain(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
     ClipCommand command = parseClipCommand(args);
     switch (command.kind) {
     case CommandKind::Help: out << helpText(command.helpFor); return 0;
     case CommandKind::Version: out << "flimmerk-clip " << kClipVersion << "\n"; return 0;
-    case CommandKind::Usage: err << "flimmerk-clip: " << command.error << "\nTry 'flimmerk-clip --help'.\n"; return 2;
+    case CommandKind::Usage: err << "flimmerk-clip: " << command.error << "\n" << tryHelp(command.helpFor); return 2;
     case CommandKind::Run: break;
     }
     const ClipOptions& o = command.options;
     if (!o.data.empty() && sameFile(o.data, o.output)) {
         err << "flimmerk-clip: --data " << o.data << " and -o " << o.output
-            << " are the same file; the JSON and the picture need one each\nTry 'flimmerk-clip --help'.\n";
+            << " are the same file; the data and the picture need one each\n"
+            << tryHelp(o.subcommand);
         return 2;
     }
     try {
         switch (o.subcommand) {
         case Subcommand::Info: return runInfo(o, out, err);
         case Subcommand::Gif: return runGif(o, out, err);
-        case Subcommand::Sheet: return runSheet(o, out);
+        case Subcommand::Webp: return runWebp(o, out, err);
+        case Subcommand::Sheet: return runSheet(o, out, err);
         case Subcommand::Frames: return runFrames(o, out);
         case Subcommand::Import: return runImport(o, out);
         case Subcommand::Thumbnail: return runThumbnail(o, out);

@@ -4,9 +4,11 @@
 #include <fstream>
 #include <ostream>
 #include <sstream>
+#include <system_error>
 
 #include "editor/flimmerk.h"
 #include "hosts/script/script_host.h"
+#include "platform/dosfile.h"
 #include "platform/errors.h"
 
 namespace flim {
@@ -21,13 +23,27 @@ ReplayOutcome replay(const std::string& source, const ReplayOptions& options, st
         outcome.exitCode = 2;
         return outcome;
     }
-    ScriptHost host(std::move(script), {options.graphics, options.mouse}, out, err);
+    ScriptHost host(std::move(script), {options.graphics, options.mouse, options.terminal}, out, err);
     MachineConfig config;
     config.adapterKB = options.adapterKB;
     config.biosCode = options.adapterCode ? *options.adapterCode : biosCodeForKB(options.adapterKB);
     config.mouseDriver = options.mouse;
     Machine pc(host, config);
     Editor editor(pc);
+    if (!options.clip.empty()) {
+        // As the launcher lends the installed logo to a clip's folder that
+        // has none, the runner lends the one of the folder it started in.
+        std::error_code ec;
+        const std::filesystem::path logo = std::filesystem::absolute("flim.GFX", ec);
+        if (!ec) dos::lendFile("flim.GFX", logo.string());
+        try {
+            editor.clipAtStart = enterClipFolder(options.clip);
+        } catch (const std::system_error& failure) {
+            err << "cannot open the folder of " << options.clip << ": " << failure.code().message() << "\n";
+            outcome.exitCode = 2;
+            return outcome;
+        }
+    }
     host.attach(pc, [&editor] { return sharedVariables(editor); });
     try {
         int status = runFlimmerk(editor);
@@ -44,7 +60,8 @@ ReplayOutcome replay(const std::string& source, const ReplayOptions& options, st
 
 int replayMain(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
     const char* usage =
-        "usage: flimmerk-replay SCRIPT [--adapter-kb 64|128|192|256] [--adapter-code N] [--no-graphics] [--no-mouse]\n";
+        "usage: flimmerk-replay SCRIPT [--adapter-kb 64|128|192|256] [--adapter-code N] [--no-graphics] [--no-mouse]\n"
+        "                       [--no-terminal] [--open CLIP]\n";
     ReplayOptions options;
     std::string scriptPath;
     for (size_t i = 0; i < args.size(); ++i) {
@@ -75,6 +92,14 @@ int replayMain(const std::vector<std::string>& args, std::ostream& out, std::ost
             options.graphics = false;
         } else if (a == "--no-mouse") {
             options.mouse = false;
+        } else if (a == "--no-terminal") {
+            options.terminal = false;
+        } else if (a == "--open") {
+            if (i + 1 >= args.size() || args[i + 1].empty()) {
+                err << "--open takes a clip's path\n" << usage;
+                return 2;
+            }
+            options.clip = args[++i];
         } else if (a == "--help" || a == "-h") {
             out << usage;
             return 0;

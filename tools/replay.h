@@ -13,6 +13,10 @@ struct ReplayOptions {
     std::optional<int> adapterCode;
     bool graphics = true;
     bool mouse = true;
+    bool terminal = true;  // the console is a terminal somebody reads
+    // A clip given on the command line, as FLIMMERK takes it; the logo of the
+    // folder the run started in is lent to the clip's folder.
+    std::string clip;
 };
 
 struct ReplayOutcome {

@@ -75,11 +75,15 @@ uint32_t mix(uint32_t a, uint32_t b, uint32_t w) {
 }  // namespace
 
 PictureLayout layoutPicture(int windowWidth, int windowHeight, Scaling scaling) {
+    return layoutPictureAt(windowWidth, windowHeight, pictureRect(windowWidth, windowHeight), scaling);
+}
+
+PictureLayout layoutPictureAt(int windowWidth, int windowHeight, const PictureRect& rect, Scaling scaling) {
     PictureLayout l;
     l.windowWidth = windowWidth;
     l.windowHeight = windowHeight;
     l.scaling = scaling;
-    l.rect = pictureRect(windowWidth, windowHeight);
+    l.rect = rect;
     const bool columns = layoutAxis(l.rect.w, kScreenWidth, scaling, l.columns, l.columnTaps, l.columnFrom, l.columnTo);
     const bool rows = layoutAxis(l.rect.h, kScreenHeight, scaling, l.rows, l.rowTaps, l.rowFrom, l.rowTo);
     l.averaged = columns || rows;
@@ -100,6 +104,11 @@ WindowArea windowAreaOf(const PictureLayout& l, int x1, int y1, int x2, int y2) 
         top = std::min(top, l.rowFrom[y]);
         bottom = std::max(bottom, l.rowTo[y]);
     }
+    // What lies in the window of it.
+    left = std::max(left, -l.rect.x);
+    top = std::max(top, -l.rect.y);
+    right = std::min(right, l.windowWidth - l.rect.x);
+    bottom = std::min(bottom, l.windowHeight - l.rect.y);
     if (left >= right || top >= bottom) return {};
     return {l.rect.x + left, l.rect.y + top, right - left, bottom - top};
 }

@@ -43,6 +43,10 @@ struct PictureLayout {
 };
 
 PictureLayout layoutPicture(int windowWidth, int windowHeight, Scaling scaling);
+// The picture in rect instead, which may be larger than the window and stick
+// out of it on any side (a zoomed view, zoom.h); only what lies in the window
+// is drawn.
+PictureLayout layoutPictureAt(int windowWidth, int windowHeight, const PictureRect& rect, Scaling scaling);
 
 // A rectangle of window pixels.
 struct WindowArea {
@@ -50,7 +54,8 @@ struct WindowArea {
 };
 
 // The window pixels that show anything of the page pixels x1..x2, y1..y2
-// (inclusive); empty when the picture shows none of them.
+// (inclusive), as far as they lie in the window; empty when it shows none
+// of them.
 WindowArea windowAreaOf(const PictureLayout& l, int x1, int y1, int x2, int y2);
 
 // Draws the part `area` of the picture (350 rows of 640 colour numbers,
@@ -58,7 +63,7 @@ WindowArea windowAreaOf(const PictureLayout& l, int x1, int y1, int x2, int y2);
 // coordinates; or holding the window's pixels from originX, originY on, as
 // a buffer for just that area does), each colour number through `palette`.
 // Blending assumes four 8-bit channels, in any order. `area` must lie inside
-// the picture's rectangle.
+// the picture's rectangle and the window.
 void drawPictureArea(const PictureLayout& l, const PictureRows& rows, const std::array<uint32_t, 16>& palette,
                      const WindowArea& area, uint32_t* window, int pitch, int originX = 0, int originY = 0);
 

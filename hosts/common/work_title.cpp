@@ -5,7 +5,6 @@
 namespace flim {
 
 std::string workTitle(std::string_view name, bool unsaved) {
-    if (name.empty() && !unsaved) return "Flimmerkin";
     return (unsaved ? "*" : "") + (name.empty() ? std::string("untitled") : dos::hostPath(std::string(name))) +
            " - Flimmerkin";
 }

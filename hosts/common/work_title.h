@@ -1,6 +1,7 @@
 // The title a host shows for the work, the window's and the page's alike:
 // "NAME.CLI - Flimmerkin", with "*" in front while the clip is unsaved
-// ("*untitled - Flimmerkin" before it has a name), "Flimmerkin" at start.
+// ("*untitled - Flimmerkin" before it has a name; "untitled - Flimmerkin"
+// at start).
 #pragma once
 #include <string>
 #include <string_view>

@@ -12,6 +12,7 @@
 
 #include "hosts/common/input.h"
 #include "pictures/png.h"
+#include "hosts/common/work_title.h"
 #include "platform/cp437.h"
 #include "platform/errors.h"
 #include "platform/number_text.h"
@@ -182,6 +183,11 @@ Script parseScript(const std::string& source, const std::vector<std::string>& va
                 long long status = w.whole(0);
                 if (status < 0 || status > 255) scriptError(lineNo, "no such exit status: " + w.args[0]);
                 add(lineNo, text, ExpectEnded{static_cast<int>(status)});
+            } else if (what == "title") {
+                if (w.args.empty()) scriptError(lineNo, "'expect title' needs the title");
+                std::string title;
+                for (const std::string& a : w.args) title += (title.empty() ? "" : " ") + a;
+                add(lineNo, text, ExpectTitle{title});
             } else {
                 scriptError(lineNo, "cannot expect '" + what + "'");
             }
@@ -309,11 +315,18 @@ void ScriptHost::inspect(const ScriptLine& line) {
                        else if (*exitStatus_ != e.status)
                            fail(line, "it ended with status " + std::to_string(*exitStatus_));
                    },
+                   [&](const ExpectTitle& t) {
+                       if (title_ != t.title) fail(line, "saw '" + title_ + "'");
+                   },
                    [](const auto&) {},
                },
                line.command);
 }
 
 void ScriptHost::consoleWrite(std::string_view text) { console_ << text; }
+
+void ScriptHost::showNotice(std::string_view text) { console_ << "notice: " << text << "\n"; }
+
+void ScriptHost::describeWork(std::string_view name, bool unsaved) { title_ = workTitle(name, unsaved); }
 
 }  // namespace flim

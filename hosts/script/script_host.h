@@ -24,12 +24,16 @@
 //   expect pixel X Y C       the visible page's pixel has colour C
 //   expect var NAME V        a shared variable (or pointerLevel) equals V
 //   expect running / expect ended S
+//   expect title TEXT        the title a window would show for the work
+//                            (its words after `title`, blanks as one)
 // MS, X, Y, C and S are whole numbers; V is a real number (2, -0.5, 1e3) or
 // inf / -inf, compared in single precision. The whole script is read before
 // it runs: a line with an unknown command, key, button or variable, a
 // malformed number or too few or too many arguments is an error naming it.
 // Polls of the mouse are at least 1 ms apart; the pointer starts at
-// (320, 175). When the script has run out, the machine stops.
+// (320, 175). When the script has run out, the machine stops. A notice the
+// program gives in a box of the desktop's is written to the console as a
+// line "notice: TEXT".
 #pragma once
 #include <functional>
 #include <iosfwd>
@@ -58,8 +62,9 @@ struct ExpectPixel { int x = 0, y = 0, colour = 0; };
 struct ExpectVar { std::string name; double value = 0; };
 struct ExpectRunning {};
 struct ExpectEnded { int status = 0; };
+struct ExpectTitle { std::string title; };
 using ScriptCommand = std::variant<MoveTo, ButtonDown, ButtonUp, PressKey, TypeText, TakeShot, WriteState, ExpectPixel,
-                                   ExpectVar, ExpectRunning, ExpectEnded>;
+                                   ExpectVar, ExpectRunning, ExpectEnded, ExpectTitle>;
 
 struct ScriptLine {
     int number = 0;    // line in the script file
@@ -88,6 +93,7 @@ using VariableSource = std::function<std::vector<std::pair<std::string, double>>
 struct ScriptHostOptions {
     bool graphics = true;
     bool mouse = true;
+    bool terminal = true;  // the console is watched (consoleWatched)
 };
 
 class ScriptHost : public Host {
@@ -108,6 +114,9 @@ public:
     void leaveGraphics() override {}
     void consoleWrite(std::string_view text) override;
     void consoleClear() override {}
+    bool consoleWatched() override { return options_.terminal; }
+    void showNotice(std::string_view text) override;
+    void describeWork(std::string_view name, bool unsaved) override;
     void tone(int, double) override {}
     void bell() override {}
 
@@ -130,6 +139,7 @@ private:
     double now_ = 0;
     std::optional<int> exitStatus_;
     int failures_ = 0;
+    std::string title_;  // as the window would show it
 };
 
 }  // namespace flim

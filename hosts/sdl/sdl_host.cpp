@@ -15,6 +15,7 @@
 
 #include "hosts/common/input.h"
 #include "hosts/common/work_title.h"
+#include "hosts/sdl/notice_box.h"
 #include "platform/cp437.h"
 #include "hosts/sdl/speaker.h"
 #include "hosts/sdl/window.h"
@@ -98,6 +99,12 @@ void SdlHost::consoleClear() {
     if (!isatty(STDOUT_FILENO)) return;
     std::fputs("\033[H\033[2J", stdout);
     std::fflush(stdout);
+}
+
+bool SdlHost::consoleWatched() { return isatty(STDOUT_FILENO) == 1; }
+
+void SdlHost::showNotice(std::string_view text) {
+    if (videoOk_) showNoticeBox(*window_, cp437ToUtf8(text));
 }
 
 void SdlHost::tone(int hz, double ms) { speakerTone(*speaker_, hz, ms); }

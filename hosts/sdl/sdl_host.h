@@ -45,6 +45,10 @@ public:
     void leaveGraphics() override;
     void consoleWrite(std::string_view text) override;
     void consoleClear() override;
+    // Standard output is a terminal.
+    bool consoleWatched() override;
+    // In SDL's message box (notice_box.h).
+    void showNotice(std::string_view text) override;
     void tone(int hz, double ms) override;
     void bell() override;
     // The window's title: "NAME.CLI - Flimmerkin", "*" in front while unsaved.

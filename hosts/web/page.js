@@ -51,6 +51,10 @@ mergeInto(LibraryManager.library, {
     Module.page.toggleFullScreen();
   },
 
+  flim_page_view: function (zoom, x, y, w, h) {
+    Module.page.showView(zoom, x, y, w, h);
+  },
+
   flim_page_screenshot: function (rgba, name) {
     Module.page.screenshot(HEAPU8.slice(rgba, rgba + 640 * 350 * 4), UTF8ToString(name));
   },

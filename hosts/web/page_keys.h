@@ -9,8 +9,22 @@
 
 namespace flim {
 
-// What the page's next event is (site/constants.js numbers them alike).
-enum class PageEvent : int { None = 0, Resize = 1, Move = 2, ButtonDown = 3, ButtonUp = 4, Key = 5, Blur = 6 };
+// What the page's next event is (site/constants.js numbers them alike). Zoom:
+// the picture enlarged by a factor about a point of the stage, or the whole
+// picture again for factor 0; Pan: the zoomed picture moved; Touch: touch
+// in use (the editor's arrow not drawn) or a mouse again.
+enum class PageEvent : int {
+    None = 0,
+    Resize = 1,
+    Move = 2,
+    ButtonDown = 3,
+    ButtonUp = 4,
+    Key = 5,
+    Blur = 6,
+    Zoom = 7,
+    Pan = 8,
+    Touch = 9,
+};
 
 // How the page (site/input.js) packs the modifiers of a key event.
 constexpr int kPageShift = 1, kPageCtrl = 2, kPageLeftAlt = 4, kPageRightAlt = 8, kPageAltGraph = 16,

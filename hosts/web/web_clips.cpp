@@ -77,9 +77,10 @@ std::string importOptionsOf(std::string_view line, flim::ImportOptions& o) {
 }  // namespace
 
 // The clip's 8 frames scaled by `scale` (columns 0), or their sheet of that
-// many columns (1 to 1000).
+// many columns (1 to 1000), its spare cells colour `clear` when that is a
+// colour (flimmerk-clip sheet --transparent) and 0 otherwise.
 extern "C" EMSCRIPTEN_KEEPALIVE const uint8_t* flim_clip_pictures(const uint8_t* file, int size, int scale,
-                                                                   int columns) {
+                                                                   int columns, int clear) {
     using namespace flim;
     result.clear();
     ClipFile clip = readClipFile(std::span<const uint8_t>(file, static_cast<size_t>(size)));
@@ -97,7 +98,9 @@ extern "C" EMSCRIPTEN_KEEPALIVE const uint8_t* flim_clip_pictures(const uint8_t*
     for (int j = 0; j < kFramesPerClip; ++j) frames.push_back(frameOf(clip.slot, j));
     std::vector<IndexedImage> pictures = picturesOf({frames}, scale);
     // More columns than frames are one row, as flimmerk-clip sheet lays them.
-    if (columns > 0) pictures = {sheetOf(pictures, std::min(columns, static_cast<int>(pictures.size())))};
+    if (columns > 0)
+        pictures = {sheetOf(pictures, std::min(columns, static_cast<int>(pictures.size())),
+                            static_cast<uint8_t>(clear >= 0 && clear < 16 ? clear : 0))};
     put(0);
     put(pictures[0].width);
     put(pictures[0].height);

@@ -18,6 +18,7 @@
 #include "hosts/common/placement.h"
 #include "hosts/common/scaler.h"
 #include "hosts/common/work_title.h"
+#include "hosts/common/zoom.h"
 #include "hosts/web/page_keys.h"
 #include "pictures/palette.h"
 
@@ -42,6 +43,9 @@ void flim_page_title(const char* utf8);
 void flim_page_fullscreen();
 // Offers the 640x350 picture as a PNG file of that name.
 void flim_page_screenshot(const uint8_t* rgba, const char* name);
+// The picture's zoom (1: it fits the stage) and where it lies on the stage,
+// in device pixels, once it changed.
+void flim_page_view(double zoom, int x, int y, int w, int h);
 }
 
 namespace flim {
@@ -53,9 +57,15 @@ constexpr double kNever = HUGE_VAL;
 
 struct PageState {
     double start = flim_page_now();
-    // The stage in device pixels, and the picture laid out on it: none
-    // until the page has said how large the stage is.
+    // The stage in device pixels, the part of the picture zoomed into it,
+    // and the picture laid out on it: none until the page has said how large
+    // the stage is.
+    int stageWidth = 0, stageHeight = 0;
+    ZoomView view;
     PictureLayout layout;
+    // While touch is in use the editor's arrow is not drawn: the finger
+    // covers the point it shows, and it would stay where a finger lifted.
+    bool touch = false;
 
     uint64_t pixelsVersionAtPoll = ~uint64_t{0};  // the shown page's version at the last poll
     bool pointerVisibleAtPoll = false;
@@ -91,7 +101,8 @@ double elapsed(const PageState& s) { return flim_page_now() - s.start; }
 
 // Shows what changed of the picture, pointer included; false when nothing did.
 bool present(PageState& s, const Machine& pc) {
-    composePicture(pc.pagePixels(pc.visiblePage()), pc.pointerVisible(), pc.mouseX(), pc.mouseY(), s.next.data());
+    composePicture(pc.pagePixels(pc.visiblePage()), pc.pointerVisible() && !s.touch, pc.mouseX(), pc.mouseY(),
+                   s.next.data());
     std::vector<ScreenArea> areas;
     if (s.forced)
         areas.push_back({0, 0, kScreenWidth - 1, kScreenHeight - 1});
@@ -125,6 +136,16 @@ double presentIfDue(PageState& s, const Machine& pc) {
     present(s, pc);
     s.forced = false;
     return kNever;
+}
+
+// The picture laid out anew on the stage for the view, to be drawn whole,
+// bars and all.
+void layOut(PageState& s) {
+    const PictureRect r = zoomedRect(s.view, s.stageWidth, s.stageHeight);
+    s.layout = layoutPictureAt(s.stageWidth, s.stageHeight, r, Scaling::Sharp);
+    std::fill(s.rgba.begin(), s.rgba.end(), s.palette[0]);
+    s.forced = true;
+    flim_page_view(s.view.zoom, r.x, r.y, r.w, r.h);
 }
 
 // x, y in device pixels of the stage.
@@ -170,6 +191,12 @@ bool takeEvents(PageState& s, Machine& pc) {
     bool delivered = false;
     double n[4];
     char text[64];
+    // A pinch comes as many zooms: the picture is laid out once for them.
+    bool viewChanged = false;
+    auto viewSettled = [&] {
+        if (viewChanged) layOut(s);
+        viewChanged = false;
+    };
     for (;;) {
         auto kind = static_cast<PageEvent>(flim_page_next_event(n, text, sizeof text));
         if (kind == PageEvent::None) break;
@@ -179,21 +206,37 @@ bool takeEvents(PageState& s, Machine& pc) {
         switch (kind) {
         case PageEvent::None: break;
         case PageEvent::Resize: {
-            const int w = static_cast<int>(n[0]), h = static_cast<int>(n[1]);
-            s.layout = layoutPicture(w, h, Scaling::Sharp);
+            // The same part of the picture stays in the middle of the stage.
+            s.stageWidth = std::max(static_cast<int>(n[0]), 0);
+            s.stageHeight = std::max(static_cast<int>(n[1]), 0);
             // The canvas covers the whole stage, bars and all: a canvas placed
             // at a fraction of a CSS pixel would be moved to a device pixel of
             // the browser's choosing, not always the one meant.
-            s.rgba.assign(static_cast<size_t>(std::max(w, 0)) * static_cast<size_t>(std::max(h, 0)), s.palette[0]);
-            flim_page_place(w, h);
-            s.forced = true;
+            s.rgba.assign(static_cast<size_t>(s.stageWidth) * static_cast<size_t>(s.stageHeight), s.palette[0]);
+            flim_page_place(s.stageWidth, s.stageHeight);
+            viewChanged = true;
             break;
         }
+        case PageEvent::Zoom:
+            s.view = n[0] == 0 ? ZoomView{} : zoomAbout(s.view, s.stageWidth, s.stageHeight, n[0], n[1], n[2]);
+            viewChanged = true;
+            break;
+        case PageEvent::Pan:
+            s.view = panBy(s.view, s.stageWidth, s.stageHeight, n[0], n[1]);
+            viewChanged = true;
+            break;
+        case PageEvent::Touch:
+            // The arrow goes or comes back: the next picture is drawn whole.
+            if (s.touch != (n[0] != 0)) s.forced = true;
+            s.touch = n[0] != 0;
+            break;
         case PageEvent::Move:
+            viewSettled();
             mouseAt(s, pc, n[0], n[1]);
             break;
         case PageEvent::ButtonDown:
         case PageEvent::ButtonUp: {
+            viewSettled();
             MouseButtonBit b = buttonOf(n[2]);
             mouseAt(s, pc, n[0], n[1]);
             if (kind == PageEvent::ButtonDown)
@@ -215,6 +258,7 @@ bool takeEvents(PageState& s, Machine& pc) {
             break;
         }
     }
+    viewSettled();
     return delivered;
 }
 

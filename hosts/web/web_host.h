@@ -1,9 +1,10 @@
 // The browser page: the emulated PC shown on the page's canvas, with the
 // mouse, the keyboard, performance.now() as the clock, Web Audio as the
-// speaker and a text panel of the page as the console. The page itself
-// (site/main.js) is reached through the few functions of page.js. Created by
-// the web program's entry (editor/web_main.cpp); the Machine is its only
-// caller.
+// speaker and a text panel of the page as the console; the picture zoomed
+// by the page's pinches and wheel (hosts/common/zoom), without the arrow
+// while touch is in use. The page itself (site/main.js) is reached through
+// the few functions of page.js. Created by the web program's entry
+// (editor/web_main.cpp); the Machine is its only caller.
 //
 // Waits give the browser its turn: the program's own loop stays as it is,
 // and every wait of the host unwinds to the browser's event loop (ASYNCIFY)

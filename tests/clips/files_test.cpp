@@ -99,6 +99,9 @@ struct BoxShape {
 const std::map<std::string, BoxShape> kBoxes = {
     {"File Not Found!!!!", {241, 407}}, {"No More Room To Link!", {229, 419}}, {"Path not found", {257, 391}},
     {"Disk full", {277, 371}},          {"Bad file mode", {261, 387}},         {"Path/File access error", {225, 423}},
+    // The box of a Save Clip the folder refused, which names the reason.
+    {"Path/File access error: cannot write in the folder of walk.CLI", {65, 583}},
+    {"Path/File access error: cannot write in the folder of ro\\walk.CLI", {53, 595}},
 };
 
 // Script lines that check, while the box waits, every pixel of the box and
@@ -281,7 +284,9 @@ TEST(FileCommands, EveryFailureShowsItsBoxAndChangesNothing) {
         {"load: frame wider than a strip cell", loadClip, frameOf(61, 47), "odd", "Bad file mode"},
         {"load: frame taller than the lowest strip cell", loadClip, frameOf(8, 116), "odd", "Bad file mode"},
         {"save: read-only clip", saveClip, readOnlyClip, "walk", "Path/File access error"},
-        {"save: read-only folder", saveClip, readOnlyFolder, "walk", "Path/File access error"},
+        // The folder is named as the reason, beside the program's message.
+        {"save: read-only folder", saveClip, readOnlyFolder, "walk",
+         "Path/File access error: cannot write in the folder of walk.CLI"},
         {"save: missing folder", saveClip, [] {}, "nodir\\x", "Path not found"},
         {"save: a folder of that name", saveClip, [] { fs::create_directory("walk.CLI"); }, "walk",
          "Path/File access error"},
@@ -642,6 +647,18 @@ TEST(SaveClip, AFullDiskIsToldInABoxAndKeepsTheOldClip) {
         test::FileSizeLimit limit(16384);
         saveClip(ed.e());
     }
+    expectScriptHeld(ed);
+    expectUnchanged(ed, before);
+}
+
+// A disk mounted read-only refuses even the super-user: the box names the
+// folder as the reason, as for a folder without write bits.
+TEST(SaveClip, ARefusalOfAReadOnlyDiskNamesTheFolder) {
+    Editing ed(typeThenBox("ro\\walk", "Path/File access error: cannot write in the folder of ro\\walk.CLI"));
+    test::MountedDisk disk("ro", "size=16k,ro");
+    if (!disk.mounted()) GTEST_SKIP() << "cannot mount a tmpfs here: " << disk.failure();
+    Snapshot before(ed);
+    saveClip(ed.e());
     expectScriptHeld(ed);
     expectUnchanged(ed, before);
 }

@@ -72,7 +72,7 @@ for name in FLIMMERK flimmerk-replay; do
 done
 export PATH=$usr/bin:$PATH
 export HOME=$tmp/home XDG_CONFIG_HOME=$tmp/home/.config
-unset XDG_DATA_HOME FLIMMERKIN_WORK FLIMMERKIN_LOGO FLIMMERKIN_STARTED_BY
+unset XDG_DATA_HOME XDG_STATE_HOME FLIMMERKIN_WORK FLIMMERKIN_LOGO FLIMMERKIN_STARTED_BY
 mkdir "$HOME"
 
 # --- the replay runner and TINTARO from the install -----------------------------
@@ -105,7 +105,7 @@ cmp -s "$tmp/elsewhere/work/flim.GFX" "$usr/share/flimmerkin/flim.GFX" || fail "
 
 start_private_x || fail "no X server"
 wait_for_window() {
-  timeout 10 xdotool search --sync --onlyvisible --name '^Flimmerkin' > /dev/null || fail "no editor window appeared ($1)"
+  timeout 10 xdotool search --sync --onlyvisible --name ' - Flimmerkin$' > /dev/null || fail "no editor window appeared ($1)"
 }
 # Ctrl-Q ends the editor; its status is the launcher's.
 end_editor() {
@@ -130,17 +130,17 @@ cmp -s "$HOME/.local/share/flimmerkin/flim.GFX" "$usr/share/flimmerkin/flim.GFX"
   fail "the work folder $HOME/.local/share/flimmerkin got no logo"
 end_editor "fresh home"
 
-# A clip in a folder without a logo: Load Clip WALK, then Save Clip COPY.
+# A clip in a folder without a logo, given to the launcher as the file
+# manager gives it: opened after the title (the title names it), then Save
+# Clip COPY writes it beside it.
 mkdir "$tmp/clips"
 cp "$tmp/made/WALK.CLI" "$tmp/clips/"
 (cd / && exec flimmerkin "$tmp/clips/WALK.CLI" > /dev/null 2> "$tmp/editor.err") &
 program=$!
 wait_for_window "a clip"
-xdotool key l
-sleep 0.3
-xdotool type --delay 30 WALK
-xdotool key Return
-sleep 0.5
+xdotool key shift
+timeout 10 xdotool search --sync --onlyvisible --name '^WALK\.CLI - Flimmerkin$' > /dev/null ||
+  fail "the clip given to the launcher was not opened: $(cat "$tmp/editor.err")"
 xdotool key s
 sleep 0.3
 xdotool type --delay 30 COPY
@@ -149,7 +149,7 @@ for _ in $(seq 100); do
   [ -f "$tmp/clips/COPY.CLI" ] && break
   sleep 0.1
 done
-cmp -s "$tmp/clips/COPY.CLI" "$tmp/clips/WALK.CLI" || fail "Save Clip COPY after Load Clip WALK did not write WALK's clip"
+cmp -s "$tmp/clips/COPY.CLI" "$tmp/clips/WALK.CLI" || fail "Save Clip COPY after opening WALK did not write WALK's clip"
 end_editor "a clip"
 # shellcheck disable=SC2010,SC2143 # the editor writes plain DOS names
 [ -z "$(ls "$tmp/clips" | grep -iv '\.cli$')" ] || fail "the clip's folder got more than clips: $(ls "$tmp/clips")"
@@ -212,12 +212,12 @@ complete_words() {
   ' complete "$usr/share/bash-completion/completions/flimmerk-clip" "$@"
 }
 subcommands=$(complete_words flimmerk-clip '' | sort | tr '\n' ' ')
-for sub in info gif sheet frames import thumbnail; do
+for sub in info gif webp sheet frames import thumbnail; do
   grep -qw "$sub" <<< "$subcommands" || fail "completion offers no $sub: $subcommands"
 done
 [ "$(complete_words flimmerk-clip gif walk.CLI --lo)" = --loop ] || fail "completion of gif --lo"
 formats=$(complete_words flimmerk-clip sheet walk.CLI --format '' | sort | tr '\n' ' ')
-[ "$formats" = "json-array json-hash " ] || fail "completion of --format: $formats"
+[ "$formats" = "godot json-array json-hash libgdx tiled " ] || fail "completion of --format: $formats"
 
 # --- the Debian package -----------------------------------------------------------------
 cpack --config "$build/CPackConfig.cmake" -B "$tmp/deb" > "$tmp/cpack.log" 2>&1 || fail "cpack: $(tail -5 "$tmp/cpack.log")"

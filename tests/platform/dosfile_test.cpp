@@ -459,6 +459,46 @@ TEST(DosFiles, ReplaceWholeThroughALinkWritesItsTargetAndKeepsTheLink) {
     EXPECT_EQ(std::distance(fs::directory_iterator("store"), fs::directory_iterator{}), 1);
 }
 
+// A host file given by its host name (a clip on the command line) is named
+// as the programs type it: its own DOS name, or its alias.
+TEST(DosNames, AHostFileIsNamedAsTheProgramsTypeIt) {
+    WorkDir dir;
+    writeFile("hero_walk_cycle.cli", "clip");
+    writeFile("walk.cli", "clip");
+    writeFile("K\xc3\xa4se.cli", "clip");
+    EXPECT_EQ(dos::nameOfHostFile("hero_walk_cycle.cli"), "HERO_W~1.CLI");
+    EXPECT_EQ(dos::nameOfHostFile("walk.cli"), "walk.cli");
+    EXPECT_EQ(dos::nameOfHostFile("K\xc3\xa4se.cli"), "K\x84se.cli");
+    for (const char* host : {"hero_walk_cycle.cli", "walk.cli", "K\xc3\xa4se.cli"})
+        EXPECT_EQ(dos::hostPath(dos::nameOfHostFile(host)), host);
+}
+
+// A link to a file not made yet (a chain of them too) makes that file; one
+// into a folder that is not there is refused, and the link stays as it was.
+TEST(DosFiles, ReplaceWholeThroughADanglingLinkMakesItsTarget) {
+    WorkDir dir;
+    fs::create_directory("store");
+    fs::create_symlink("store/clip", "clip");
+    fs::create_symlink("clip", "CHAIN.CLI");
+    fs::create_symlink("nodir/clip", "lost");
+    fs::create_symlink(fs::absolute("store/far"), "far");
+    const uint8_t data[] = {'n', 'e', 'w'};
+    dos::replaceWhole("clip", data, 3);
+    EXPECT_TRUE(fs::is_symlink("clip"));
+    EXPECT_EQ(readFile("store/clip"), "new");
+    fs::remove("store/clip");
+    dos::replaceWhole("chain.cli", data, 2);
+    EXPECT_TRUE(fs::is_symlink("CHAIN.CLI"));
+    EXPECT_TRUE(fs::is_symlink("clip"));
+    EXPECT_EQ(readFile("store/clip"), "ne");
+    dos::replaceWhole("far", data, 1);
+    EXPECT_TRUE(fs::is_symlink("far"));
+    EXPECT_EQ(readFile("store/far"), "n");
+    EXPECT_EQ(failureOf([&] { dos::replaceWhole("lost", data, 3); }), fileFailure(DosFailure::PathNotFound));
+    EXPECT_EQ(fs::read_symlink("lost"), "nodir/clip");
+    EXPECT_EQ(std::distance(fs::directory_iterator("store"), fs::directory_iterator{}), 2);
+}
+
 // Another program's save under way keeps its file; one whose process has
 // ended has nothing to keep.
 TEST(DosFiles, ASaveRemovesOnlyTheLeftoversOfProcessesThatAreGone) {

@@ -356,16 +356,17 @@ struct TitleHost : QuietHost {
     }
 };
 
-TEST(DescribeWork, TheHostHearsOfChangesOnly) {
+TEST(DescribeWork, TheHostHearsOfTheWorkFirstAndThenOfChangesOnly) {
     TitleHost host;
     Machine pc(host, MachineConfig{});
+    pc.describeWork("", false);
     pc.describeWork("", false);
     pc.describeWork("", true);
     pc.describeWork("", true);
     pc.describeWork("WALK.CLI", false);
     pc.describeWork("WALK.CLI", false);
     pc.describeWork("WALK.CLI", true);
-    EXPECT_EQ(host.told, (std::vector<std::string>{"*", "WALK.CLI", "WALK.CLI*"}));
+    EXPECT_EQ(host.told, (std::vector<std::string>{"", "*", "WALK.CLI", "WALK.CLI*"}));
 }
 
 TEST(KeepWork, RunsTheProgramsKeeperOnce) {

@@ -2,6 +2,10 @@
 
 #include <gif_lib.h>
 #include <png.h>
+#include <webp/demux.h>
+
+#include <fstream>
+#include <iterator>
 
 #include <cstdio>
 #include <cstring>
@@ -34,6 +38,12 @@ DecodedPng decodePng(const std::string& path) {
     int count = 0;
     if (png_get_PLTE(png, info, &colours, &count))
         for (int i = 0; i < count; ++i) d.palette.push_back({colours[i].red, colours[i].green, colours[i].blue});
+    d.alphas.assign(d.palette.size(), 255);
+    png_bytep trans = nullptr;
+    int transCount = 0;
+    if (png_get_tRNS(png, info, &trans, &transCount, nullptr))
+        for (int i = 0; i < transCount && i < static_cast<int>(d.alphas.size()); ++i)
+            d.alphas[static_cast<size_t>(i)] = trans[i];
     if (d.bitDepth < 8) png_set_packing(png);
     png_read_update_info(png, info);
     size_t rowBytes = png_get_rowbytes(png, info);
@@ -73,7 +83,8 @@ DecodedGif decodeGif(const std::string& path) {
             const GifColorType& c = gif->SColorMap->Colors[i];
             d.globalColours.push_back({c.Red, c.Green, c.Blue});
         }
-    std::vector<uint8_t> canvas(static_cast<size_t>(d.width * d.height), 0);
+    // What no frame has painted yet shows as clear.
+    std::vector<uint8_t> canvas(static_cast<size_t>(d.width * d.height), DecodedGif::kClear);
     for (int i = 0; i < gif->ImageCount; ++i) {
         const SavedImage& image = gif->SavedImages[i];
         // giflib keeps the extensions before an image with that image.
@@ -83,20 +94,72 @@ DecodedGif decodeGif(const std::string& path) {
                 std::memcmp(e->Bytes, "NETSCAPE2.0", 11) == 0 && e + 1 < end && e[1].ByteCount >= 3)
                 d.loopCount = e[1].Bytes[1] | e[1].Bytes[2] << 8;
         if (image.ImageDesc.ColorMap) d.anyLocalColours = true;
-        GraphicsControlBlock gcb{};
+        GraphicsControlBlock gcb{DISPOSAL_UNSPECIFIED, false, -1, NO_TRANSPARENT_COLOR};
         if (DGifSavedExtensionToGCB(gif, i, &gcb) == GIF_OK) {
-            d.delays.push_back(gcb.DelayTime);
             if (gcb.TransparentColor != NO_TRANSPARENT_COLOR) d.anyTransparency = true;
-        } else {
-            d.delays.push_back(-1);
         }
+        d.delays.push_back(gcb.DelayTime);
+        d.transparent.push_back(gcb.TransparentColor);
+        d.disposals.push_back(gcb.DisposalMode);
         const GifImageDesc& r = image.ImageDesc;
+        const std::vector<uint8_t> before = canvas;
         for (int y = 0; y < r.Height; ++y)
-            for (int x = 0; x < r.Width; ++x)
-                canvas[static_cast<size_t>((r.Top + y) * d.width + r.Left + x)] = image.RasterBits[y * r.Width + x];
+            for (int x = 0; x < r.Width; ++x) {
+                const int index = image.RasterBits[y * r.Width + x];
+                if (index != gcb.TransparentColor)
+                    canvas[static_cast<size_t>((r.Top + y) * d.width + r.Left + x)] = static_cast<uint8_t>(index);
+            }
         d.frames.push_back(canvas);
+        if (gcb.DisposalMode == DISPOSE_BACKGROUND)
+            for (int y = 0; y < r.Height; ++y)
+                for (int x = 0; x < r.Width; ++x)
+                    canvas[static_cast<size_t>((r.Top + y) * d.width + r.Left + x)] = DecodedGif::kClear;
+        else if (gcb.DisposalMode == DISPOSE_PREVIOUS)
+            canvas = before;
     }
     DGifCloseFile(gif, &error);
+    d.ok = true;
+    return d;
+}
+
+DecodedWebp decodeWebp(const std::string& path) {
+    DecodedWebp d;
+    std::ifstream in(path, std::ios::binary);
+    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    WebPData data{bytes.data(), bytes.size()};
+    WebPAnimDecoderOptions options;
+    if (!WebPAnimDecoderOptionsInit(&options)) {
+        d.error = "libwebp's version differs";
+        return d;
+    }
+    options.color_mode = MODE_RGBA;
+    WebPAnimDecoder* decoder = WebPAnimDecoderNew(&data, &options);
+    if (!decoder) {
+        d.error = "not an animated WebP: " + path;
+        return d;
+    }
+    WebPAnimInfo info;
+    WebPAnimDecoderGetInfo(decoder, &info);
+    d.width = static_cast<int>(info.canvas_width);
+    d.height = static_cast<int>(info.canvas_height);
+    d.loopCount = static_cast<int>(info.loop_count);
+    d.frameCount = static_cast<int>(info.frame_count);
+    int before = 0;
+    while (WebPAnimDecoderHasMoreFrames(decoder)) {
+        uint8_t* rgba = nullptr;
+        int timestamp = 0;
+        if (!WebPAnimDecoderGetNext(decoder, &rgba, &timestamp)) {
+            d.error = "a frame does not decode";
+            WebPAnimDecoderDelete(decoder);
+            return d;
+        }
+        std::vector<std::array<uint8_t, 4>> frame(static_cast<size_t>(d.width * d.height));
+        std::memcpy(frame.data(), rgba, frame.size() * 4);
+        d.frames.push_back(std::move(frame));
+        d.durations.push_back(timestamp - before);
+        before = timestamp;
+    }
+    WebPAnimDecoderDelete(decoder);
     d.ok = true;
     return d;
 }

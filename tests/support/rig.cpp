@@ -77,9 +77,17 @@ WorkDir::WorkDir() {
     path_ = pattern;
     previous_ = std::filesystem::current_path().string();
     std::filesystem::current_path(path_);
+    // The state folder, which the editor looks in at start and falls back
+    // on, is the test's own too.
+    if (const char* state = std::getenv("XDG_STATE_HOME")) previousState_ = state;
+    ::setenv("XDG_STATE_HOME", (path_ + "/.state").c_str(), 1);
 }
 
 WorkDir::~WorkDir() {
+    if (previousState_)
+        ::setenv("XDG_STATE_HOME", previousState_->c_str(), 1);
+    else
+        ::unsetenv("XDG_STATE_HOME");
     std::error_code ec;
     std::filesystem::current_path(previous_, ec);
     // Tests make files and folders read-only; give the bits back to clean up.

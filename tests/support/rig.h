@@ -47,7 +47,8 @@ struct Rig {
     ::testing::AssertionResult scriptHeld() const;
 };
 
-// A new empty folder that is the current directory while the object lives.
+// A new empty folder that is the current directory while the object lives;
+// XDG_STATE_HOME names .state in it meanwhile.
 class WorkDir {
 public:
     WorkDir();
@@ -60,6 +61,7 @@ public:
 
 private:
     std::string path_, previous_;
+    std::optional<std::string> previousState_;
 };
 
 // The editor as start-up leaves it (the title ended at once by a shift key),

@@ -108,7 +108,9 @@ TEST(TintaroProgram, BlockedFileEndsWithMessageAndFailureStatus) {
     PipedRun run = runPiped(dir);
     EXPECT_EQ(run.status, 1);  // nullopt here: it waited for a key from a pipe
     EXPECT_EQ(run.out, "");
-    EXPECT_EQ(run.err, "Path/File access error\nHit any key to return to system\n");
+    // The file that could not be written is named with its folder.
+    EXPECT_EQ(run.err, "Path/File access error\nyellow could not be written (in " +
+                           fs::canonical(dir.path()).string() + ")\nHit any key to return to system\n");
     EXPECT_EQ(dir.get("red"), "\x1b[31m\r\n");
     EXPECT_FALSE(fs::exists(dir / "magenta"));
 }
@@ -118,7 +120,8 @@ TEST(TintaroProgram, ReadOnlyFolderEndsWithMessage) {
     ASSERT_EQ(::chmod(dir.path().c_str(), 0555), 0);
     PipedRun run = runPiped(dir);
     EXPECT_EQ(run.status, 1);
-    EXPECT_EQ(run.err, "Path/File access error\nHit any key to return to system\n");
+    EXPECT_EQ(run.err, "Path/File access error\nreverse could not be written (in " +
+                           fs::canonical(dir.path()).string() + ")\nHit any key to return to system\n");
     EXPECT_EQ(countFiles(dir.path()), 0u);
 }
 
@@ -226,7 +229,9 @@ TEST(TintaroOnATerminal, FailureWaitsForOneKeyAndRestoresTheTerminal) {
 
     const std::string& shown = term.drain();
     EXPECT_EQ(shown.rfind("\x1b[2J\x1b[H", 0), 0u) << shown;
-    EXPECT_NE(shown.find("Path/File access error\r\nHit any key to return to system\r\n"), std::string::npos)
+    EXPECT_NE(shown.find("Path/File access error\r\ncyan could not be written (in " +
+                         fs::canonical(dir.path()).string() + ")\r\nHit any key to return to system\r\n"),
+              std::string::npos)
         << shown;
     EXPECT_EQ(dir.get("blue"), "\x1b[34m\r\n");
     EXPECT_EQ(dir.get("cyan"), "locked");

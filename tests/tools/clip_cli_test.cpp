@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -64,7 +65,20 @@ TEST(ClipCommandLine, UsageErrorsAreStatus2AndSayWhat) {
         {{"gif", "a.CLI", "-o", "a.gif", "--json=yes"}, "--json takes no value"},
         {{"sheet", "a.CLI", "-o", "a.png", "--format", "json-array"}, "--format applies to --data"},
         {{"sheet", "a.CLI", "-o", "a.png", "--data", "a.json", "--format", "xml"},
-         "--format is json-hash or json-array"},
+         "--format is json-array, json-hash, godot, tiled or libgdx"},
+        {{"sheet", "a.CLI", "-o", "a.png", "--data", "a.json", "--names", "{Frame}"},
+         "--names {Frame}: {Frame} is no field; the fields are {clip}, {frame} and {index}"},
+        {{"sheet", "a.CLI", "-o", "a.png", "--data", "a.json", "--names", "{index}{idx}"}, "{idx} is no field"},
+        {{"frames", "a.CLI", "-o", "a_{Frame}{frame}.png"}, "-o a_{Frame}{frame}.png: {Frame} is no field"},
+        {{"sheet", "a.CLI", "-o", "a.png", "--data", "a.tres", "--names", "{index}"},
+         "--names applies to the JSON forms; .tres files name their frames themselves"},
+        {{"sheet", "a.CLI", "-o", "a.png", "--data", "a.atlas", "--format", "libgdx", "--names", "{index}"},
+         "--names applies to the JSON forms"},
+        {{"sheet", "a.CLI", "-o", "a.png", "--data", "a.tres", "--delay", "0"}, "--delay 0 would be Godot's speed 0"},
+        {{"webp", "a.CLI", "-o", "a.gif"}, "webp writes an animated WebP, and -o a.gif does not end in .webp"},
+        {{"webp", "a.CLI", "-o", "a.webp", "--loop", "65536"}, "--loop of a WebP wants"},
+        {{"gif", "a.CLI", "-o", "a.gif", "--transparent", "16"}, "--transparent wants a colour number"},
+        {{"thumbnail", "a.CLI", "a.png", "64", "--transparent", "x"}, "--transparent wants a colour number"},
         {{"frames", "a.CLI", "-o", "a.png"}, "{frame}"},
         {{"frames", "a.CLI", "b.CLI", "-o", "a{frame}.png"}, "needs {clip} or {index}"},
         {{"info", "a.CLI", "b.CLI"}, "takes one clip"},
@@ -98,15 +112,37 @@ TEST(ClipCommandLine, UsageErrorsAreStatus2AndSayWhat) {
     }
 }
 
+TEST(ClipCommandLine, AfterAUsageErrorTheHintNamesTheHelpOfTheSubcommandGiven) {
+    struct Case {
+        Args args;
+        const char* hint;
+    } cases[] = {
+        {{"gif", "a.CLI"}, "Try 'flimmerk-clip gif --help'.\n"},
+        {{"--fast", "sheet", "a.CLI", "-o", "a.png"}, "Try 'flimmerk-clip sheet --help'.\n"},
+        {{"frames", "a.CLI", "-o"}, "Try 'flimmerk-clip frames --help'.\n"},
+        {{"sheet", "a.CLI", "-o", "a.png", "--data", "a.png"}, "Try 'flimmerk-clip sheet --help'.\n"},
+        {{"thumbnail", "a.CLI", "a.png", "0"}, "Try 'flimmerk-clip thumbnail --help'.\n"},
+        {{"convert", "a.CLI"}, "Try 'flimmerk-clip --help'.\n"},
+        {{}, "Try 'flimmerk-clip --help'.\n"},
+    };
+    for (const Case& c : cases) {
+        std::ostringstream out, err;
+        EXPECT_EQ(clipMain(c.args, out, err), 2);
+        const std::string said = err.str();
+        EXPECT_TRUE(said.size() > std::strlen(c.hint) && said.compare(said.size() - std::strlen(c.hint), std::string::npos, c.hint) == 0)
+            << said;
+    }
+}
+
 TEST(ClipCommandLine, HelpForTheToolAndEachSubcommandAndTheVersion) {
-    for (const char* sub : {"info", "gif", "sheet", "frames", "import", "thumbnail"}) {
+    for (const char* sub : {"info", "gif", "webp", "sheet", "frames", "import", "thumbnail"}) {
         for (const Args& args : {Args{sub, "--help"}, Args{"-h", sub, "a.CLI", "--scale", "99"}}) {
             std::ostringstream out, err;
             EXPECT_EQ(clipMain(args, out, err), 0);
             EXPECT_EQ(out.str().rfind(std::string("usage: flimmerk-clip ") + sub + " ", 0), 0u) << out.str();
             // Completion reads the options from here.
-            for (Subcommand s : {Subcommand::Info, Subcommand::Gif, Subcommand::Sheet, Subcommand::Frames,
-                                 Subcommand::Import, Subcommand::Thumbnail})
+            for (Subcommand s : {Subcommand::Info, Subcommand::Gif, Subcommand::Webp, Subcommand::Sheet,
+                                 Subcommand::Frames, Subcommand::Import, Subcommand::Thumbnail})
                 if (subcommandName(s) == std::string(sub)) {
                     for (const std::string& option : optionNames(s))
                         EXPECT_NE(out.str().find(option), std::string::npos) << sub << " --help lacks " << option;
@@ -116,7 +152,7 @@ TEST(ClipCommandLine, HelpForTheToolAndEachSubcommandAndTheVersion) {
     }
     std::ostringstream out, err, vout, verr;
     EXPECT_EQ(clipMain({"--help"}, out, err), 0);
-    for (const char* sub : {"info", "gif", "sheet", "frames", "import", "thumbnail"})
+    for (const char* sub : {"info", "gif", "webp", "sheet", "frames", "import", "thumbnail"})
         EXPECT_NE(out.str().find(std::string("  ") + sub + " "), std::string::npos) << sub;
     EXPECT_EQ(clipMain({"--version"}, vout, verr), 0);
     EXPECT_EQ(vout.str(), std::string("flimmerk-clip ") + kClipVersion + "\n");

@@ -44,8 +44,9 @@ TEST_F(ClipSheets, FramesAreNamedByPatternAndEveryTagIsAnAnimationOfItsEightFram
         Args names;
         std::function<std::string(const std::string& tag, int frame, int index)> name;
     } cases[] = {
-        {{}, [](const std::string& tag, int frame, int) { return tag + " " + std::to_string(frame); }},
-        {{"--names", "{index}"}, [](const std::string&, int, int index) { return std::to_string(index); }},
+        {{}, [](const std::string&, int, int index) { return std::to_string(index); }},
+        {{"--names", "{clip} {frame}"},
+         [](const std::string& tag, int frame, int) { return tag + " " + std::to_string(frame); }},
         {{"--names", "{clip}/{frame}.png"},
          [](const std::string& tag, int frame, int) { return tag + "/" + std::to_string(frame) + ".png"; }},
     };
@@ -72,7 +73,9 @@ TEST_F(ClipSheets, FramesAreNamedByPatternAndEveryTagIsAnAnimationOfItsEightFram
                 for (int j = 0; j < 8; ++j) {
                     const int index = static_cast<int>(8 * t) + j;
                     const std::string name = c.name(tags[t], j + 1, index);
-                    wanted.push_back(name);
+                    // The array form's animations name each frame by its place,
+                    // as PixiJS keys the frames of an array.
+                    wanted.push_back(hash ? name : std::to_string(index));
                     const Json& f = hash ? json["frames"][name] : json["frames"][static_cast<size_t>(index)];
                     if (!hash) {
                         EXPECT_EQ(f["filename"], name);
@@ -90,7 +93,7 @@ TEST_F(ClipSheets, PaddingAndBorderSeparateTheCellsAndTheAtlasSaysWhere) {
         const int padding = layout[0] == "--padding" ? std::stoi(layout[1]) : 0;
         const int border = layout.back() == "2" ? 2 : layout[0] == "--border" ? 5 : 0;
         Args args = {"sheet", "clip0.CLI", "clip1.CLI", "-o", "p.png", "--data", "p.json", "--columns", "5",
-                     "--scale", "2"};
+                     "--scale", "2", "--format", "json-hash", "--names", "{clip} {frame}"};
         args.insert(args.end(), layout.begin(), layout.end());
         ClipRun r = clip(args);
         ASSERT_EQ(r.status, 0) << r.err;

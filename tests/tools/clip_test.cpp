@@ -155,11 +155,11 @@ TEST_F(ClipConverter, SheetDataDescribesEveryFrameAndATagAClip) {
     for (const char* format : {"json-hash", "json-array"}) {
         SCOPED_TRACE(format);
         ClipRun r = clip({"sheet", "mixed.CLI", "second.CLI", "-o", "art/sheet.png", "--data", "sheet.json", "--format",
-                          format, "--columns", "4", "--scale", "2", "--delay", "80"});
+                          format, "--columns", "4", "--scale", "2", "--delay", "80", "--names", "{clip} {frame}"});
         ASSERT_EQ(r.status, 1) << "the folder art/ does not exist yet";
         fs::create_directory("art");
         r = clip({"sheet", "mixed.CLI", "second.CLI", "-o", "art/sheet.png", "--data", "sheet.json", "--format", format,
-                  "--columns", "4", "--scale", "2", "--delay", "80"});
+                  "--columns", "4", "--scale", "2", "--delay", "80", "--names", "{clip} {frame}"});
         ASSERT_EQ(r.status, 0) << r.err;
         auto json = nlohmann::json::parse(bytesOf("sheet.json"));
         const bool hash = std::string(format) == "json-hash";
@@ -340,6 +340,121 @@ TEST_F(ClipConverter, EveryPictureOfAnEditorsClipImportsBackToItsFile) {
     ASSERT_EQ(clip({"import", "row.png", "-o", "again.CLI"}).status, 0);
     ASSERT_EQ(clip({"sheet", "again.CLI", "-o", "again.png"}).status, 0);
     EXPECT_EQ(bytesOf("again.png"), bytesOf("row.png"));
+}
+
+// With --transparent C, colour C is clear in every output (a PNG's tRNS
+// entry, the GIF's transparent index with each frame cleared before the
+// next), and so are a sheet's padding, border and spare cells; each output
+// imports back to the clip with --transparent C.
+TEST_F(ClipConverter, TheTransparentColourIsClearInEveryOutputAndImportsBack) {
+    saveWithTheEditor();
+    const std::string original = bytesOf("all.CLI");
+    const int clear = 7;  // the clip's background
+    ASSERT_EQ(clip({"frames", "all.CLI", "-o", "plain{frame}.png"}).status, 0);
+    std::vector<std::vector<uint8_t>> want;  // each frame's colour numbers
+    for (int k = 1; k <= 8; ++k) want.push_back(test::decodePng("plain" + std::to_string(k) + ".png").indices);
+    auto onlyClearIsClear = [&](const std::string& name) {
+        test::DecodedPng png = test::decodePng(name);
+        EXPECT_TRUE(png.ok) << name;
+        std::vector<uint8_t> alphas(16, 255);
+        alphas[clear] = 0;
+        EXPECT_EQ(png.alphas, alphas) << name;
+        return png;
+    };
+
+    ASSERT_EQ(clip({"frames", "all.CLI", "-o", "t{frame}.png", "--transparent", "7"}).status, 0);
+    for (int k = 0; k < 8; ++k) EXPECT_EQ(onlyClearIsClear("t" + std::to_string(k + 1) + ".png").indices, want[k]);
+
+    ClipRun r = clip({"sheet", "all.CLI", "-o", "pad.png", "--columns", "3", "--padding", "2", "--border", "3",
+                      "--transparent", "7"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    test::DecodedPng sheet = onlyClearIsClear("pad.png");
+    ASSERT_EQ(sheet.width, 154);
+    ASSERT_EQ(sheet.height, 151);
+    for (int y = 0; y < sheet.height; ++y)
+        for (int x = 0; x < sheet.width; ++x) {
+            const int cx = x - 3, cy = y - 3, k = cx / 50 + 3 * (cy / 49);
+            const bool inCell = cx >= 0 && cy >= 0 && cx % 50 < 48 && cy % 49 < 47 && cx < 148 && k < 8;
+            const int expect = inCell ? want[static_cast<size_t>(k)][static_cast<size_t>(cy % 49 * 48 + cx % 50)] : clear;
+            ASSERT_EQ(sheet.indices[static_cast<size_t>(y * sheet.width + x)], expect) << x << "," << y;
+        }
+
+    ASSERT_EQ(clip({"thumbnail", "all.CLI", "th.png", "96", "--transparent", "7"}).status, 0);
+    test::DecodedPng thumb = onlyClearIsClear("th.png");
+    ASSERT_EQ(thumb.width, 96);
+    for (int y = 0; y < 94; ++y)
+        for (int x = 0; x < 96; ++x)
+            ASSERT_EQ(thumb.indices[static_cast<size_t>(y * 96 + x)], want[0][static_cast<size_t>(y / 2 * 48 + x / 2)]);
+
+    ASSERT_EQ(clip({"gif", "all.CLI", "-o", "t.gif", "--transparent", "7"}).status, 0);
+    test::DecodedGif gif = test::decodeGif("t.gif");
+    ASSERT_TRUE(gif.ok) << gif.error;
+    ASSERT_EQ(gif.frames.size(), 8u);
+    for (size_t k = 0; k < 8; ++k) {
+        EXPECT_EQ(gif.transparent[k], clear);
+        EXPECT_EQ(gif.disposals[k], 2) << "each frame is disposed to the background, clear";
+        for (size_t i = 0; i < want[k].size(); ++i)
+            ASSERT_EQ(gif.frames[k][i], want[k][i] == clear ? test::DecodedGif::kClear : want[k][i]) << k << " " << i;
+    }
+
+    struct Case {
+        const char* name;
+        Args make, import;
+    } cases[] = {
+        {"sheet", {"sheet", "all.CLI", "-o", "row.png"}, {"import", "row.png"}},
+        {"frame PNGs",
+         {"frames", "all.CLI", "-o", "f{frame}.png"},
+         {"import", "f1.png", "f2.png", "f3.png", "f4.png", "f5.png", "f6.png", "f7.png", "f8.png"}},
+        {"GIF", {"gif", "all.CLI", "-o", "all.gif"}, {"import", "all.gif"}},
+        {"GIF at 3x", {"gif", "all.CLI", "-o", "all3.gif", "--scale", "3"}, {"import", "all3.gif"}},
+    };
+    for (Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (Args* args : {&c.make, &c.import}) args->insert(args->end(), {"--transparent", "7"});
+        c.import.insert(c.import.end(), {"-o", "back.CLI"});
+        ClipRun made = clip(c.make);
+        ASSERT_EQ(made.status, 0) << made.err;
+        ClipRun back = clip(c.import);
+        ASSERT_EQ(back.status, 0) << back.err;
+        EXPECT_EQ(bytesOf("back.CLI"), original);
+        fs::remove("back.CLI");
+    }
+}
+
+// The WebP decodes back through libwebp's own demuxer to every frame's
+// palette colours exactly, with the delay to the millisecond and the plays;
+// with --transparent C colour C alone is clear.
+TEST_F(ClipConverter, WebpIsEveryFrameInItsExactColoursWithTheDelayAndThePlays) {
+    struct Case {
+        Args extra;
+        int loop, clear;
+    } cases[] = {{{}, 0, -1}, {{"--loop", "3", "--transparent", "8"}, 3, 8}, {{"--transparent", "0"}, 0, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.clear);
+        Args args = {"webp", "mixed.CLI", "second.CLI", "-o", "a.webp", "--scale", "2", "--delay", "70"};
+        args.insert(args.end(), c.extra.begin(), c.extra.end());
+        ClipRun r = clip(args);
+        ASSERT_EQ(r.status, 0) << r.err;
+        test::DecodedWebp webp = test::decodeWebp("a.webp");
+        ASSERT_TRUE(webp.ok) << webp.error;
+        EXPECT_EQ(webp.width, 96);
+        EXPECT_EQ(webp.height, 94);
+        EXPECT_EQ(webp.loopCount, c.loop);
+        ASSERT_EQ(webp.frames.size(), 16u);
+        EXPECT_EQ(webp.durations, std::vector<int>(16, 70));
+        for (size_t k = 0; k < 16; ++k)
+            for (int y = 0; y < 94; ++y)
+                for (int x = 0; x < 96; ++x) {
+                    const int colour = expected(static_cast<int>(k), x / 2, y / 2);
+                    const Rgba got = webp.frames[k][static_cast<size_t>(y * 96 + x)];
+                    if (colour == c.clear) {
+                        ASSERT_EQ(got[3], 0) << k << ": " << x << "," << y;
+                        continue;
+                    }
+                    const auto& rgb = kPaletteRGB[static_cast<size_t>(colour)];
+                    ASSERT_EQ(got, (Rgba{rgb[0], rgb[1], rgb[2], 255})) << k << ": " << x << "," << y;
+                }
+    }
 }
 
 // A clip with frames never stored (50x47 blocks) or empty ones (0x0): every
@@ -663,6 +778,15 @@ TEST_F(ClipConverter, GifsicleAndPngcheckAcceptTheOutputs) {
     EXPECT_NE(info.find("global color table [16]"), std::string::npos) << info;
     EXPECT_EQ(info.find("local color table"), std::string::npos) << info;
     EXPECT_EQ(std::system("pngcheck -q out.png f_1.png f_8.png > pngcheck.txt 2>&1"), 0) << bytesOf("pngcheck.txt");
+    // With a clear colour: the GIF's transparent index and disposal, the PNG's tRNS.
+    ASSERT_EQ(std::system((program + " gif mixed.CLI -o clear.gif --transparent 5 >/dev/null").c_str()), 0);
+    ASSERT_EQ(std::system((program + " sheet mixed.CLI -o clear.png --transparent 5 --border 2 >/dev/null").c_str()), 0);
+    EXPECT_EQ(std::system("gifsicle --info clear.gif > gifsicle.txt 2>&1"), 0) << bytesOf("gifsicle.txt");
+    info = bytesOf("gifsicle.txt");
+    EXPECT_NE(info.find("transparent 5"), std::string::npos) << info;
+    EXPECT_NE(info.find("disposal background"), std::string::npos) << info;
+    EXPECT_EQ(std::system("pngcheck -v clear.png > pngcheck.txt 2>&1"), 0) << bytesOf("pngcheck.txt");
+    EXPECT_NE(bytesOf("pngcheck.txt").find("chunk tRNS"), std::string::npos) << bytesOf("pngcheck.txt");
     EXPECT_EQ(std::system((program + " info mixed.CLI >/dev/null").c_str()), 0);
     EXPECT_EQ(WEXITSTATUS(std::system((program + " info nothere.CLI 2>/dev/null").c_str())), 1);
     EXPECT_EQ(WEXITSTATUS(std::system((program + " gif 2>/dev/null").c_str())), 2);

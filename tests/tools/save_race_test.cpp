@@ -154,11 +154,13 @@ TEST(SaveRace, TwoEditorsEndingUnsavedAtOnceKeepACopyEach) {
             ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
         }
         for (int i = 0; i < 2; ++i) {
-            // "The unsaved clip was kept as NAME; ..."
+            // "The unsaved clip was kept as NAME; ...", after the notice at
+            // start of the other's copy when that came first.
             const std::string said = test::readFile(outs[i]);
-            const size_t at = said.find("kept as ");
+            const std::string kept = "The unsaved clip was kept as ";
+            const size_t at = said.find(kept);
             ASSERT_NE(at, std::string::npos) << said;
-            const std::string name = said.substr(at + 8, said.find(';', at) - at - 8);
+            const std::string name = said.substr(at + kept.size(), said.find(';', at) - at - kept.size());
             EXPECT_EQ(test::readFile(name), clips[i]) << "editor " << i << " named " << name;
         }
         EXPECT_EQ(test::readFile("RECOVERY.CLI").size(), clips[0].size());

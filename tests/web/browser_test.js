@@ -154,8 +154,8 @@ async function leaveTitle(page) {
   page.on('console', (m) => { if (m.type() === 'error') problems.push(m.text()); });
 
   await page.goto(url);
-  if ((await page.title()) !== 'Flimmerkin') fail('the page has another title');
   await page.waitForFunction(() => window.flimmerkin && window.flimmerkin.presents > 0, null, { timeout: 10000 });
+  await expectTitle(page, 'the title before any change', 'untitled - Flimmerkin');
   await expectPicture(page, 'title', 'title.ppm');
 
   await leaveTitle(page);

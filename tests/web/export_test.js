@@ -1,8 +1,8 @@
 // The page's pictures of a clip against flimmerk-clip's of the same clip and
 // options, in headless Chromium: the GIF (every frame, its delay and its
 // plays), the PNG sheets (in a row and in grids) and the frame PNGs of the
-// zip decoded by the browser and compared pixel for pixel, and the atlas
-// JSON, hash and array, as a whole; the delay the pictures start with is
+// zip decoded by the browser and compared pixel for pixel, with a colour
+// written clear too, and the atlas JSON, array and hash, as a whole; the delay the pictures start with is
 // the editor's Frame Delay, and the options are typed as a user types them.
 //
 //   node export_test.js URL EXPECTED_DIR scaled_picture flimmerk-clip
@@ -114,6 +114,34 @@ async function take(page, item, kind) {
   for (const name of names)
     samePictures(name, await decode(page, Buffer.from(files[name], 'base64'), 'image/png'),
                  await decode(page, fs.readFileSync(path.join(scratch, name)), 'image/png'));
+
+  // A colour written clear: the GIF's transparent index, cleared frame by
+  // frame, and the sheet's spare cell clear too, as flimmerk-clip writes
+  // them with --transparent; the colour is one the first frame holds.
+  step('a colour written clear');
+  const colour = String(JSON.parse(converter('info', 'WEB.CLI', '--json').toString()).frames[0].colours[0]);
+  const clearPixels = (decoded) => decoded.frames.map((f) => {
+    const rgba = Buffer.from(f.rgba, 'base64');
+    let n = 0;
+    for (let i = 3; i < rgba.length; i += 4) if (rgba[i] === 0) ++n;
+    return n;
+  });
+  await item.locator('input[title^="the colour written clear"]').fill(colour);
+  const clearGif = await decode(page, await take(page, item, 'gif'), 'image/gif');
+  converter('gif', 'WEB.CLI', '-o', 'CLEAR.gif', '--scale', '3', '--delay', '40', '--loop', '2',
+            '--transparent', colour);
+  samePictures('clear GIF frame', clearGif,
+               await decode(page, fs.readFileSync(path.join(scratch, 'CLEAR.gif')), 'image/gif'));
+  if (clearPixels(clearGif)[0] === 0) fail(`colour ${colour} clear: the GIF's first frame has no clear pixel`);
+  await item.locator('input[title="the columns of the sheet"]').fill('3');
+  const clearSheet = await decode(page, await take(page, item, 'sheet'), 'image/png');
+  converter('sheet', 'WEB.CLI', '-o', 'CLEAR.png', '--scale', '3', '--columns', '3', '--transparent', colour);
+  samePictures('clear sheet', clearSheet,
+               await decode(page, fs.readFileSync(path.join(scratch, 'CLEAR.png')), 'image/png'));
+  // The spare ninth cell alone is 144x141 pixels.
+  if (clearPixels(clearSheet)[0] < 144 * 141) fail(`colour ${colour} clear: the sheet's spare cell is not clear`);
+  await item.locator('input[title^="the colour written clear"]').fill('');
+  await item.locator('input[title="the columns of the sheet"]').fill('');
 
   // The sheet and its atlas for sets of options: the editor's Frame Delay
   // changed first (Frame Delay plays each frame its idle steps of 1 ms, the

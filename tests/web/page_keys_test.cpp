@@ -95,6 +95,8 @@ TEST(PageKeys, ThePagesNumbersAreTheHostsNumbers) {
         {"RESIZE", kind(PageEvent::Resize)},          {"MOVE", kind(PageEvent::Move)},
         {"BUTTON_DOWN", kind(PageEvent::ButtonDown)}, {"BUTTON_UP", kind(PageEvent::ButtonUp)},
         {"KEY", kind(PageEvent::Key)},                {"BLUR", kind(PageEvent::Blur)},
+        {"ZOOM", kind(PageEvent::Zoom)},              {"PAN", kind(PageEvent::Pan)},
+        {"TOUCH", kind(PageEvent::Touch)},
     };
     const std::map<std::string, int> mods = {
         {"SHIFT", kPageShift},         {"CTRL", kPageCtrl},           {"LEFT_ALT", kPageLeftAlt},

@@ -1,7 +1,10 @@
-// scaled_picture PAGE.ppm WIDTH HEIGHT OUT.ppm: the 640x350 page of a PPM (in
-// the 16 colours) as the window's scaler shows it on a stage of WIDTH x
-// HEIGHT device pixels, written as a PPM of the picture's rectangle alone.
-// The browser tests compare the page's canvas with it.
+// scaled_picture PAGE.ppm WIDTH HEIGHT OUT.ppm [X Y W H]: the 640x350 page
+// of a PPM (in the 16 colours) as the window's scaler shows it on a stage of
+// WIDTH x HEIGHT device pixels, written as a PPM of the picture's rectangle
+// alone; with X Y W H, the picture zoomed to that rectangle of the stage,
+// written as the part of it on the stage. The browser tests compare the
+// page's canvas with it.
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -16,8 +19,8 @@
 
 int main(int argc, char** argv) {
     using namespace flim;
-    if (argc != 5) {
-        std::fprintf(stderr, "usage: scaled_picture PAGE.ppm WIDTH HEIGHT OUT.ppm\n");
+    if (argc != 5 && argc != 9) {
+        std::fprintf(stderr, "usage: scaled_picture PAGE.ppm WIDTH HEIGHT OUT.ppm [X Y W H]\n");
         return 2;
     }
     std::ifstream in(argv[1], std::ios::binary);
@@ -43,8 +46,15 @@ int main(int argc, char** argv) {
     for (int c = 0; c < 16; ++c)
         palette[c] = 0xFF000000u | uint32_t{kPaletteRGB[c][2]} << 16 | uint32_t{kPaletteRGB[c][1]} << 8 |
                      kPaletteRGB[c][0];
-    PictureLayout l = layoutPicture(std::atoi(argv[2]), std::atoi(argv[3]), Scaling::Sharp);
-    const PictureRect& r = l.rect;
+    const int width = std::atoi(argv[2]), height = std::atoi(argv[3]);
+    PictureLayout l = layoutPicture(width, height, Scaling::Sharp);
+    if (argc == 9)
+        l = layoutPictureAt(width, height, {std::atoi(argv[5]), std::atoi(argv[6]), std::atoi(argv[7]), std::atoi(argv[8])},
+                            Scaling::Sharp);
+    // The picture's part on the stage.
+    const int left = std::max(l.rect.x, 0), top = std::max(l.rect.y, 0);
+    const PictureRect r{left, top, std::min(l.rect.x + l.rect.w, width) - left,
+                        std::min(l.rect.y + l.rect.h, height) - top};
     if (r.w <= 0 || r.h <= 0) {
         std::fprintf(stderr, "scaled_picture: no picture fits %sx%s\n", argv[2], argv[3]);
         return 1;

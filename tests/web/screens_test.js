@@ -16,107 +16,13 @@
 'use strict';
 const fs = require('fs');
 const path = require('path');
-const { execFileSync } = require('child_process');
 const { launchChromium } = require('./chromium');
 const { fail, step, scratchFolder } = require('./support');
+const { stagePictures } = require('./stage_picture');
 
 const [url, expectedDir, scaler] = process.argv.slice(2);
-const W = 640, H = 350;
 
-const scratch = scratchFolder('screens-');
-
-function readPpm(file) {
-  const bytes = fs.readFileSync(file);
-  const head = bytes.toString('latin1', 0, 30).match(/^P6\s+(\d+)\s+(\d+)\s+255\s/);
-  if (!head) fail(`${file} is no PPM`);
-  return { w: +head[1], h: +head[2], rgb: bytes.subarray(head[0].length) };
-}
-
-// The expected picture of a page for a stage of w x h device pixels.
-function scaled(file, w, h) {
-  const out = path.join(scratch, `${path.basename(file, '.ppm')}-${w}x${h}.ppm`);
-  execFileSync(scaler, [path.join(expectedDir, file), String(w), String(h), out]);
-  return readPpm(out);
-}
-
-// Where the picture must be, in device pixels of the stage and in CSS pixels
-// of the page: the largest centred 4:3 rectangle, worked out here on its own.
-async function geometry(page) {
-  const s = await page.evaluate(() => {
-    const r = document.getElementById('stage').getBoundingClientRect();
-    return { x: r.left, y: r.top, w: r.width, h: r.height, dpr: window.devicePixelRatio };
-  });
-  // The stage's device pixels, as many as make a whole number of 1/64 CSS
-  // pixels, which the browser shows without stretching.
-  const exact = (css) => {
-    let d = Math.floor(css * s.dpr + 1e-6);
-    while (d > 0 && Math.abs(((d / s.dpr) * 64) % 1) > 1e-6 && Math.abs(((d / s.dpr) * 64) % 1) < 1 - 1e-6) d--;
-    return d;
-  };
-  const sw = exact(s.w), sh = exact(s.h);
-  const wide = sw * 3 > sh * 4;
-  const w = wide ? Math.floor((sh * 4) / 3) : sw, h = wide ? sh : Math.floor((sw * 3) / 4);
-  const x = Math.floor((sw - w) / 2), y = Math.floor((sh - h) / 2);
-  return { stage: s, sw, sh, x, y, w, h, dpr: s.dpr };
-}
-
-// The picture as shown, read from a screenshot of the page in device pixels.
-async function shown(page, g) {
-  const png = (await page.screenshot()).toString('base64');
-  const box = { x: Math.round(g.stage.x * g.dpr) + g.x, y: Math.round(g.stage.y * g.dpr) + g.y, w: g.w, h: g.h };
-  const got = await page.evaluate(async ({ png, box }) => {
-    const img = new Image();
-    img.src = 'data:image/png;base64,' + png;
-    await img.decode();
-    const c = new OffscreenCanvas(img.width, img.height);
-    const gc = c.getContext('2d');
-    gc.drawImage(img, 0, 0);
-    const all = gc.getImageData(box.x, box.y, box.w, box.h).data;
-    const rgb = [];
-    for (let i = 0; i < all.length; i += 4) rgb.push(String.fromCharCode(all[i], all[i + 1], all[i + 2]));
-    return btoa(rgb.join(''));
-  }, { png, box });
-  return Buffer.from(got, 'base64');
-}
-
-// The window columns (rows) that show anything of page pixels from..to.
-const spanOf = (from, to, span, size) => [Math.floor((from * span) / size) - 1, Math.ceil(((to + 1) * span) / size)];
-
-async function expectPicture(page, what, file, pointer) {
-  step(what);
-  const g = await geometry(page);
-  const want = scaled(file, g.sw, g.sh);
-  if (want.w !== g.w || want.h !== g.h) fail(`${what}: the scaler's picture is ${want.w}x${want.h}, not ${g.w}x${g.h}`);
-  // Leave out what the page's own pointer covers, where it is.
-  const [px1, px2] = pointer ? spanOf(pointer[0], pointer[0] + 10, g.w, W) : [0, -1];
-  const [py1, py2] = pointer ? spanOf(pointer[1], pointer[1] + 16, g.h, H) : [0, -1];
-  const until = Date.now() + 4000;
-  for (;;) {
-    const got = await shown(page, g);
-    const wrong = [];
-    for (let j = 0; j < g.h && wrong.length < 5; j++)
-      for (let i = 0; i < g.w && wrong.length < 5; i++) {
-        if (i >= px1 && i <= px2 && j >= py1 && j <= py2) continue;
-        const k = (j * g.w + i) * 3;
-        if (got[k] !== want.rgb[k] || got[k + 1] !== want.rgb[k + 1] || got[k + 2] !== want.rgb[k + 2])
-          wrong.push(`(${i},${j}) shows ${[...got.subarray(k, k + 3)]}, the window ${[...want.rgb.subarray(k, k + 3)]}`);
-      }
-    if (!wrong.length) return;
-    if (Date.now() > until) fail(`${what}: ${wrong.join('; ')}`);
-    await page.waitForTimeout(100);
-  }
-}
-
-// The page's point (CSS pixels) over the device pixel that shows page pixel
-// (x, y) the most: the one under its centre, as far as the page pixel has
-// one of its own. Returns the point and the page pixel a click there lands
-// on, as the window maps it.
-async function pointOver(page, x, y) {
-  const g = await geometry(page);
-  const i = Math.floor(((x + 0.5) * g.w) / W), j = Math.floor(((y + 0.5) * g.h) / H);
-  const lands = [Math.floor(((2 * i + 1) * W) / (2 * g.w)), Math.floor(((2 * j + 1) * H) / (2 * g.h))];
-  return { css: [g.stage.x + (g.x + i + 0.5) / g.dpr, g.stage.y + (g.y + j + 0.5) / g.dpr], lands };
-}
+const { geometry, expectPicture, pointOver } = stagePictures(scaler, expectedDir, scratchFolder('screens-'));
 
 async function click(page, button, x, y) {
   const p = await pointOver(page, x, y);

@@ -30,6 +30,8 @@ done
 
 # shellcheck source=private_x.sh
 source "$(dirname "$0")/private_x.sh"
+# Recovery copies in the user's own state folder would be told at every start.
+export XDG_STATE_HOME=$tmp/state
 fail() {
   echo "FAILED: $*" >&2
   exit 1
@@ -109,8 +111,9 @@ start_private_x || fail "no X server"
 (cd "$tmp/run" && exec "$flimmerk" > stdout.txt 2> stderr.txt) &
 program=$!
 
-window=$(timeout 10 xdotool search --sync --onlyvisible --name '^Flimmerkin$' | head -n1) ||
-  fail "no window named Flimmerkin appeared"
+# Before any change the title names no clip.
+window=$(timeout 10 xdotool search --sync --onlyvisible --name '^untitled - Flimmerkin$' | head -n1) ||
+  fail "no window named 'untitled - Flimmerkin' appeared"
 
 # The window area as the screen shows it. (xwd -id would read the window in
 # its own visual, which SDL picks as DirectColor, and that does not convert.)
@@ -278,13 +281,30 @@ ended_with "Ctrl-Q"
 # Nothing of the clip changed: no recovery copy.
 [ ! -e "$tmp/run/RECOVERY.CLI" ] || fail "Ctrl-Q with the clip as it started kept a RECOVERY.CLI"
 
+# SDL's message box, which the editor shows where nobody reads its terminal
+# (standard output is a file here) while its window is not on the screen:
+# the one window on the screen without a class, after the root window that
+# the search finds first. It takes keys once focused; Return closes it.
+dismiss_box() {
+  local box=''
+  for _ in $(seq 300); do
+    box=$(xdotool search --onlyvisible --classname '^$' | sed -n '2p')
+    [ -n "$box" ] && break
+    sleep 0.1
+  done
+  [ -n "$box" ] || fail "no message box appeared $1"
+  xdotool windowfocus "$box" key Return
+}
+
 # A new run that stores the viewer into the first frame: the clip then
-# differs from the one it started with.
+# differs from the one it started with. Copies of ended sessions in the
+# folder are told in a box first.
 start_and_store() {
   local which=$1
   (cd "$tmp/run" && exec "$flimmerk" > stdout.txt 2> stderr.txt) &
   program=$!
-  window=$(timeout 10 xdotool search --sync --onlyvisible --name '^Flimmerkin$' | head -n1) ||
+  if compgen -G "$tmp/run/RECOVER*.CLI" > /dev/null; then dismiss_box "at the $which start, with a recovery copy there"; fi
+  window=$(timeout 10 xdotool search --sync --onlyvisible --name '^untitled - Flimmerkin$' | head -n1) ||
     fail "no window appeared the $which time"
   point_at $pointer_x $pointer_y
   xdotool key shift
@@ -307,6 +327,7 @@ kept_the_clip() {
 # just before is kept in RECOVERY.CLI, and the terminal says so.
 start_and_store second
 "$close" "$window" || fail "could not ask the window to close"
+dismiss_box "after the window was closed"
 ended_with "its window was closed"
 [ -f "$tmp/run/RECOVERY.CLI" ] || fail "closing the window after a store kept no RECOVERY.CLI"
 [ "$(stat -c %s "$tmp/run/RECOVERY.CLI")" -eq 22007 ] || fail "RECOVERY.CLI is not a whole clip"
@@ -317,6 +338,7 @@ kept_the_clip "closing the window"
 # Closing the terminal it was started from (a hang-up) ends it the same way.
 start_and_store third
 kill -HUP "$program"
+dismiss_box "after a hang-up"
 ended_with "a hang-up"
 kept_the_clip "a hang-up"
 
@@ -347,6 +369,7 @@ done
 # Another client destroys the window: as if it was closed.
 start_and_store fourth
 xdotool windowclose "$window"
+# (No box: the X errors on the window it lost leave SDL nothing to show one with.)
 ended_with "its window was destroyed"
 kept_the_clip "the window destroyed"
 

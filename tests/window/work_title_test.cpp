@@ -24,7 +24,8 @@ TEST(WorkTitle, NamesTheFileByItsRealName) {
     std::ofstream("hero_walk_cycle.cli") << "clip";
     std::ofstream("walk.cli") << "clip";
 
-    EXPECT_EQ(workTitle("", false), "Flimmerkin");
+    // Before any change the title says so too.
+    EXPECT_EQ(workTitle("", false), "untitled - Flimmerkin");
     EXPECT_EQ(workTitle("", true), "*untitled - Flimmerkin");
     EXPECT_EQ(workTitle("HERO_W~1.CLI", false), "hero_walk_cycle.cli - Flimmerkin");
     EXPECT_EQ(workTitle("hero_w~1.CLI", true), "*hero_walk_cycle.cli - Flimmerkin");

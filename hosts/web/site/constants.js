@@ -3,7 +3,8 @@
 // them, the EGA palette, the clip's sizes and the verdicts of the editor's
 // rules on files brought in.
 
-export const EVENT = Object.freeze({ RESIZE: 1, MOVE: 2, BUTTON_DOWN: 3, BUTTON_UP: 4, KEY: 5, BLUR: 6 });
+export const EVENT = Object.freeze({ RESIZE: 1, MOVE: 2, BUTTON_DOWN: 3, BUTTON_UP: 4, KEY: 5, BLUR: 6, ZOOM: 7, PAN: 8,
+                                     TOUCH: 9 });
 export const MOD = Object.freeze({ SHIFT: 1, CTRL: 2, LEFT_ALT: 4, RIGHT_ALT: 8, ALT_GRAPH: 16, NUM_LOCK: 32 });
 
 export const PALETTE = Object.freeze([0x000000, 0x0000aa, 0x00aa00, 0x00aaaa, 0xaa0000, 0xaa00aa, 0xaa5500, 0xaaaaaa,

@@ -97,6 +97,12 @@ const page = {
   tone: sound,
   title(text) { document.title = text; },
   toggleFullScreen: stage.toggleFullScreen,
+  view: { zoom: 1, x: 0, y: 0, w: 0, h: 0 },
+  showView(zoom, x, y, w, h) {
+    page.view = { zoom, x, y, w, h };
+    document.body.classList.toggle('zoomed', zoom > 1);
+    $('whole').hidden = !(zoom > 1);
+  },
   screenshot(rgba, name) {
     const shot = document.createElement('canvas');
     shot.width = SCREEN.WIDTH;
@@ -113,13 +119,31 @@ const page = {
 };
 window.flimmerkin = page;
 
-wireInput({ stage: $('stage'), push, running: () => running, pointOf: stage.pointOf, startSound });
+// The picture's view as the host laid it out: its zoom and its rectangle
+// on the stage in device pixels; touch: whether fingers are in use, for
+// which the host draws no arrow.
+let touch = false;
+const zoomed = () => page.view.zoom > 1;
+function useTouch(used) {
+  if (touch === used) return;
+  touch = used;
+  push(EVENT.TOUCH, [used ? 1 : 0]);
+}
+wireInput({ stage: $('stage'), push, running: () => running, pointOf: stage.pointOf, startSound, zoomed,
+            mouseUsed: () => useTouch(false) });
+// Whole screen: back from a zoom.
+$('whole').addEventListener('click', () => { push(EVENT.ZOOM, [0, 0, 0]); giveBackKeys(); });
 // Touches, which know the editor by these.
 wireTouch($('stage'), $('right'), {
   pointOf: stage.pointOf,
   move(at) { push(EVENT.MOVE, at); },
   buttonDown(at, button) { startSound(); push(EVENT.BUTTON_DOWN, [...at, button]); },
   buttonUp(at, button) { push(EVENT.BUTTON_UP, [...at, button]); },
+  zoom(factor, at) { push(EVENT.ZOOM, [factor, ...at]); },
+  pan(dx, dy) { push(EVENT.PAN, [dx, dy]); },
+  whole() { push(EVENT.ZOOM, [0, 0, 0]); },
+  zoomed,
+  touched: () => useTouch(true),
   giveBackKeys,
   startSound,
 });
@@ -168,6 +192,8 @@ async function start() {
   $('ended').classList.remove('shown');
   page.ended = null;
   events.length = 0;
+  // A new start is a new host, which draws the arrow until a finger is used.
+  touch = false;
   consoleText = '';
   consoleBox.textContent = '';
   await openWork();

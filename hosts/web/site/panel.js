@@ -100,6 +100,7 @@ export function openPanel({ toggleFullScreen }) {
         remove.className = 'delete';
         remove.textContent = '\u00d7';
         remove.title = 'Delete ' + name;
+        remove.setAttribute('aria-label', remove.title);
         remove.addEventListener('click', () => deleteClip(name));
         item.append(offer(new Blob([bytes], { type: 'application/octet-stream' }), name),
                     ` ${bytes.length} bytes `, remove, picturesFor(name, () => FS.readFile(root + '/' + name)));
