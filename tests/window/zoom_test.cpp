@@ -17,7 +17,7 @@
 #include "hosts/common/zoom.h"
 #include "platform/machine.h"
 
-namespace flim {
+namespace flim::zoom_test {
 namespace {
 
 struct Size {
@@ -201,4 +201,4 @@ TEST(Zoom, AZoomedPictureIsTheScalersPictureCutToTheWindow) {
 }
 
 }  // namespace
-}  // namespace flim
+}  // namespace flim::zoom_test
