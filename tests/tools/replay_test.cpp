@@ -185,9 +185,9 @@ TEST(Replay, KeysArriveAsTheWindowDeliversThem) {
         ASSERT_NE(k, nullptr);
         QuietHost host;
         Machine pc(host, MachineConfig{});
-        pc.allowHistory(true);
+        pc.link.allowHistory(true);
         EXPECT_TRUE(deliverKey(pc, k->key).input);
-        std::vector<HistoryStep> steps = pc.takeHistoryKeys();
+        std::vector<HistoryStep> steps = pc.link.takeHistoryKeys();
         if (c.step) {
             EXPECT_EQ(steps, std::vector<HistoryStep>{*c.step});
             EXPECT_FALSE(pc.keyWaiting());

@@ -15,7 +15,7 @@ namespace {
 struct Rig {
     QuietHost host;
     Machine pc{host, MachineConfig{}};
-    Rig() { pc.allowHistory(true); }
+    Rig() { pc.link.allowHistory(true); }
 
     // What went into the buffer, as "{code,scan}" each.
     std::string buffered() {
@@ -82,7 +82,7 @@ TEST(DeliverKey, EachKindOfKeyReachesTheMachineOrTheHost) {
         EXPECT_EQ(d.taken, c.taken);
         EXPECT_STREQ(actionName(d.action), actionName(c.action));
         EXPECT_EQ(r.pc.keyDowns(), c.downs);
-        EXPECT_EQ(r.pc.takeHistoryKeys(), c.history);
+        EXPECT_EQ(r.pc.link.takeHistoryKeys(), c.history);
         EXPECT_EQ(r.buffered(), c.buffered);
     }
 }
