@@ -35,7 +35,10 @@ source "$(dirname "$0")/../tests/window/private_x.sh"
 start_private_x || exit 1
 
 cp "$workdir/flim.GFX" "$tmp/"
-read -r mapped_ms program window < <(cd "$tmp" && FLIMMERK_WINDOW_STATS=1 "$starter" "$flimmerk" \
+# A state folder of its own: recovery copies in the user's would be told in a
+# box before the window appears.
+mkdir -p "$tmp/state"
+read -r mapped_ms program window < <(cd "$tmp" && XDG_STATE_HOME="$tmp/state" FLIMMERK_WINDOW_STATS=1 "$starter" "$flimmerk" \
   2> "$tmp/stderr.txt") || { echo "no window appeared: $(cat "$tmp/stderr.txt")" >&2; exit 1; }
 
 # The time a process has spent on a core, in nanoseconds (the scheduler's
@@ -97,13 +100,26 @@ awk -v x="$X" -v y="$Y" -v w="$WIDTH" -v h="$HEIGHT" 'BEGIN {
     a = 6.2832 * i / 200
     printf "mousemove %d %d sleep 0.01\n", x + w * (0.37 + 0.15 * cos(a)), y + h * (0.47 + 0.2 * sin(a))
   } }' > "$tmp/circle"
+# The mover runs in a process group of its own, the loop and the xdotool it
+# feeds, so that stopping it stops both: an xdotool left running would go on
+# moving the pointer through the next sample.
 circle() {
-  (
-    end=$((SECONDS + seconds + 2))
-    while [ $SECONDS -lt $end ]; do cat "$tmp/circle"; done | xdotool - > /dev/null 2>&1
-  ) &
+  # shellcheck disable=SC2016 # the inner shell expands them
+  setsid bash -c 'end=$((SECONDS + $2 + 2))
+    while [ $SECONDS -lt $end ]; do cat "$1"; done | xdotool - > /dev/null 2>&1' mover "$tmp/circle" "$seconds" &
   mover=$!
   sleep 0.5
+}
+stop_mover() {
+  kill -- "-$mover" 2> /dev/null || true
+  wait "$mover" 2> /dev/null || true
+  # Nothing of it may be left.
+  for _ in $(seq 50); do
+    pgrep -g "$mover" > /dev/null || return 0
+    sleep 0.02
+  done
+  echo "the pointer mover did not stop" >&2
+  exit 1
 }
 circle
 before=$(stats)
@@ -111,16 +127,14 @@ measure "$seconds"
 after=$(stats)
 move_program=$cpu_program move_server=$cpu_server move_wakes=$wakes
 move_rss=$(status_kb "$program" VmRSS)
-kill "$mover" 2> /dev/null || true
-wait "$mover" 2> /dev/null || true
+stop_mover
 
 # The same circle with the left button held: a stroke of paint.
 xdotool mousedown 1
 circle
 measure "$seconds"
 paint_program=$cpu_program paint_server=$cpu_server paint_wakes=$wakes
-kill "$mover" 2> /dev/null || true
-wait "$mover" 2> /dev/null || true
+stop_mover
 xdotool mouseup 1
 peak_rss=$(status_kb "$program" VmHWM)
 threads=$(status_kb "$program" Threads)

@@ -25,19 +25,33 @@ void noWarning(png_structp, png_const_charp) {}
 // here and the jump, and the caller turns the outcome into an exception.
 // Rows are packed (two pixels a byte, the left one in the high nibble) one
 // at a time, so a large picture needs no second copy.
-bool encode(std::vector<uint8_t>& out, const uint8_t* pixels, int width, int height, int clear) {
+// rgb: three bytes a pixel (red, green, blue), written as they are, and
+// clear is not used; otherwise one colour number a pixel.
+bool encode(std::vector<uint8_t>& out, const uint8_t* pixels, int width, int height, int clear, bool rgb = false) {
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, jumpBack, noWarning);
     png_infop info = png ? png_create_info_struct(png) : nullptr;
     if (!info) {
         png_destroy_write_struct(&png, nullptr);
         return false;
     }
-    std::vector<uint8_t> row((static_cast<size_t>(width) + 1) / 2);
+    std::vector<uint8_t> row(rgb ? static_cast<size_t>(width) * 3 : (static_cast<size_t>(width) + 1) / 2);
     if (setjmp(png_jmpbuf(png))) {
         png_destroy_write_struct(&png, &info);
         return false;
     }
     png_set_write_fn(png, &out, append, noFlush);
+    if (rgb) {
+        png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8,
+                     PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+        png_write_info(png, info);
+        for (int y = 0; y < height; ++y) {
+            std::copy_n(pixels + static_cast<size_t>(y) * row.size(), row.size(), row.begin());
+            png_write_row(png, row.data());
+        }
+        png_write_end(png, info);
+        png_destroy_write_struct(&png, &info);
+        return true;
+    }
     png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 4,
                  PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     png_color palette[16];
@@ -78,6 +92,20 @@ std::vector<uint8_t> indexedPng(const uint8_t* pixels, int width, int height, in
     std::vector<uint8_t> out;
     if (!encode(out, pixels, width, height, clear)) throw std::runtime_error("libpng could not encode the picture");
     return out;
+}
+
+std::vector<uint8_t> rgbPng(const uint8_t* rgb, int width, int height) {
+    std::vector<uint8_t> out;
+    if (!encode(out, rgb, width, height, -1, true)) throw std::runtime_error("libpng could not encode the picture");
+    return out;
+}
+
+bool writeRgbPicture(const std::string& path, const uint8_t* rgb, int width, int height) {
+    try {
+        return save(path, rgbPng(rgb, width, height));
+    } catch (const std::exception&) {
+        return false;
+    }
 }
 
 bool writePicture(const std::string& path, const uint8_t* pixels, int width, int height) {

@@ -21,6 +21,12 @@ inline std::vector<uint8_t> indexedPng(const IndexedImage& image, int clear = -1
     return indexedPng(image.pixels.data(), image.width, image.height, clear);
 }
 
+// An RGB PNG of width x height pixels of three bytes (red, green, blue),
+// 8 bits a channel, no time stamp: a picture in more than the 16 colours
+// (a scaled one).
+std::vector<uint8_t> rgbPng(const uint8_t* rgb, int width, int height);
+bool writeRgbPicture(const std::string& path, const uint8_t* rgb, int width, int height);
+
 // Writes a page (one colour number a pixel) as an indexed PNG, or as a
 // binary PPM when the name ends in ".ppm". Returns false when the file
 // cannot be written.

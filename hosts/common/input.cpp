@@ -68,12 +68,4 @@ void releaseAllButtons(ClickLatch& latch, Machine& pc) {
     latch.releaseLater = 0;
 }
 
-PollRest pollRest(const PollFacts& f) {
-    if (f.dueMs <= f.nowMs || (f.drew && !f.answered) || f.keyWaiting) return {f.dueMs, false};
-    double until = std::min(f.programDeadlineMs, f.hostDeadlineMs);
-    if (f.drew) until = std::min(until, f.nowMs + f.refreshMs);
-    // A deadline sooner than the poll's own millisecond keeps the poll's.
-    return {std::max(until, f.dueMs), true};
-}
-
 }  // namespace flim

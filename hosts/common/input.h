@@ -2,12 +2,11 @@
 // page and the scripted host differ only in where their events come from,
 // how they show a picture and how they sleep. One key event and the one
 // function that delivers it (host keys, shift-like keys, BIOS keys, typed
-// text); the latch that keeps a quick click for the program's next poll; and
-// how long a poll may rest, as a pure function of plain facts. Used by the
-// window (hosts/sdl), the page (hosts/web) and the scripted host.
+// text) and the latch that keeps a quick click for the program's next poll
+// (the pacing of waits is in pacing.h). Used by the window (hosts/sdl), the
+// page (hosts/web) and the scripted host.
 #pragma once
 #include <cstdint>
-#include <limits>
 #include <string>
 #include <string_view>
 
@@ -65,43 +64,5 @@ void releaseButton(ClickLatch& latch, Machine& pc, MouseButtonBit b);
 void releaseLatched(ClickLatch& latch, Machine& pc);
 // Focus lost: a button let go outside would otherwise stay down.
 void releaseAllButtons(ClickLatch& latch, Machine& pc);
-
-constexpr double kNoDeadline = std::numeric_limits<double>::infinity();
-
-// What a host knows at a poll of the mouse.
-struct PollFacts {
-    double nowMs = 0;
-    double dueMs = 0;  // the poll's millisecond after the last one
-    // The shown page changed since the last poll, or the pointer appeared or
-    // went (Machine::pixelsVersion, pointerVisible); the pointer's moves are
-    // input, not drawing.
-    bool drew = false;
-    bool answered = false;  // a move, a key or a button came since the last poll
-    bool keyWaiting = false;
-    double refreshMs = 1000.0 / 60;
-    // The program's own time to be woken (Machine::wakeDeadline), and the
-    // host's (a speaker to close): no rest goes past either.
-    double programDeadlineMs = kNoDeadline;
-    double hostDeadlineMs = kNoDeadline;
-};
-
-// How a poll waits: until untilMs, ended early by input (a key or a button)
-// or, when wakeOnAnyEvent, by any event (a move too).
-struct PollRest {
-    double untilMs = 0;
-    bool wakeOnAnyEvent = false;
-    bool operator==(const PollRest& o) const { return untilMs == o.untilMs && wakeOnAnyEvent == o.wakeOnAnyEvent; }
-};
-
-// A poll due at once comes after a longer wait (a frame of playback): it only
-// looks. Drawing with no input to answer is something running by itself
-// (playback), which polls on, and so does a waiting key; drawing that
-// answered an input (a stroke, the readout after a move) rests, but for one
-// refresh at most, in case it was the start of something running; otherwise
-// the poll rests until any event or a deadline, a held button too: a loop
-// that only repaints what is there shows nothing new until the pointer moves,
-// and what a held button does by itself over time (an arrow's repeat) waits
-// for its time in a timed wait of its own.
-PollRest pollRest(const PollFacts& f);
 
 }  // namespace flim

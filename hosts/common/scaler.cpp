@@ -150,4 +150,14 @@ void drawPictureArea(const PictureLayout& l, const PictureRows& rows, const std:
     }
 }
 
+std::vector<uint32_t> scaledPicture(const PictureRows& rows, int width, int height, Scaling scaling,
+                                    const std::array<uint32_t, 16>& palette, PictureRect& rect) {
+    const PictureLayout l = layoutPicture(width, height, scaling);
+    rect = l.rect;
+    if (rect.w <= 0 || rect.h <= 0) return {};
+    std::vector<uint32_t> picture(static_cast<size_t>(rect.w) * static_cast<size_t>(rect.h));
+    drawPictureArea(l, rows, palette, {rect.x, rect.y, rect.w, rect.h}, picture.data(), rect.w, rect.x, rect.y);
+    return picture;
+}
+
 }  // namespace flim

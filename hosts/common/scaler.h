@@ -67,4 +67,10 @@ WindowArea windowAreaOf(const PictureLayout& l, int x1, int y1, int x2, int y2);
 void drawPictureArea(const PictureLayout& l, const PictureRows& rows, const std::array<uint32_t, 16>& palette,
                      const WindowArea& area, uint32_t* window, int pitch, int originX = 0, int originY = 0);
 
+// The picture alone, as a window of width x height shows it: the pixels of
+// its 4:3 rectangle (pictureRect), rect.w x rect.h, through `palette`. For a
+// screenshot as seen, and for tests of what a host shows.
+std::vector<uint32_t> scaledPicture(const PictureRows& rows, int width, int height, Scaling scaling,
+                                    const std::array<uint32_t, 16>& palette, PictureRect& rect);
+
 }  // namespace flim

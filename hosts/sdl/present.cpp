@@ -78,18 +78,33 @@ void putAreas(Presenter& p, const PictureRows& rows, const std::vector<WindowAre
         for (int y = a.y; y < a.y + a.h; y += rowsAtOnce) {
             WindowArea part{a.x, y, a.w, std::min(rowsAtOnce, a.y + a.h - y)};
             drawPictureArea(p.layout, rows, p.palette, part, p.strip.data(), part.w, part.x, part.y);
+            char* data = reinterpret_cast<char*>(p.strip.data());
+            if (p.xBitsPerPixel == 16) {
+                // Drawn as 8-bit channels (red, green, blue from the top),
+                // each cut to the bits the window keeps of it, as SDL would.
+                p.strip16.resize(p.strip.size());
+                const size_t n = static_cast<size_t>(part.w) * static_cast<size_t>(part.h);
+                for (size_t k = 0; k < n; ++k) {
+                    const uint32_t c = p.strip[k];
+                    uint32_t out = 0;
+                    for (int ch = 0; ch < 3; ++ch)
+                        out |= ((c >> (16 - 8 * ch)) & 0xFFu) >> (8 - p.xBits[ch]) << p.xShifts[ch];
+                    p.strip16[k] = static_cast<uint16_t>(out);
+                }
+                data = reinterpret_cast<char*>(p.strip16.data());
+            }
             XImage image{};
             image.width = part.w;
             image.height = part.h;
             image.format = ZPixmap;
-            image.data = reinterpret_cast<char*>(p.strip.data());
+            image.data = data;
             image.byte_order = kNativeOrder;
             image.bitmap_unit = 32;
             image.bitmap_bit_order = kNativeOrder;
-            image.bitmap_pad = 32;
+            image.bitmap_pad = p.xBitsPerPixel;
             image.depth = p.xDepth;
-            image.bytes_per_line = part.w * 4;
-            image.bits_per_pixel = 32;
+            image.bytes_per_line = part.w * (p.xBitsPerPixel / 8);
+            image.bits_per_pixel = p.xBitsPerPixel;
             image.red_mask = p.xMasks[0];
             image.green_mask = p.xMasks[1];
             image.blue_mask = p.xMasks[2];
@@ -111,31 +126,42 @@ bool presentThroughX11(Presenter& p, void* display, unsigned long window) {
     if (!XGetWindowAttributes(d, window, &a) || (a.visual->c_class != TrueColor && a.visual->c_class != DirectColor))
         return false;
     std::array<unsigned long, 3> masks{a.visual->red_mask, a.visual->green_mask, a.visual->blue_mask};
-    std::array<int, 3> shifts{};
+    std::array<int, 3> shifts{}, bits{};
     for (size_t c = 0; c < masks.size(); ++c) {
         shifts[c] = std::countr_zero(masks[c]);
-        if (shifts[c] % 8 != 0 || shifts[c] > 24 || masks[c] != 0xFFUL << shifts[c]) return false;
+        bits[c] = std::popcount(masks[c]);
+        // One run of at most 8 bits a channel.
+        if (bits[c] == 0 || bits[c] > 8 || masks[c] != ((1UL << bits[c]) - 1) << shifts[c]) return false;
     }
-    int count = 0;
-    bool whole32 = false;
+    int count = 0, bitsPerPixel = 0;
     if (XPixmapFormatValues* formats = XListPixmapFormats(d, &count)) {
-        for (int i = 0; i < count; ++i) whole32 |= formats[i].depth == a.depth && formats[i].bits_per_pixel == 32;
+        for (int i = 0; i < count; ++i)
+            if (formats[i].depth == a.depth) bitsPerPixel = formats[i].bits_per_pixel;
         XFree(formats);
     }
-    // Depth 32 would carry alpha, which our pixels leave at 0.
-    if (!whole32 || a.depth != 24) return false;
+    // Depth 32 would carry alpha, which our pixels leave at 0. At 32 bits a
+    // pixel the channels are whole bytes and drawn as they are; at 16 they
+    // are drawn as bytes and cut down a strip at a time.
+    const bool whole = bitsPerPixel == 32 && a.depth == 24 && bits == std::array<int, 3>{8, 8, 8} &&
+                       shifts[0] % 8 == 0 && shifts[1] % 8 == 0 && shifts[2] % 8 == 0;
+    const bool half = bitsPerPixel == 16 && (a.depth == 15 || a.depth == 16);
+    if (!whole && !half) return false;
     GC gc = XCreateGC(d, window, 0, nullptr);
     if (!gc) return false;
+    const std::array<int, 3> drawShifts = whole ? shifts : std::array<int, 3>{16, 8, 0};
     for (size_t c = 0; c < p.palette.size(); ++c)
-        p.palette[c] = static_cast<uint32_t>(kPaletteRGB[c][0]) << shifts[0] |
-                       static_cast<uint32_t>(kPaletteRGB[c][1]) << shifts[1] |
-                       static_cast<uint32_t>(kPaletteRGB[c][2]) << shifts[2];
-    XSetForeground(d, gc, p.palette[0]);
+        p.palette[c] = static_cast<uint32_t>(kPaletteRGB[c][0]) << drawShifts[0] |
+                       static_cast<uint32_t>(kPaletteRGB[c][1]) << drawShifts[1] |
+                       static_cast<uint32_t>(kPaletteRGB[c][2]) << drawShifts[2];
+    XSetForeground(d, gc, p.palette[0]);  // black, the bars' colour, is 0 in either
     p.xDisplay = display;
     p.xWindow = window;
     p.xGC = gc;
     p.xDepth = a.depth;
     p.xMasks = masks;
+    p.xShifts = shifts;
+    p.xBits = bits;
+    p.xBitsPerPixel = bitsPerPixel;
     return true;
 }
 
@@ -227,6 +253,7 @@ void closePresenter(Presenter& p) {
     p.xGC = nullptr;
     p.xDisplay = nullptr;
     p.strip = {};
+    p.strip16 = {};
     if (p.canvas) SDL_FreeSurface(p.canvas);
     p.canvas = nullptr;
     p.surfaceFormat = 0;

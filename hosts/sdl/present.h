@@ -46,13 +46,17 @@ struct Presenter {
     unsigned long xWindow = 0;
     void* xGC = nullptr;
     int xDepth = 0;
+    int xBitsPerPixel = 32;  // 16 at a depth of 15 or 16 bits
     std::array<unsigned long, 3> xMasks{};  // red, green, blue
+    std::array<int, 3> xShifts{}, xBits{};  // where each channel's bits go, and how many
     std::vector<uint32_t> strip;
+    std::vector<uint16_t> strip16;  // the strip in the window's own 16-bit pixels
     PresentCounts counts;
 };
 
 // Presents straight to this X11 window from now on; false (and the window's
-// surface is used) when its pixels are not four 8-bit channels.
+// surface is used) when its pixels are neither 32 bits of three 8-bit
+// channels nor 16 bits of three channels (a depth of 15 or 16).
 bool presentThroughX11(Presenter& p, void* display, unsigned long window);
 
 // Shows the visible page with the pointer in a window of width x height

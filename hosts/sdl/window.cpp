@@ -21,6 +21,8 @@
 #include <utility>
 
 #include "hosts/common/input.h"
+#include "hosts/common/pacing.h"
+#include "hosts/common/scaler.h"
 #include "hosts/sdl/sdl_keys.h"
 #include "hosts/sdl/x_endings.h"
 #include "pictures/png.h"
@@ -56,17 +58,23 @@ volatile std::sig_atomic_t hangUp = 0;
 
 void noteHangUp(int) { hangUp = 1; }
 
+// How the pictures reach the window, for the stats.
+const char* drawnThrough(const Presenter& p) {
+    if (!p.xGC) return "through SDL's surface";
+    return p.xBitsPerPixel == 16 ? "through X at 16 bits" : "through X at 32 bits";
+}
+
 void printStats(HostWindow& s) {
     const PresentCounts& c = s.presenter.counts;
     std::fprintf(stderr,
                  "window stats: %.0f ms, %llu presents, %llu rects, %llu pixels, %llu pointer moves, "
-                 "input to picture %.2f ms mean, %.2f ms max (%llu, %llu over a refresh), refresh %.2f ms\n",
+                 "input to picture %.2f ms mean, %.2f ms max (%llu, %llu over a refresh), refresh %.2f ms, %s\n",
                  windowNowMs(s), static_cast<unsigned long long>(c.presents),
                  static_cast<unsigned long long>(c.rects), static_cast<unsigned long long>(c.pixels),
                  static_cast<unsigned long long>(s.pointerMoves),
                  s.latencies ? s.latencySumMs / static_cast<double>(s.latencies) : 0.0, s.latencyMaxMs,
                  static_cast<unsigned long long>(s.latencies), static_cast<unsigned long long>(s.lateLatencies),
-                 s.frameMs);
+                 s.frameMs, drawnThrough(s.presenter));
 }
 
 void closeVideo(HostWindow& s) {
@@ -134,13 +142,24 @@ void chooseVideoDrivers() {
     SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, drivers.c_str(), SDL_HINT_DEFAULT);
 }
 
+// Whether an X server answers at this display: SDL, failing, names only the
+// drivers it tried.
+bool displayAnswers(const char* name) {
+    Display* d = XOpenDisplay(name);
+    if (d) XCloseDisplay(d);
+    return d != nullptr;
+}
+
 bool openVideo(HostWindow& s) {
     setDefaultHints();
     chooseVideoDrivers();
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         // The program then refuses with its adapter message, which to
         // somebody on a terminal without a display names the wrong cause.
-        if (std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY"))
+        const char* display = std::getenv("DISPLAY");
+        if (display && !std::getenv("WAYLAND_DISPLAY") && !displayAnswers(display))
+            std::fprintf(stderr, "Flimmerkin: cannot open the display %s\n", display);
+        else if (display || std::getenv("WAYLAND_DISPLAY"))
             std::fprintf(stderr, "Flimmerkin: no window: %s\n", SDL_GetError());
         else
             std::fprintf(stderr, "Flimmerkin: no display to open a window on (DISPLAY is not set)\n");
@@ -216,18 +235,37 @@ void toggleFullScreen(HostWindow& s) {
     bool full = (SDL_GetWindowFlags(s.window) & kFull) == kFull;
     SDL_SetWindowFullscreen(s.window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
     s.pumpNext = true;
-    s.forced = true;
+    s.look.forced = true;
 }
 
-// The visible page as flimNNNN.png, the first number not taken yet.
-void saveScreenshot(const Machine& pc) {
+// The visible page as flimNNNN.png, the first number not taken yet, and
+// beside it flimNNNN-640x480.png, the page at 4:3 as the window shows it
+// (through its scaler), without the pointer as the first.
+void saveScreenshot(const HostWindow& s, const Machine& pc) {
+    constexpr int kSeenWidth = 640, kSeenHeight = 480;
     for (int n = 1; n <= 9999; ++n) {
-        char name[16];
+        char name[16], seenName[24];
         std::snprintf(name, sizeof name, "flim%04d.png", n);
         std::error_code ec;
         if (std::filesystem::exists(name, ec) || ec) continue;
-        if (!writePicture(name, pc.pagePixels(pc.visiblePage()), kScreenWidth, kScreenHeight))
+        const uint8_t* page = pc.pagePixels(pc.visiblePage());
+        if (!writePicture(name, page, kScreenWidth, kScreenHeight)) {
             std::fprintf(stderr, "Flimmerkin: cannot write %s\n", name);
+            return;
+        }
+        PictureRows rows;
+        for (int y = 0; y < kScreenHeight; ++y) rows[y] = page + static_cast<size_t>(y) * kScreenWidth;
+        std::array<uint32_t, 16> palette{};
+        for (size_t c = 0; c < palette.size(); ++c)
+            palette[c] = uint32_t{kPaletteRGB[c][0]} << 16 | uint32_t{kPaletteRGB[c][1]} << 8 | kPaletteRGB[c][2];
+        PictureRect r;
+        std::vector<uint32_t> seen = scaledPicture(rows, kSeenWidth, kSeenHeight, s.options.scaling, palette, r);
+        std::vector<uint8_t> rgb(seen.size() * 3);
+        for (size_t i = 0; i < seen.size(); ++i)
+            for (int c = 0; c < 3; ++c) rgb[3 * i + c] = static_cast<uint8_t>(seen[i] >> (16 - 8 * c));
+        std::snprintf(seenName, sizeof seenName, "flim%04d-%dx%d.png", n, kSeenWidth, kSeenHeight);
+        if (!writeRgbPicture(seenName, rgb.data(), r.w, r.h))
+            std::fprintf(stderr, "Flimmerkin: cannot write %s\n", seenName);
         return;
     }
 }
@@ -236,10 +274,9 @@ void noteInput(HostWindow& s, double now) {
     if (s.inputSinceMs < 0) s.inputSinceMs = now;
 }
 
-// What one event did for the wait it arrived in.
-enum class EventKind : uint8_t { Other, Move, Input };
-
-EventKind handleEvent(HostWindow& s, Machine& pc, const SDL_Event& e, double now) {
+// What one event was to the wait it arrived in: a key only when it put
+// something into the machine.
+EventRole handleEvent(HostWindow& s, Machine& pc, const SDL_Event& e, double now) {
     switch (e.type) {
     case SDL_QUIT:
         throw ProgramEnd{0};
@@ -249,60 +286,60 @@ EventKind handleEvent(HostWindow& s, Machine& pc, const SDL_Event& e, double now
             throw ProgramEnd{0};
         case SDL_WINDOWEVENT_DISPLAY_CHANGED:
             readRefreshRate(s);
-            s.forced = true;
+            s.look.forced = true;
             break;
         case SDL_WINDOWEVENT_FOCUS_LOST:
             releaseAllButtons(s.clicks, pc);
             break;
         case SDL_WINDOWEVENT_EXPOSED: case SDL_WINDOWEVENT_SIZE_CHANGED: case SDL_WINDOWEVENT_SHOWN:
         case SDL_WINDOWEVENT_RESTORED: case SDL_WINDOWEVENT_MAXIMIZED:
-            s.forced = true;
+            s.look.forced = true;
             break;
         default:
             break;
         }
-        return EventKind::Other;
+        return EventRole::Other;
     case SDL_SYSWMEVENT:
         // Destroyed by another client: as if closed.
         if (e.syswm.msg->subsystem == SDL_SYSWM_X11 && windowDestroyedBy(&e.syswm.msg->msg.x11.event))
             throw ProgramEnd{0};
-        return EventKind::Other;
+        return EventRole::Other;
     case SDL_DISPLAYEVENT:
         readRefreshRate(s);
-        s.forced = true;
-        return EventKind::Other;
+        s.look.forced = true;
+        return EventRole::Other;
     case SDL_MOUSEMOTION:
         mouseAt(s, pc, e.motion.x, e.motion.y);
         ++s.pointerMoves;
         if (pc.pointerVisible()) noteInput(s, now);
-        return EventKind::Move;
+        return EventRole::Move;
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP: {
         std::optional<MouseButtonBit> button = buttonBit(e.button.button);
-        if (!button) return EventKind::Other;
+        if (!button) return EventRole::Other;
         mouseAt(s, pc, e.button.x, e.button.y);
         noteInput(s, now);
         if (e.type == SDL_MOUSEBUTTONDOWN)
             pressButton(s.clicks, pc, *button);
         else
             releaseButton(s.clicks, pc, *button);
-        return EventKind::Input;
+        return EventRole::Button;
     }
     case SDL_KEYDOWN: {
         KeyDelivery d = deliverKey(pc, sdlKey(e.key.keysym.sym, e.key.keysym.mod, e.key.repeat != 0));
         s.swallowText = d.taken;
         if (d.action == HostAction::FullScreen) toggleFullScreen(s);
-        if (d.action == HostAction::Screenshot) saveScreenshot(pc);
+        if (d.action == HostAction::Screenshot) saveScreenshot(s, pc);
         // A shift key alone shows nothing, so it starts no wait for a picture.
         if (d.input && d.taken) noteInput(s, now);
-        return d.input ? EventKind::Input : EventKind::Other;
+        return d.input ? EventRole::Key : EventRole::Other;
     }
     case SDL_TEXTINPUT:
-        if (std::exchange(s.swallowText, false) || !deliverText(pc, e.text.text)) return EventKind::Other;
+        if (std::exchange(s.swallowText, false) || !deliverText(pc, e.text.text)) return EventRole::Other;
         noteInput(s, now);
-        return EventKind::Input;
+        return EventRole::Key;
     default:
-        return EventKind::Other;
+        return EventRole::Other;
     }
 }
 
@@ -316,30 +353,29 @@ double presentIfDue(HostWindow& s, const Machine& pc, bool& presented) {
         SDL_ShowWindow(s.window);
         s.pumpNext = true;
         s.shown = true;
-        s.forced = true;
+        s.look.forced = true;
     }
     // The version grows with drawing on the visible page, also with drawing
     // that leaves it as it was (a box filled in its own colour): the page
     // itself is looked at once a refresh at most.
     uint64_t version = pc.pictureVersion();
-    if (!s.forced && version == s.seenVersion) return kNone;
     double now = windowNowMs(s);
-    if (now < s.nextLookMs) return s.nextLookMs;
-    s.seenVersion = version;
-    s.nextLookMs = now + s.frameMs;
+    LookDue due = pictureLookDue(s.look, version, now);
+    if (!due.now) return due.atMs;
+    const bool forced = s.look.forced;
+    s.look = afterLook(version, now, s.frameMs);
     int w = 0, h = 0;
     uint64_t programVersion = version - s.pointerVersions;
-    Redraw redraw = s.forced                                   ? Redraw::Everything
+    Redraw redraw = forced                                     ? Redraw::Everything
                     : programVersion != s.programVersionShown ? Redraw::Changes
                                                                : Redraw::Pointer;
     s.programVersionShown = programVersion;
-    if (s.forced) {
+    if (forced) {
         realSize(s, w, h);
     } else {
         w = s.presenter.layout.windowWidth;
         h = s.presenter.layout.windowHeight;
     }
-    s.forced = false;
     presented = presentPicture(s.presenter, s.window, pc, redraw, w, h);
     if (presented) {
         if (s.inputSinceMs >= 0) {
@@ -376,17 +412,15 @@ void pumpEvents(HostWindow& s, Machine& pc, double now, bool& input, bool& any) 
         s.pumpNext = false;
     }
     // SDL's own queue can hold events it made itself (a switch to full
-    // screen resizes at once). A button's change is the last event taken:
-    // the program polls where it happened before the moves after it (a
-    // quick stroke that came in one batch still paints where it began), and
-    // the rest stay queued for the next wait.
+    // screen resizes at once). The batch stops where endsBatch says; the
+    // rest stay queued for the next wait.
     SDL_Event e;
     while (SDL_PeepEvents(&e, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) {
-        EventKind kind = handleEvent(s, pc, e, now);
-        input |= kind == EventKind::Input;
-        any |= kind != EventKind::Other;
-        s.inputSincePoll |= kind != EventKind::Other;
-        if (kind == EventKind::Input && (e.type == SDL_MOUSEBUTTONDOWN || e.type == SDL_MOUSEBUTTONUP)) break;
+        EventRole role = handleEvent(s, pc, e, now);
+        input |= endsWait(role);
+        any |= role != EventRole::Other;
+        s.inputSincePoll |= answersPoll(role);
+        if (endsBatch(role)) break;
     }
 }
 
@@ -470,7 +504,7 @@ void setWindowTitle(HostWindow& w, const std::string& title) {
 
 void showGraphics(HostWindow& w) {
     w.graphics = true;
-    w.forced = true;
+    w.look.forced = true;
 }
 
 void hideGraphics(HostWindow& w) {

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "hosts/common/input.h"
+#include "hosts/common/pacing.h"
 #include "hosts/common/placement.h"
 #include "hosts/sdl/present.h"
 #include "platform/machine.h"
@@ -56,9 +57,7 @@ struct HostWindow {
     bool graphics = false;  // the program is in the graphics mode
     bool shown = false;     // the window is on the desktop
     double frameMs = 1000.0 / 60;
-    double nextLookMs = 0;
-    bool forced = true;  // the window lost its picture (exposed, resized)
-    uint64_t seenVersion = ~uint64_t{0};
+    PictureLook look;  // forced: the window lost its picture (exposed, resized)
     Presenter presenter;
 
     // The key that went down last was taken as a non-text key, so the text

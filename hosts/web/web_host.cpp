@@ -3,6 +3,8 @@
 // events for the next look.
 #include "hosts/web/web_host.h"
 
+#include <emscripten/emscripten.h>
+
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -15,6 +17,7 @@
 #include "hosts/common/picture_changes.h"
 #include "platform/cp437.h"
 #include "hosts/common/input.h"
+#include "hosts/common/pacing.h"
 #include "hosts/common/placement.h"
 #include "hosts/common/scaler.h"
 #include "hosts/common/work_title.h"
@@ -74,9 +77,7 @@ struct PageState {
     ClickLatch clicks;
 
     bool graphics = false;
-    double nextLookMs = 0;
-    bool forced = true;
-    uint64_t seenVersion = ~uint64_t{0};
+    PictureLook look;
     // Colour numbers with the pointer over them: what the canvas shows, and
     // what it is to show next.
     std::vector<uint8_t> shown = std::vector<uint8_t>(kPagePixels), next = std::vector<uint8_t>(kPagePixels);
@@ -100,11 +101,11 @@ constexpr double kLongestSleepMs = 3.6e6;
 double elapsed(const PageState& s) { return flim_page_now() - s.start; }
 
 // Shows what changed of the picture, pointer included; false when nothing did.
-bool present(PageState& s, const Machine& pc) {
+bool present(PageState& s, const Machine& pc, bool forced) {
     composePicture(pc.pagePixels(pc.visiblePage()), pc.pointerVisible() && !s.touch, pc.mouseX(), pc.mouseY(),
                    s.next.data());
     std::vector<ScreenArea> areas;
-    if (s.forced)
+    if (forced)
         areas.push_back({0, 0, kScreenWidth - 1, kScreenHeight - 1});
     else
         areas = changedAreas(s.shown.data(), s.next.data());
@@ -116,7 +117,7 @@ bool present(PageState& s, const Machine& pc) {
         if (w.w <= 0 || w.h <= 0) continue;
         drawPictureArea(s.layout, rows, s.palette, w, s.rgba.data(), width);
         // Drawn whole, the canvas gets its bars too.
-        if (s.forced) w = {0, 0, width, s.layout.windowHeight};
+        if (forced) w = {0, 0, width, s.layout.windowHeight};
         flim_page_present(reinterpret_cast<const uint8_t*>(s.rgba.data()), w.x, w.y, w.w, w.h);
     }
     s.shown.swap(s.next);
@@ -127,14 +128,13 @@ bool present(PageState& s, const Machine& pc) {
 // when a picture may still wait to be shown (kNever: none waits).
 double presentIfDue(PageState& s, const Machine& pc) {
     if (!s.graphics || s.layout.rect.w <= 0 || s.layout.rect.h <= 0) return kNever;
-    uint64_t version = pc.pictureVersion();
-    if (!s.forced && version == s.seenVersion) return kNever;
-    double now = elapsed(s);
-    if (now < s.nextLookMs) return s.nextLookMs;
-    s.seenVersion = version;
-    s.nextLookMs = now + kFrameMs;
-    present(s, pc);
-    s.forced = false;
+    const uint64_t version = pc.pictureVersion();
+    const double now = elapsed(s);
+    LookDue due = pictureLookDue(s.look, version, now);
+    if (!due.now) return due.atMs;
+    const bool forced = s.look.forced;
+    s.look = afterLook(version, now, kFrameMs);
+    present(s, pc, forced);
     return kNever;
 }
 
@@ -144,7 +144,7 @@ void layOut(PageState& s) {
     const PictureRect r = zoomedRect(s.view, s.stageWidth, s.stageHeight);
     s.layout = layoutPictureAt(s.stageWidth, s.stageHeight, r, Scaling::Sharp);
     std::fill(s.rgba.begin(), s.rgba.end(), s.palette[0]);
-    s.forced = true;
+    s.look.forced = true;
     flim_page_view(s.view.zoom, r.x, r.y, r.w, r.h);
 }
 
@@ -182,11 +182,19 @@ bool handleKey(PageState& s, Machine& pc, int bits, bool repeat, std::string_vie
     return d.input;
 }
 
-// The events that have arrived, into the machine, up to and with a button's
-// change: the program looks where it happened before the moves after it (a
-// quick stroke that came in one batch still paints where it began, as in the
-// window), and the rest wait for its next look. True when one was a key or a
-// button.
+// What an event of the page is to the pacing.
+EventRole roleOf(PageEvent kind) {
+    switch (kind) {
+    case PageEvent::Move: return EventRole::Move;
+    case PageEvent::ButtonDown: case PageEvent::ButtonUp: return EventRole::Button;
+    case PageEvent::Key: return EventRole::Key;
+    default: return EventRole::Other;
+    }
+}
+
+// The events that have arrived, into the machine, up to where endsBatch
+// stops the batch (a button's change, as in the window); the rest wait for
+// the program's next look. True when one ends a wait (endsWait).
 bool takeEvents(PageState& s, Machine& pc) {
     bool delivered = false;
     double n[4];
@@ -201,8 +209,7 @@ bool takeEvents(PageState& s, Machine& pc) {
         auto kind = static_cast<PageEvent>(flim_page_next_event(n, text, sizeof text));
         if (kind == PageEvent::None) break;
         ++s.events;
-        s.inputSincePoll |= kind == PageEvent::Move || kind == PageEvent::ButtonDown ||
-                            kind == PageEvent::ButtonUp || kind == PageEvent::Key;
+        s.inputSincePoll |= answersPoll(roleOf(kind));
         switch (kind) {
         case PageEvent::None: break;
         case PageEvent::Resize: {
@@ -227,7 +234,7 @@ bool takeEvents(PageState& s, Machine& pc) {
             break;
         case PageEvent::Touch:
             // The arrow goes or comes back: the next picture is drawn whole.
-            if (s.touch != (n[0] != 0)) s.forced = true;
+            if (s.touch != (n[0] != 0)) s.look.forced = true;
             s.touch = n[0] != 0;
             break;
         case PageEvent::Move:
@@ -243,20 +250,24 @@ bool takeEvents(PageState& s, Machine& pc) {
                 pressButton(s.clicks, pc, b);
             else
                 releaseButton(s.clicks, pc, b);
-            return true;
+            delivered |= endsWait(EventRole::Button);
+            break;
         }
         case PageEvent::Key: {
             std::string_view all(text);
             auto cut = all.find('\n');
             std::string_view code = all.substr(0, cut);
             std::string_view typed = cut == std::string_view::npos ? std::string_view{} : all.substr(cut + 1);
-            delivered |= handleKey(s, pc, static_cast<int>(n[0]), n[1] != 0, code, typed);
+            // A key that put nothing into the machine is no input to wake for.
+            const bool input = handleKey(s, pc, static_cast<int>(n[0]), n[1] != 0, code, typed);
+            delivered |= input && endsWait(EventRole::Key);
             break;
         }
         case PageEvent::Blur:
             releaseAllButtons(s.clicks, pc);
             break;
         }
+        if (endsBatch(roleOf(kind))) break;
     }
     viewSettled();
     return delivered;
@@ -309,9 +320,9 @@ void WebHost::pollWait(Machine& pc, double dueMs) {
     uint64_t eventsBefore = s.events;
     takeEvents(s, pc);
     double pictureDue = presentIfDue(s, pc);
-    // A poll after an event the program has not seen only looks.
-    if (s.events != eventsBefore) return;
-    facts.answered = std::exchange(s.inputSincePoll, false);
+    facts.unseenEvents = s.events != eventsBefore;
+    // Events the program has not seen yet answer its next poll.
+    facts.answered = facts.unseenEvents ? s.inputSincePoll : std::exchange(s.inputSincePoll, false);
     facts.keyWaiting = pc.keyWaiting();
     facts.refreshMs = kFrameMs;
     facts.programDeadlineMs = pc.wakeDeadline();
@@ -328,7 +339,7 @@ void WebHost::pollWait(Machine& pc, double dueMs) {
 
 void WebHost::enterGraphics() {
     s_->graphics = true;
-    s_->forced = true;
+    s_->look.forced = true;
     flim_page_graphics(1);
 }
 
@@ -352,3 +363,12 @@ void WebHost::describeWork(std::string_view name, bool unsaved) {
 }
 
 }  // namespace flim
+
+// The page's queue of events keeps to the host core's rule (site/main.js asks
+// before it adds an event): 1 when the incoming event replaces the last one
+// queued.
+extern "C" EMSCRIPTEN_KEEPALIVE int flim_event_replaces_queued(int queued, int incoming) {
+    using flim::PageEvent;
+    const flim::EventRole last = flim::roleOf(static_cast<PageEvent>(queued));
+    return flim::replacesQueued(last, flim::roleOf(static_cast<PageEvent>(incoming))) ? 1 : 0;
+}

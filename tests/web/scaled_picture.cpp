@@ -1,9 +1,10 @@
-// scaled_picture PAGE.ppm WIDTH HEIGHT OUT.ppm [X Y W H]: the 640x350 page
-// of a PPM (in the 16 colours) as the window's scaler shows it on a stage of
-// WIDTH x HEIGHT device pixels, written as a PPM of the picture's rectangle
-// alone; with X Y W H, the picture zoomed to that rectangle of the stage,
-// written as the part of it on the stage. The browser tests compare the
-// page's canvas with it.
+// scaled_picture PAGE.ppm WIDTH HEIGHT OUT.ppm [X Y W H] [--pointer PX PY]:
+// the 640x350 page of a PPM (in the 16 colours) as the window's scaler shows
+// it on a stage of WIDTH x HEIGHT device pixels, written as a PPM of the
+// picture's rectangle alone; with X Y W H, the picture zoomed to that
+// rectangle of the stage, written as the part of it on the stage; with
+// --pointer, the hosts' arrow drawn over the page, its tip at (PX, PY). The
+// browser tests compare the page's canvas with it.
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -19,8 +20,21 @@
 
 int main(int argc, char** argv) {
     using namespace flim;
-    if (argc != 5 && argc != 9) {
-        std::fprintf(stderr, "usage: scaled_picture PAGE.ppm WIDTH HEIGHT OUT.ppm [X Y W H]\n");
+    std::vector<int> zoomed;
+    bool pointer = false;
+    int px = 0, py = 0;
+    for (int i = 5; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--pointer") == 0 && i + 2 < argc) {
+            pointer = true;
+            px = std::atoi(argv[i + 1]);
+            py = std::atoi(argv[i + 2]);
+            i += 2;
+        } else {
+            zoomed.push_back(std::atoi(argv[i]));
+        }
+    }
+    if (argc < 5 || (!zoomed.empty() && zoomed.size() != 4)) {
+        std::fprintf(stderr, "usage: scaled_picture PAGE.ppm WIDTH HEIGHT OUT.ppm [X Y W H] [--pointer PX PY]\n");
         return 2;
     }
     std::ifstream in(argv[1], std::ios::binary);
@@ -48,9 +62,7 @@ int main(int argc, char** argv) {
                      kPaletteRGB[c][0];
     const int width = std::atoi(argv[2]), height = std::atoi(argv[3]);
     PictureLayout l = layoutPicture(width, height, Scaling::Sharp);
-    if (argc == 9)
-        l = layoutPictureAt(width, height, {std::atoi(argv[5]), std::atoi(argv[6]), std::atoi(argv[7]), std::atoi(argv[8])},
-                            Scaling::Sharp);
+    if (!zoomed.empty()) l = layoutPictureAt(width, height, {zoomed[0], zoomed[1], zoomed[2], zoomed[3]}, Scaling::Sharp);
     // The picture's part on the stage.
     const int left = std::max(l.rect.x, 0), top = std::max(l.rect.y, 0);
     const PictureRect r{left, top, std::min(l.rect.x + l.rect.w, width) - left,
@@ -59,6 +71,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "scaled_picture: no picture fits %sx%s\n", argv[2], argv[3]);
         return 1;
     }
+    if (pointer) composePicture(std::vector<uint8_t>(page).data(), true, px, py, page.data());
     PictureRows rows;
     for (int y = 0; y < kScreenHeight; ++y) rows[y] = page.data() + y * kScreenWidth;
     std::vector<uint32_t> picture(static_cast<size_t>(r.w) * r.h);

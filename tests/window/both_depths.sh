@@ -1,11 +1,11 @@
 #!/usr/bin/env bash
 # The real-window test (window_test.sh) on a display of 24 bits a pixel and
-# on one of 16 bits, where the window draws through SDL's surface instead of
-# its own X11 path, at the same time, each on an X server of its own. Each
+# on one of 16 bits, where the window cuts its pixels to 16 bits for X, at
+# the same time, each on an X server of its own. Each
 # line says which display it comes from. Passes when both pass; exit status
 # 77 (skipped) when both were skipped.
 #
-#   both_depths.sh FLIMMERK flimmerk-replay window_compare window_close WORKDIR
+#   both_depths.sh FLIMMERK flimmerk-replay window_compare window_close WORKDIR scaled_picture
 set -uo pipefail
 here=$(dirname "$0")
 pids=()

@@ -1,6 +1,6 @@
 // The host core every host goes through: what a key does to the machine and
-// what it leaves to the host, a quick click reaching the program's next
-// poll, and when a poll may rest.
+// what it leaves to the host, and a quick click reaching the program's next
+// poll.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -135,45 +135,6 @@ TEST(ClickLatch, LosingFocusLetsEveryButtonGo) {
     pressButton(latch, r.pc, MouseButtonBit::Middle);
     releaseLatched(latch, r.pc);
     EXPECT_TRUE(r.pc.buttonHeld(MouseButtonBit::Middle)) << "a release from before the focus went came back";
-}
-
-TEST(PollRest, RestsUntilAnEventUnlessSomethingRunsByItself) {
-    constexpr double now = 1000, due = 1001, refresh = 16, never = kNoDeadline;
-    struct Case {
-        const char* what;
-        double due;
-        bool drew, answered, key;
-        double programDeadline, hostDeadline;
-        PollRest expected;
-    };
-    const Case cases[] = {
-        {"nothing happens: rests until any event", due, false, false, false, never, never, {never, true}},
-        {"input came but nothing drawn (a button held still)", due, false, true, false, never, never, {never, true}},
-        {"drew an answer to input: one refresh", due, true, true, false, never, never, {now + refresh, true}},
-        {"drew by itself: polls on", due, true, false, false, never, never, {due, false}},
-        {"a key waits: polls on", due, false, true, true, never, never, {due, false}},
-        {"due already: only looks", now, false, false, false, never, never, {now, false}},
-        {"due already, after drawing an answer", now - 5, true, true, false, never, never, {now - 5, false}},
-        {"the program's deadline ends the rest", due, false, false, false, now + 700, never, {now + 700, true}},
-        {"the host's deadline ends the rest", due, false, false, false, now + 900, now + 500, {now + 500, true}},
-        {"a deadline before the refresh", due, true, true, false, now + 5, never, {now + 5, true}},
-        {"a deadline gone by keeps the poll's millisecond", due, false, false, false, now - 50, never, {due, true}},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        PollFacts f;
-        f.nowMs = now;
-        f.dueMs = c.due;
-        f.drew = c.drew;
-        f.answered = c.answered;
-        f.keyWaiting = c.key;
-        f.refreshMs = refresh;
-        f.programDeadlineMs = c.programDeadline;
-        f.hostDeadlineMs = c.hostDeadline;
-        PollRest got = pollRest(f);
-        EXPECT_EQ(got.untilMs, c.expected.untilMs);
-        EXPECT_EQ(got.wakeOnAnyEvent, c.expected.wakeOnAnyEvent);
-    }
 }
 
 }  // namespace

@@ -10,14 +10,16 @@
 # Each picture is compared with what flimmerk-replay's scripted machine shows
 # for the same input, or with the page the window saved.
 #
-#   window_test.sh FLIMMERK flimmerk-replay window_compare window_close WORKDIR
+#   window_test.sh FLIMMERK flimmerk-replay window_compare window_close WORKDIR scaled_picture
 #
-# WORKDIR holds flim.GFX. Exit status 77 (skipped) when the X tools are missing.
+# WORKDIR holds flim.GFX; scaled_picture makes the page at 4:3 as the
+# window's scaler does (tests/web). Exit status 77 (skipped) when the X tools
+# are missing.
 set -euo pipefail
-flimmerk=$1 replay=$2 compare=$3 close=$4 workdir=$5
+flimmerk=$1 replay=$2 compare=$3 close=$4 workdir=$5 scaled=$6
 # FLIM_X_DEPTH=16: a display of 16 bits a pixel, which the window draws
-# through its fallback path, and which shows the palette only to within a
-# step of its 5 or 6 bits a channel.
+# through X as at 24 bits, cutting each channel to its 5 or 6 bits, so it
+# shows the palette only to within a step of those.
 tolerance=()
 [ "${FLIM_X_DEPTH:-24}" -eq 24 ] || tolerance=(--tolerance 10)
 
@@ -108,12 +110,17 @@ EOF
 # --- a private X server: -displayfd picks a free display and says which ------
 start_private_x || fail "no X server"
 
-(cd "$tmp/run" && exec "$flimmerk" > stdout.txt 2> stderr.txt) &
+# The window's counts (FLIMMERK_WINDOW_STATS) say how it draws.
+(cd "$tmp/run" && FLIMMERK_WINDOW_STATS=1 exec "$flimmerk" > stdout.txt 2> stderr.txt) &
 program=$!
 
 # Before any change the title names no clip.
 window=$(timeout 10 xdotool search --sync --onlyvisible --name '^untitled - Flimmerkin$' | head -n1) ||
   fail "no window named 'untitled - Flimmerkin' appeared"
+# At either depth straight into the window, without SDL's surface (and, at
+# 16 bits, a 32-bit copy of the whole window beside it).
+grep -q '^window stats: .*, through X at' "$tmp/run/stderr.txt" ||
+  fail "the window does not draw through X: $(head -n1 "$tmp/run/stderr.txt")"
 
 # The window area as the screen shows it. (xwd -id would read the window in
 # its own visual, which SDL picks as DirectColor, and that does not convert.)
@@ -182,6 +189,19 @@ done
 [ -f "$tmp/run/flim0001.png" ] || fail "Print Screen wrote no flim0001.png"
 cmp -s "$tmp/run/flim0001.png" "$tmp/expected/entered.png" ||
   fail "flim0001.png is not the visible page after the delay was entered"
+# Beside it the page as seen: 640x480, through the window's scaler.
+for _ in $(seq 50); do
+  [ -s "$tmp/run/flim0001-640x480.png" ] && pngtopnm "$tmp/run/flim0001-640x480.png" > "$tmp/seen.ppm" 2> /dev/null &&
+    break
+  sleep 0.1
+done
+[ -s "$tmp/seen.ppm" ] || fail "Print Screen wrote no flim0001-640x480.png"
+pngtopnm "$tmp/expected/entered.png" > "$tmp/entered.ppm"
+"$scaled" "$tmp/entered.ppm" 640 480 "$tmp/seen_expected.ppm" || fail "scaled_picture failed"
+[ "$(head -c 15 "$tmp/seen.ppm")" = "$(printf 'P6\n640 480\n255\n')" ] ||
+  fail "flim0001-640x480.png is not 640x480: $(head -c 15 "$tmp/seen.ppm" | tr '\n' ' ')"
+cmp -s <(tail -c 921600 "$tmp/seen.ppm") <(tail -c 921600 "$tmp/seen_expected.ppm") ||
+  fail "flim0001-640x480.png is not the page at 640x480 as the window's scaler shows it"
 
 # With the pointer on the strip's down arrow, any key that reaches the
 # program scrolls the strip by one frame (" 2" to " 6"): the host keys must

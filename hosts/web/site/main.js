@@ -44,8 +44,10 @@ function wakeEarly() {
 function push(kind, nums, text) {
   if (!running) return;
   const last = events[events.length - 1];
-  // Moves in a row: only the newest position matters.
-  if (kind === EVENT.MOVE && last && last.kind === EVENT.MOVE) last.nums = nums;
+  // Whether it replaces the last one queued (moves in a row) is the host
+  // core's rule (hosts/common/pacing.h).
+  if (last && bridge.call('flim_event_replaces_queued', last.kind, kind) === 1)
+    events[events.length - 1] = { kind, nums, text };
   else events.push({ kind, nums, text });
   wakeEarly();
 }
