@@ -1,11 +1,16 @@
-// The page's work folder in headless Chromium, driven as a user would: two
-// tabs that save and bring in clips at the same time (every clip kept, each
-// listed in both and loaded by the other, and one name saved in both ending
-// up whole and the same everywhere); files refused at bring-in; names the
-// editor cannot type; deleting a clip; keys and clicks after a page control;
-// the question before a page with an unsaved clip is left; the recovery
-// copy after a tab was closed and after the browser was killed; names beyond
-// ASCII typed and brought in; what the page says when it cannot start.
+// The page's work folder in headless Chromium: the table of file sequences
+// (tests/fixtures/file_sequences.json) in one tab and two, against what a
+// POSIX folder does; then driven as a user would: two tabs that save and
+// bring in clips at the same time (every clip kept, each listed in both and
+// loaded by the other, and one name saved in both ending up whole and the
+// same everywhere); a tab told that another saved over its clip; files
+// refused at bring-in; names the editor cannot type; deleting a clip saved
+// twice; keys and clicks after a page control; the question before a page
+// with an unsaved clip is left; the recovery copy gone once the clip is
+// saved, after a tab was closed (150 ms after a change too) and after the
+// browser was killed; empty files of an older page's storage cleaned at
+// start; names beyond ASCII typed and brought in; what the page says when it
+// cannot start.
 //
 //   node storage_test.js SITES FILE_PAGE WORKDIR
 //
@@ -170,6 +175,57 @@ async function expectRecoveryNotice(page, name) {
     fail(`the page says "${notice}" of ${name}`);
 }
 
+const isRecoveryName = (n) => /^RECOVER(Y|[1-9])\.CLI$/.test(n);
+const storedRecoveryNames = async (page) => Object.keys(await storedFiles(page)).map((p) => p.slice(6)).filter(isRecoveryName);
+
+// The table's steps as the editor's file services do them in the page (the
+// calls the program's file system gets from them): a save writes a file of
+// its own and renames it over the name; a claim, where the file system has no
+// hard links, takes the name empty, then renames its file over it.
+const sequences = JSON.parse(fs.readFileSync(path.join(__dirname, '..', 'fixtures', 'file_sequences.json'))).sequences;
+async function fileStep(page, [, what, name, text]) {
+  await page.evaluate(({ what, name, text }) => {
+    const FS = window.flimmerkin.work();
+    const at = (n) => '/work/' + n, temp = at('.' + name + '.1.saving');
+    if (what === 'save') {
+      FS.writeFile(temp, text);
+      FS.rename(temp, at(name));
+    } else if (what === 'claim') {
+      FS.writeFile(temp, text);
+      try {
+        FS.close(FS.open(at(name), 1 | 64 | 128));  // O_WRONLY | O_CREAT | O_EXCL
+      } catch (err) {
+        FS.unlink(temp);
+        return;
+      }
+      FS.rename(temp, at(name));
+    } else if (what === 'delete') {
+      FS.unlink(at(name));
+    } else if (what === 'rename') {
+      FS.rename(at(name), at(text));
+    }
+  }, { what, name, text }).catch((err) => fail(`${what} ${name} ${text || ''}: ${err.message}`));
+  await page.evaluate(() => window.flimmerkin.saved());
+}
+// The names as a tab's folder has them: listed (readdir) and looked up by
+// path, each with its text.
+const folderView = (page, names) => page.evaluate((names) => {
+  const FS = window.flimmerkin.work();
+  const listed = FS.readdir('/work'), view = { listed: {}, found: {} };
+  for (const n of names) {
+    if (listed.includes(n)) view.listed[n] = FS.readFile('/work/' + n, { encoding: 'utf8' });
+    if (FS.analyzePath('/work/' + n).exists) view.found[n] = FS.readFile('/work/' + n, { encoding: 'utf8' });
+  }
+  return view;
+}, names);
+const storedView = async (page, names) => {
+  const stored = await storedFiles(page), out = {};
+  for (const n of names) if ('/work/' + n in stored) out[n] = Buffer.from(stored['/work/' + n] || '', 'base64').toString();
+  return out;
+};
+const same = (x, y) => JSON.stringify(Object.entries(x).sort()) === JSON.stringify(Object.entries(y).sort());
+const namesOf = (sequence) => [...new Set(sequence.steps.flatMap(([, what, name, text]) => (what === 'rename' ? [name, text] : [name])))];
+
 async function bringIn(page, file, dialogs = []) {
   const answers = [...dialogs];
   const asked = [];
@@ -194,6 +250,42 @@ async function bringIn(page, file, dialogs = []) {
   const context = await browser.newContext({ viewport: { width: 1920, height: 1080 }, acceptDownloads: true });
   const a = await openEditor(context);
   const b = await openEditor(context);
+
+  // Each sequence of the table leaves in both tabs' folders (listed and
+  // looked up) and in the storage what a POSIX folder has after it, and so
+  // does the folder of a tab opened after them all.
+  step('the table of file sequences');
+  const tabs = { a, b };
+  for (const sequence of sequences) {
+    const names = namesOf(sequence);
+    for (const s of sequence.steps) {
+      await fileStep(tabs[s[0]], s);
+      // The other tab has heard of it before the next step.
+      const other = tabs[s[0] === 'a' ? 'b' : 'a'], here = (await folderView(tabs[s[0]], names)).listed;
+      for (const until = Date.now() + 2000; Date.now() < until && !same((await folderView(other, names)).listed, here);)
+        await other.waitForTimeout(10);
+    }
+    for (const [tab, p] of Object.entries(tabs)) {
+      const view = await folderView(p, names);
+      for (const [how, seen] of [['lists', view.listed], ['finds by name', view.found]])
+        if (!same(seen, sequence.after))
+          fail(`${sequence.what}: tab ${tab} ${how} ${JSON.stringify(seen)}, not ${JSON.stringify(sequence.after)}`);
+    }
+    const stored = await storedView(a, names);
+    if (!same(stored, sequence.after))
+      fail(`${sequence.what}: the storage holds ${JSON.stringify(stored)}, not ${JSON.stringify(sequence.after)}`);
+  }
+  const fresh = await openEditor(context);
+  for (const sequence of sequences) {
+    const view = await folderView(fresh, namesOf(sequence));
+    if (!same(view.listed, sequence.after) || !same(view.found, sequence.after))
+      fail(`${sequence.what}: a new tab has ${JSON.stringify(view)}, not ${JSON.stringify(sequence.after)}`);
+  }
+  await fresh.close();
+  // (What the sequences left goes, for the steps below.)
+  for (const name of [...new Set(sequences.flatMap((q) => Object.keys(q.after)))]) await fileStep(a, ['a', 'delete', name]);
+  await b.waitForTimeout(200);
+  if (Object.keys(await storedFiles(a)).length) fail(`the storage still holds ${Object.keys(await storedFiles(a)).join(' ')}`);
 
   // Each tab saves a clip of its own: both are kept, each tab lists both and
   // loads the other's without a reload.
@@ -232,6 +324,20 @@ async function bringIn(page, file, dialogs = []) {
   const sameColour = await firstThumb(a);
   if (sameColour !== 2 && sameColour !== 5) fail(`SAME.CLI loads as colour ${sameColour}`);
   await loadClip(b, 'SAME', sameColour);
+
+  // A tab whose clip another tab saved over has a clip that no file holds
+  // now: its title says so again, and the page says what happened.
+  step('the open clip saved over in another tab');
+  if (await b.title() !== 'SAME.CLI - Flimmerkin') fail(`tab B's title is "${await b.title()}" after loading SAME.CLI`);
+  await saveClip(a, 3, 'SAME');
+  await a.evaluate(() => window.flimmerkin.saved());
+  await b.waitForFunction(() => document.title === '*SAME.CLI - Flimmerkin', null, { timeout: 3000 })
+    .catch(async () => fail(`tab B's title is "${await b.title()}" after tab A saved over SAME.CLI`));
+  const toldB = await b.$eval('#status', (s) => s.textContent);
+  if (!/SAME\.CLI.*changed.*another tab/.test(toldB)) fail(`tab B says "${toldB}" after tab A saved over SAME.CLI`);
+  if (await a.title() !== 'SAME.CLI - Flimmerkin') fail(`tab A's title is "${await a.title()}" after its save`);
+  await loadClip(b, 'SAME', 3);
+  if (await b.title() !== 'SAME.CLI - Flimmerkin') fail(`tab B's title is "${await b.title()}" after loading SAME.CLI again`);
 
   // Both tabs bring clips in at the same moment: all are kept.
   step('clips brought in in both tabs at once');
@@ -303,8 +409,11 @@ async function bringIn(page, file, dialogs = []) {
   await loadClip(b, 'clip~1', 1);
   await loadClip(b, 'mine', 1);
 
-  // Delete asks first; dismissed, nothing goes.
+  // Delete asks first; dismissed, nothing goes. A clip saved twice and
+  // deleted is gone from the tab, the storage and the other tab.
   step('delete');
+  await saveClip(a, 6, 'TABA');
+  await a.evaluate(() => window.flimmerkin.saved());
   const deleteButton = 'li:has(a[download="TABA.CLI"]) button.delete';
   a.once('dialog', (d) => d.dismiss());
   await a.click(deleteButton);
@@ -318,6 +427,7 @@ async function bringIn(page, file, dialogs = []) {
   await b.waitForFunction(() => !document.querySelector('a[download="TABA.CLI"]'), null, { timeout: 3000 })
     .catch(() => fail('tab B still lists the deleted TABA.CLI'));
   if ('/work/TABA.CLI' in (await storedFiles(a))) fail('TABA.CLI is still in the storage');
+  if (await folderFile(a, 'TABA.CLI')) fail('the tab that deleted TABA.CLI still finds it by its name');
   await typeName(b, 'l', 'TABA');
   await b.keyboard.press('Enter');  // the message box of a missing clip
 
@@ -358,7 +468,12 @@ async function bringIn(page, file, dialogs = []) {
   const first = await leave(a);
   if (first !== 'beforeunload') fail(`leaving with an unsaved clip went to ${first} without a question`);
   if (a.url() !== url) fail('the tab left although the question was answered with no');
+  const aCopy = await recoveryCopy(a, 'the unsaved tab A');
   await typeName(a, 's', 'KEEP');
+  await a.evaluate(() => window.flimmerkin.saved());
+  await a.waitForTimeout(300);
+  if ((await storedRecoveryNames(a)).length) fail(`the storage holds ${(await storedRecoveryNames(a)).join(' ')} after tab A saved its clip`);
+  if (await folderFile(a, aCopy)) fail(`tab A still finds ${aCopy} by its name after saving its clip`);
   if ((await leave(a)) !== 'about:blank') fail('leaving after the save asked');
   if ((await leave(b)) !== 'about:blank') fail('leaving with a loaded clip asked');
 
@@ -393,6 +508,46 @@ async function bringIn(page, file, dialogs = []) {
   await loadClip(d, 'kätzchen', 1);
   await loadClip(d, 'KÄSE', 9);
 
+  // Empty files in the storage (an older page left one for each recovery
+  // name its editor only claimed) are no clip: a start removes them.
+  step('empty files in the storage cleaned at start');
+  await d.evaluate(() => new Promise((resolve, reject) => {
+    const open = indexedDB.open('/work');
+    open.onsuccess = () => {
+      const tx = open.result.transaction('FILE_DATA', 'readwrite');
+      for (const name of ['RECOVER4.CLI', 'RECOVER5.CLI'])
+        tx.objectStore('FILE_DATA').put({ timestamp: new Date(), mode: 0o100644, contents: new Uint8Array(0) }, '/work/' + name);
+      tx.oncomplete = () => { open.result.close(); resolve(); };
+      tx.onerror = () => reject(tx.error);
+    };
+    open.onerror = () => reject(open.error);
+  }));
+  const cleaned = await openEditor(context);
+  await cleaned.evaluate(() => window.flimmerkin.saved());
+  const emptyLeft = Object.entries(await storedFiles(cleaned)).filter(([, c]) => !c).map(([k]) => k);
+  if (emptyLeft.length) fail(`the storage still holds the empty ${emptyLeft.join(' ')} after a start`);
+  if ((await listed(cleaned)).some((n) => n === 'RECOVER4.CLI' || n === 'RECOVER5.CLI')) fail('a new tab lists the empty files');
+  const cleanedNotice = await cleaned.$eval('#recovery', (e) => (e.hidden ? '' : e.textContent));
+  if (/RECOVER[45]/.test(cleanedNotice)) fail(`a new tab says "${cleanedNotice}"`);
+  await cleaned.close();
+
+  // A tab closed right after a change keeps that change: the recovery copy
+  // is brought up to date as the page goes.
+  step('a tab closed 150 ms after a stored frame');
+  const copiesBefore = await storedRecoveryNames(d);
+  const g = await openEditor(context);
+  await storeFrame(g, 3);
+  let gCopy;
+  for (const until = Date.now() + 5000; !gCopy; await g.waitForTimeout(50)) {
+    gCopy = (await storedRecoveryNames(g)).find((n) => !copiesBefore.includes(n));
+    if (!gCopy && Date.now() > until) fail('the unsaved tab left no recovery copy');
+  }
+  await storeFrame(g, 6);
+  await g.waitForTimeout(150);
+  await g.close();
+  const h = await openEditor(context);
+  await loadClip(h, gCopy.slice(0, -4), 6);
+
   // A page that cannot start says why in the page, with advice that fits a
   // page: no shell command.
   step('messages of a page that cannot start');
@@ -417,7 +572,7 @@ async function bringIn(page, file, dialogs = []) {
   }
   await other.close();
 
-  for (const [p, tab] of [[a, 'A'], [b, 'B'], [c, 'C'], [d, 'D']])
+  for (const [p, tab] of [[a, 'A'], [b, 'B'], [c, 'C'], [d, 'D'], [h, 'H']])
     if (p.problems.length) fail(`tab ${tab} reported: ${p.problems.join('; ')}`);
   await browser.close();
 

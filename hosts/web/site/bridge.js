@@ -18,6 +18,8 @@ export const EXPORTS = Object.freeze({
   flim_frame_delay_ms: { args: [], result: 'i32' },
   // 1 when an event of the page replaces the last one queued (EVENT's kinds).
   flim_event_replaces_queued: { args: ['i32', 'i32'], result: 'i32' },
+  flim_keep_recovery_now: { args: [], result: 'void' },
+  flim_filed_clip_changed: { args: [], result: 'string' },
   flim_check_clip: { args: ['f64', 'bytes', 'i32'], result: 'string' },
   flim_name_for: { args: ['string', 'i32'], result: 'string' },
   flim_found_name: { args: ['string'], result: 'string' },

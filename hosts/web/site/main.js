@@ -2,7 +2,9 @@
 // through page.js): it loads the compiled program, opens the bridge to it,
 // the stage, the input, the panel and the work folder's storage, gathers
 // the page's events for the host, which takes them at each of its turns,
-// and runs the editor, showing why it stopped when it does. index.html
+// and runs the editor, showing why it stopped when it does; it has the
+// recovery copy written as the page goes and the editor told when another
+// tab saved over its clip's file. index.html
 // loads it; the other modules are its parts.
 import { openBridge } from './bridge.js';
 import { EVENT, SCREEN } from './constants.js';
@@ -12,7 +14,7 @@ import { giveBackKeys, wireInput } from './input.js';
 import { baseName, openPanel } from './panel.js';
 import { sound, startSound } from './sound.js';
 import { openStage } from './stage.js';
-import { openWorkStorage, WORK } from './storage.js';
+import { openWorkStorage, renameWithoutReplacing, WORK } from './storage.js';
 import { wireTouch } from './touch.js';
 
 const $ = (id) => document.getElementById(id);
@@ -160,6 +162,7 @@ async function openWork() {
     try {
       storage = await openWorkStorage(FS, WORK, {
         onChange: () => clips.show(),
+        onOtherTab: noteFiledClipChanged,
         onError: (paths, err) => tell(`Could not keep ${paths.map(baseName).join(', ')} in the browser's ` +
                                       `storage (${err}): it stays only while this page is open.`),
       });
@@ -177,6 +180,14 @@ async function openWork() {
   FS.chdir(WORK);
   clips.show();
   clips.noteRecoveryCopies();
+}
+
+// Another tab saved over the file the clip was loaded from or saved to: the
+// editor compares its strip with what the file holds now.
+function noteFiledClipChanged() {
+  if (!running) return;
+  const name = bridge.call('flim_filed_clip_changed');
+  if (name) tell(`${name} was changed in another tab: the clip shown here is no longer what the file holds.`);
 }
 
 // --- running and ending ------------------------------------------------------
@@ -222,10 +233,19 @@ async function start() {
 }
 $('again').addEventListener('click', () => start());
 
+// As the page goes (or may go: a hidden one may be closed without another
+// word), the recovery copy is brought up to date and sent to the storage at
+// once: the editor's own second after a change may be more than the page has.
+function keepRecoveryNow() {
+  if (running) bridge.call('flim_keep_recovery_now');
+  if (storage) storage.flush();
+}
+window.addEventListener('pagehide', keepRecoveryNow);
+document.addEventListener('visibilitychange', () => { if (document.visibilityState === 'hidden') keepRecoveryNow(); });
 // Leaving the page (closing the tab, reloading, going elsewhere) with a
 // clip that no file holds asks first; the browser words the question.
 window.addEventListener('beforeunload', (e) => {
-  if (storage) storage.flush();
+  keepRecoveryNow();
   if (!page.unsaved()) return;
   e.preventDefault();
   e.returnValue = '';
@@ -237,6 +257,7 @@ const logoFetched = fetch('flim.GFX').then((r) => {
 });
 Promise.all([import('./flimmerk.js').then((made) => made.default({ page })), logoFetched]).then(([m, bytes]) => {
   bridge = openBridge(m);
+  renameWithoutReplacing(bridge.FS);
   logo = new Uint8Array(bytes);
 }).then(() => start(), (err) => {
   stopped(`FLIMMERK could not be loaded: ${err.message || err}. Reload the page; if this stays, the site's ` +

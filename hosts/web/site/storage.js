@@ -5,7 +5,8 @@
 // of it on a BroadcastChannel and read that file back, so every tab sees the
 // same folder, and where two tabs write one file the later write is what all
 // of them end up with, whole. main.js opens it once the program's file
-// system is there.
+// system is there, having made its renames replace no file first
+// (renameWithoutReplacing).
 
 // The database and its records are laid out as emscripten's IDBFS laid them
 // out, which kept the folder before: clips kept then are found now.
@@ -14,9 +15,27 @@ const WORK_DB_VERSION = 21, WORK_STORE = 'FILE_DATA';
 // The work folder in the program's file system.
 export const WORK = '/work';
 
+// A file renamed over another leaves the one it replaced behind in this
+// emscripten's file system: once the name is removed, readdir lists it no
+// more, but a lookup of the name (open, stat) finds the replaced file again,
+// and a deleted clip or a released recovery name came back with old bytes.
+// So the file that a rename would replace is removed first, as a file of its
+// own, and no rename replaces one. For the program's file system, once,
+// whether the storage opens or not.
+export function renameWithoutReplacing(FS) {
+  const rename = FS.rename;
+  const nodeAt = (path) => { try { return FS.lookupPath(path).node; } catch (err) { return null; } };
+  FS.rename = function (path, other) {
+    const from = nodeAt(path), onto = nodeAt(other);
+    if (from && onto && onto !== from && !FS.isDir(from.mode) && !FS.isDir(onto.mode)) FS.unlink(other);
+    return rename.apply(this, arguments);
+  };
+}
+
 // root: the folder, '/work'. onChange() after files of the folder changed,
-// here or in another tab; onError(paths, error) when files could not be kept.
-export async function openWorkStorage(FS, root, { onChange, onError }) {
+// here or in another tab, and onOtherTab() (if given) after another tab
+// changed them; onError(paths, error) when files could not be kept.
+export async function openWorkStorage(FS, root, { onChange, onOtherTab = () => {}, onError }) {
   const db = await new Promise((resolve, reject) => {
     const req = indexedDB.open(root, WORK_DB_VERSION);
     req.onupgradeneeded = () => {
@@ -81,13 +100,27 @@ export async function openWorkStorage(FS, root, { onChange, onError }) {
     }
   }
 
-  // What is kept, into the folder.
+  // What is kept, into the folder. An empty file holds no clip (the editor
+  // removes one it finds in place of a clip): older pages stored one for each
+  // recovery name their editor only claimed, and these go, unless a tab
+  // wrote the name again meanwhile.
   FS.mkdirTree(root);
   {
     const store = db.transaction(WORK_STORE, 'readonly').objectStore(WORK_STORE);
     const range = IDBKeyRange.bound(root + '/', root + '/\uffff');
     const [keys, records] = await Promise.all([done(store.getAllKeys(range)), done(store.getAll(range))]);
-    keys.forEach((path, i) => writeHere(path, records[i]));
+    const empty = (record) => record && !FS.isDir(record.mode) && !(record.contents && record.contents.length);
+    keys.forEach((path, i) => { if (!empty(records[i])) writeHere(path, records[i]); });
+    const gone = keys.filter((path, i) => empty(records[i]));
+    if (gone.length) {
+      const tx = db.transaction(WORK_STORE, 'readwrite');
+      for (const path of gone) {
+        const req = tx.objectStore(WORK_STORE).get(path);
+        req.onsuccess = () => { if (empty(req.result)) tx.objectStore(WORK_STORE).delete(path); };
+      }
+      await new Promise((resolve) => { tx.oncomplete = tx.onabort = resolve; });
+      channel.postMessage({ paths: gone });
+    }
   }
 
   // The file services' close (after writing), rename and unlink are watched,
@@ -137,6 +170,9 @@ export async function openWorkStorage(FS, root, { onChange, onError }) {
       const store = tx.objectStore(WORK_STORE);
       for (const [path, record] of puts) { store.put(record, path); stored.add(path); }
       for (const path of removes) { store.delete(path); stored.delete(path); }
+      // Committed at once, not when this task ends: a page that goes away
+      // may have no task after this one.
+      if (tx.commit) tx.commit();
     } catch (err) {
       onError(paths, err);
       return;
@@ -160,6 +196,7 @@ export async function openWorkStorage(FS, root, { onChange, onError }) {
       if ((changes.get(path) || 0) === before[i] && !dirty.has(path)) writeHere(path, records[i]);
     });
     onChange();
+    onOtherTab();
   };
 
   return {
