@@ -1,16 +1,16 @@
 // The editor's web page measured in headless Chromium: time from navigation
-// to the title picture, the frame period of playback at delays 100, 40 and 17
+// to the title picture (beside an empty page's one canvas), the frame period of playback at delays 100, 40 and 17
 // against the calibrated delay x 1 ms, the browser's CPU while the editor
 // idles, and the time from a pointer event to the picture that shows it.
 // Run by bench/web_measure.sh, which builds the page and the clip it plays.
 //
-//   node web_measure.js URL CLIP
+//   node web_measure.js URL EMPTY_URL CLIP
 'use strict';
 const fs = require('fs');
 const { execFileSync } = require('child_process');
 const { launchChromium } = require('../tests/web/chromium');
 
-const [url, clip] = process.argv.slice(2);
+const [url, empty, clip] = process.argv.slice(2);
 const median = (xs) => [...xs].sort((a, b) => a - b)[Math.floor(xs.length / 2)];
 const fixed = (x, n = 2) => x.toFixed(n);
 
@@ -98,16 +98,29 @@ async function command(page, key, text) {
   let context = await browser.newContext({ viewport: { width: 1100, height: 700 } });
   let page;
 
-  const loads = [];
-  for (let i = 0; i < 5; i++) {
-    if (page) await page.close();
-    page = await context.newPage();
-    await page.goto(url);
-    await page.waitForFunction(() => window.flimmerkin && window.flimmerkin.presents > 0);
-    loads.push(await page.evaluate(() => window.flimmerkin.firstPresent));
+  // The time from navigation to the first picture: the page's title, as
+  // built (the program compiled as it streams in); the same with the
+  // program compiled from its whole bytes (without instantiateStreaming,
+  // which the program's loader then does without); and an empty page that
+  // paints one canvas of the picture's size.
+  const starts = [
+    ['the title picture', url, () => window.flimmerkin && window.flimmerkin.presents > 0 && window.flimmerkin.firstPresent],
+    ['the title picture, compiled from the whole file', url, () => window.flimmerkin && window.flimmerkin.presents > 0 &&
+      window.flimmerkin.firstPresent, () => { delete WebAssembly.instantiateStreaming; }],
+    ['an empty page\'s one canvas', empty, () => window.painted],
+  ];
+  for (const [what, address, shown, before] of starts) {
+    const loads = [];
+    for (let i = 0; i < 9; i++) {
+      if (page) await page.close();
+      page = await context.newPage();
+      if (before) await page.addInitScript(before);
+      await page.goto(address);
+      loads.push(await (await page.waitForFunction(shown)).jsonValue());
+    }
+    console.log(`navigation to ${what}: median ${fixed(median(loads), 1)} ms, ` +
+                `${fixed(Math.min(...loads), 1)}-${fixed(Math.max(...loads), 1)} ms over ${loads.length} loads`);
   }
-  console.log(`navigation to the title picture: median ${fixed(median(loads), 0)} ms, ` +
-              `${fixed(Math.min(...loads), 0)}-${fixed(Math.max(...loads), 0)} ms over ${loads.length} loads`);
 
   // CPU is measured on a browser with this one page.
   await context.close();

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Measures the editor's web page (bench/web_measure.js) in headless Chromium:
-# the sizes of its files, raw and gzipped, the time to the title picture,
+# the sizes of its files, raw and gzipped, the time to the title picture
+# (beside an empty page that paints one canvas),
 # playback periods, idle CPU and the pointer's delay. Builds the page and a
 # clip of eight different frames first.
 set -euo pipefail
@@ -43,5 +44,22 @@ cp build-web/native/work/flim.GFX "$tmp/"
 
 npmdir=build-web/npm
 install_playwright "$npmdir"
-serve_site "$site" "$tmp/server.log" || exit 1
-NODE_PATH="$npmdir/node_modules" node bench/web_measure.js "http://127.0.0.1:$port/" "$tmp/EIGHT.CLI"
+# The site and, beside it, an empty page that paints one canvas of the
+# picture's size, the least a page that shows a picture does.
+mkdir "$tmp/served"
+ln -s "$top/$site" "$tmp/served/site"
+cat > "$tmp/served/empty.html" << 'PAGE'
+<!doctype html>
+<html lang="en"><head><meta charset="utf-8"><title>empty</title></head>
+<body style="margin: 0; background: #000">
+<canvas id="screen" width="640" height="350"></canvas>
+<script>
+  const c = document.getElementById('screen').getContext('2d', { alpha: false });
+  c.putImageData(new ImageData(new Uint8ClampedArray(640 * 350 * 4).fill(255), 640, 350), 0, 0);
+  window.painted = performance.now();
+</script>
+</body></html>
+PAGE
+serve_site "$tmp/served" "$tmp/server.log" || exit 1
+NODE_PATH="$npmdir/node_modules" node bench/web_measure.js "http://127.0.0.1:$port/site/" \
+  "http://127.0.0.1:$port/empty.html" "$tmp/EIGHT.CLI"

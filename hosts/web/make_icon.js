@@ -1,7 +1,7 @@
 // node make_icon.js LOGO.txt SIZE OUT.png: the page's icon, SIZE pixels
 // square: the left of the logo's pixel art (the film frame and the F, its first 29 columns), each
 // pixel a whole block of icon pixels, centred on black. Encoded by UPNG.js;
-// run by scripts/web.sh with NODE_PATH at the page's npm folder.
+// run by the site's build (hosts/web/CMakeLists.txt) with NODE_PATH at the page's npm folder.
 'use strict';
 const fs = require('fs');
 const UPNG = require('upng-js');

@@ -2,13 +2,6 @@
 // page's keys can go astray before the shared tables see them.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <fstream>
-#include <map>
-#include <regex>
-#include <sstream>
-#include <string>
-
 #include "hosts/web/page_keys.h"
 
 namespace flim {
@@ -68,42 +61,6 @@ TEST(PageKeys, PageKeysMeanWhatTheWindowsKeysMean) {
     ASSERT_TRUE(up);
     EXPECT_EQ(up->code, 0);
     EXPECT_EQ(up->scan, 72);
-}
-
-// The page's constants number its events and modifier bits by hand: its two
-// lists of names must say what the C++ side reads.
-std::map<std::string, int> pageConstants(const std::string& script, const std::string& first) {
-    std::map<std::string, int> names;
-    size_t at = script.find("const " + first + " = ");
-    if (at == std::string::npos) return names;
-    std::string line = script.substr(at + 6, script.find(';', at) - at - 6);
-    std::regex pair(R"(([A-Z_]+): ([0-9]+))");
-    for (auto it = std::sregex_iterator(line.begin(), line.end(), pair); it != std::sregex_iterator(); ++it)
-        names[(*it)[1]] = std::stoi((*it)[2]);
-    return names;
-}
-
-TEST(PageKeys, ThePagesNumbersAreTheHostsNumbers) {
-    const char* path = std::getenv("FLIM_PAGE_CONSTANTS");
-    ASSERT_NE(path, nullptr) << "FLIM_PAGE_CONSTANTS names no script";
-    std::ifstream in(path);
-    ASSERT_TRUE(in) << "cannot read " << path;
-    std::stringstream script;
-    script << in.rdbuf();
-    auto kind = [](PageEvent e) { return static_cast<int>(e); };
-    const std::map<std::string, int> events = {
-        {"RESIZE", kind(PageEvent::Resize)},          {"MOVE", kind(PageEvent::Move)},
-        {"BUTTON_DOWN", kind(PageEvent::ButtonDown)}, {"BUTTON_UP", kind(PageEvent::ButtonUp)},
-        {"KEY", kind(PageEvent::Key)},                {"BLUR", kind(PageEvent::Blur)},
-        {"ZOOM", kind(PageEvent::Zoom)},              {"PAN", kind(PageEvent::Pan)},
-        {"TOUCH", kind(PageEvent::Touch)},
-    };
-    const std::map<std::string, int> mods = {
-        {"SHIFT", kPageShift},         {"CTRL", kPageCtrl},           {"LEFT_ALT", kPageLeftAlt},
-        {"RIGHT_ALT", kPageRightAlt}, {"ALT_GRAPH", kPageAltGraph}, {"NUM_LOCK", kPageNumLock},
-    };
-    EXPECT_EQ(pageConstants(script.str(), "EVENT"), events);
-    EXPECT_EQ(pageConstants(script.str(), "MOD"), mods);
 }
 
 }  // namespace

@@ -2,10 +2,11 @@
 // network once it has been opened. Every file comes from the site while it
 // answers, asked past the browser's HTTP cache, so that a start runs the
 // version on the server; without the network, from this version's store.
-// scripts/web.sh writes the version (from the files' contents) and the list
-// of files in: a new version of the site is a new sw.js, which the browser
-// installs in the background, keeping every new file (the encoders the page
-// loads only when asked too) and dropping the old ones.
+// The site's build (hosts/web/make_site.cmake) writes the version (from the
+// files' contents) and the list of files in: a new version of the site is a
+// new sw.js, which the browser installs in the background, keeping every new
+// file (the encoders the page loads only when asked too) and dropping the
+// old ones.
 'use strict';
 const VERSION = '@VERSION@';
 const FILES = @FILES@;

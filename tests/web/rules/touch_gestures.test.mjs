@@ -1,15 +1,11 @@
 // The page's decisions on fingers (site/touch.js's touchGestures), given
 // fingers and a clock of their own: where a press lands, when it is made,
 // what two fingers and a double tap do.
-//
-//   node --test touch_gestures_test.mjs   (FLIM_TOUCH_JS: the site's touch.js)
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { readFileSync } from 'node:fs';
+import { pageModule } from './page.mjs';
 
-const source = readFileSync(process.env.FLIM_TOUCH_JS || new URL('../../hosts/web/site/touch.js', import.meta.url), 'utf8');
-const { touchGestures, SETTLE_MS, MOVE_PX, DOUBLE_MS } =
-  await import('data:text/javascript;base64,' + Buffer.from(source).toString('base64'));
+const { touchGestures, SETTLE_MS, MOVE_PX, DOUBLE_MS } = await pageModule('touch.js');
 
 // The editor's side as a log, a clock that runs when told.
 function setUp({ zoomed = false, right = false, ratio = 2 } = {}) {
