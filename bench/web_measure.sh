@@ -19,8 +19,8 @@ done
 printf '  %-22s %7d / %6d bytes\n' all "$(cd "$site" && cat $files | wc -c)" \
   "$(cd "$site" && for f in $files; do gzip -9c "$f"; done | wc -c)"
 
-# shellcheck source=tests/web/page_support.sh
-source tests/web/page_support.sh
+# shellcheck source=tests/hosts/web/page_support.sh
+source tests/hosts/web/page_support.sh
 make_scratch
 
 # Frame k has cell (k, 0) in blue: frames 1-5 stored from the first strip

@@ -11,7 +11,7 @@
 set -euo pipefail
 site=$1 npmdir=$2
 here=$(cd "$(dirname "$0")" && pwd)
-# shellcheck source=tests/web/page_support.sh
+# shellcheck source=tests/hosts/web/page_support.sh
 source "$here/page_support.sh"
 
 start_browser_test "$site" "$npmdir"

@@ -16,7 +16,7 @@
 set -euo pipefail
 site=$1 npmdir=$2 flimmerk=$3 workdir=$4 compare=$5
 here=$(cd "$(dirname "$0")" && pwd)
-# shellcheck source=tests/web/page_support.sh
+# shellcheck source=tests/hosts/web/page_support.sh
 source "$here/page_support.sh"
 
 require_tools Xvfb xdotool xwd xwdtopnm pnmcut

@@ -13,7 +13,7 @@
 #   window_test.sh FLIMMERK flimmerk-replay window_compare window_close WORKDIR scaled_picture
 #
 # WORKDIR holds flim.GFX; scaled_picture makes the page at 4:3 as the
-# window's scaler does (tests/web). Exit status 77 (skipped) when the X tools
+# window's scaler does (tests/hosts/web). Exit status 77 (skipped) when the X tools
 # are missing.
 set -euo pipefail
 flimmerk=$1 replay=$2 compare=$3 close=$4 workdir=$5 scaled=$6

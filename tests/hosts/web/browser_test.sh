@@ -12,7 +12,7 @@
 set -euo pipefail
 site=$1 replay=$2 workdir=$3 npmdir=$4 scaler=$5 script=$6 converter=$7
 here=$(cd "$(dirname "$0")" && pwd)
-# shellcheck source=tests/web/page_support.sh
+# shellcheck source=tests/hosts/web/page_support.sh
 source "$here/page_support.sh"
 
 start_browser_test "$site" "$npmdir"

@@ -24,7 +24,7 @@ require_page() {
     echo "skipped: no page in $site (scripts/web.sh --no-serve builds it)" >&2
     exit 77
   fi
-  top=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
+  top=$(cd "$(dirname "${BASH_SOURCE[0]}")/../../.." && pwd)
   newer=$(find "$top" \( -path "$top/build*" -o -path "$top/tests" -o -path "$top/bench" -o -path "$top/fuzz" \
                          -o -path "$top/work" -o -path "$top/.git" -o -name node_modules \) -prune -o \
                -type f \( -name '*.cpp' -o -name '*.h' -o -name '*.js' -o -name '*.html' -o -name '*.css' \
