@@ -182,7 +182,7 @@ const storedRecoveryNames = async (page) => Object.keys(await storedFiles(page))
 // calls the program's file system gets from them): a save writes a file of
 // its own and renames it over the name; a claim, where the file system has no
 // hard links, takes the name empty, then renames its file over it.
-const sequences = JSON.parse(fs.readFileSync(path.join(__dirname, '..', 'fixtures', 'file_sequences.json'))).sequences;
+const sequences = JSON.parse(fs.readFileSync(path.join(__dirname, '..', '..', 'fixtures', 'file_sequences.json'))).sequences;
 async function fileStep(page, [, what, name, text]) {
   await page.evaluate(({ what, name, text }) => {
     const FS = window.flimmerkin.work();
