@@ -7,10 +7,14 @@
 # and mean, the ratio against ImageMagick where it does the same job, and
 # the difference and ratio against --version.
 #
-#   bench/clip_vs_convert.sh [BUILD_DIR] [ROUNDS]
+#   bench/clip_vs_convert.sh [BUILD_DIR] [ROUNDS] [FOLDER]
 #
 # Defaults: build (with tools/flimmerk-clip, tools/flimmerk-replay and
-# bench/flim_spawn_timer: the default preset), 300.
+# bench/flim_spawn_timer: the default preset), 300, and a new folder in
+# $TMPDIR (or /tmp). FOLDER: the folder on whose file system the runs
+# read and write (a new folder is made in it and removed), to compare
+# file systems: every output of a round replaces the one of the round
+# before, as a script converting again would.
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 build=$(realpath "${1:-$here/build}")
@@ -34,7 +38,7 @@ if [ -z "$convert" ]; then
   convert=/usr/bin/convert
 fi
 
-work=$(mktemp -d)
+work=$(mktemp -d "${3:-${TMPDIR:-/tmp}}/clip_bench.XXXXXX")
 trap 'rm -rf "$work"' EXIT
 cd "$work"
 cp "$build/work/flim.GFX" .
@@ -45,6 +49,7 @@ frames="f1.png f2.png f3.png f4.png f5.png f6.png f7.png f8.png"
 echo "flimmerk-clip: $(file -b "$clip_tool" | cut -d, -f1-4)"
 echo "ImageMagick:   $convert ($("$convert" -version | head -1))"
 echo "rounds:        $rounds, interleaved; machine load: $(cut -d' ' -f1-3 /proc/loadavg) on $(nproc) cores"
+echo "file system:   $(stat -f -c %T "$work") ($work)"
 
 cat > commands.txt << LIST
 version: $clip_tool --version

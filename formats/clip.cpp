@@ -83,6 +83,7 @@ std::vector<uint8_t> clipFileOf(const std::array<std::vector<uint8_t>, kFramesPe
     // Each stored block lies over the older, wider one, whose tail stays.
     std::vector<uint8_t> slot = freshSlot();
     for (int j = 0; j < kFramesPerClip; ++j) {
+        if (frames[static_cast<size_t>(j)].empty()) continue;
         std::vector<uint8_t> block = packBlock(frames[static_cast<size_t>(j)], kViewerWidth, kViewerHeight);
         std::copy(block.begin(), block.end(), slot.begin() + static_cast<long>(frameOffset(j)));
     }

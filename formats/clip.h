@@ -81,7 +81,8 @@ std::string clipRefusalDetail(const ClipFile& clip);
 IndexedImage frameOf(std::span<const uint8_t> slot, int frame);
 
 // The file Save Clip writes when a freshly started editor holds these
-// frames, each 48x47 colour numbers stored by Store to Frame.
+// frames, each 48x47 colour numbers stored by Store to Frame; a frame left
+// empty is one the editor never stored to, as it was at the start.
 std::vector<uint8_t> clipFileOf(const std::array<std::vector<uint8_t>, kFramesPerClip>& frames);
 
 }  // namespace flim

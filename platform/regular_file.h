@@ -10,6 +10,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace flim {
 
@@ -32,7 +33,8 @@ ReadableFile openRegularFile(const std::string& path);
 // written over.
 enum class Placing : uint8_t { Replace, Claim };
 // Synced: the file and its folder are on the disk before success is told;
-// Unsynced for files that can be made again from their sources.
+// Unsynced for files that can be made again from their sources: after a
+// power cut such a file (and the older one it replaced) may be lost.
 enum class Durability : uint8_t { Synced, Unsynced };
 
 enum class PlaceOutcome : uint8_t {
@@ -50,18 +52,46 @@ struct Placed {
 // Writes the n bytes as the file at path (no links resolved: the caller
 // gives the final name). They go first into a file beside it of this
 // process's own name (".NAME.PID.saving", made exclusively, so two programs
-// saving one name never share it), which is renamed into place once
-// complete; a reader of path sees the old file or the new one, never a
-// part. Beforehand, such files of that name that no running process owns
-// any more (a save cut off by a crash) are removed. The new file gets mode
-// as it is (see newFileMode).
+// saving one name never share it; see savingPathFor), which is renamed into
+// place once complete; a reader of path sees the old file or the new one,
+// never a part. Beforehand, such files of that name that no running process
+// owns any more (a save cut off by a crash) are removed. The new file gets
+// mode as it is (see newFileMode).
 Placed placeWholeFile(const std::string& path, const uint8_t* data, size_t n, mode_t mode, Placing placing,
                       Durability durability);
+
+// The same in two steps, for a program that writes several files and
+// renames none into place before all are complete (flimmerk-clip):
+// prepareWholeFile writes the new file beside path through write (which
+// puts the bytes into the descriptor it is given and returns 0 or the
+// errno), then placePrepared gives it the name or dropPrepared removes it.
+// Leftovers are not looked for here: see removeStaleSavings.
+struct PreparedFile {
+    std::string path, temp;  // temp empty: nothing prepared
+    dev_t device = 0;
+    ino_t inode = 0;
+    Durability durability = Durability::Synced;
+    // Whether placePrepared looks whether another file took the name after
+    // this one (Overtaken); false, set before prepareWholeFile, tells
+    // Placed without looking.
+    bool lookAfter = true;
+};
+using FileFiller = int (*)(int fd, void* context);
+int prepareWholeFile(const std::string& path, FileFiller write, void* context, mode_t mode, Durability durability,
+                     PreparedFile& into);
+Placed placePrepared(PreparedFile& prepared, Placing placing);
+void dropPrepared(PreparedFile& prepared);
+
+// Removes the saving files of the targets (of any folders) whose process
+// is gone, reading each folder once.
+void removeStaleSavings(const std::vector<std::string>& paths);
 
 // The mode a program's new file gets: 0666 less the umask.
 mode_t newFileMode();
 
-// The name placeWholeFile writes beside path for the process pid.
+// The name placeWholeFile writes beside path for the process pid: at most
+// 255 bytes whatever the name, since a name near that length gets only its
+// beginning and a check number of the whole of it in the saving file's.
 std::string savingPathFor(const std::string& path, long pid);
 
 // Writes the folder holding path to the disk; a file system that cannot

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <set>
 
+#include "formats/clip.h"
 #include "formats/clip_import.h"
 
 namespace flim {
@@ -29,6 +30,10 @@ enum class Opt {
     Padding,
     Border,
     First,
+    Count,
+    Split,
+    Cell,
+    Align,
     Json,
     Nearest,
     Transparent,
@@ -57,7 +62,12 @@ const std::vector<OptionSpec>& optionTable() {
         {Opt::Names, "--names", nullptr, true, {S::Sheet}},
         {Opt::Padding, "--padding", nullptr, true, {S::Sheet}},
         {Opt::Border, "--border", nullptr, true, {S::Sheet}},
-        {Opt::First, "--first", nullptr, false, {S::Gif, S::Webp, S::Sheet, S::Frames}},
+        // import's --first takes a frame number; the others' none.
+        {Opt::First, "--first", nullptr, false, {S::Gif, S::Webp, S::Sheet, S::Frames, S::Import}},
+        {Opt::Count, "--count", nullptr, true, {S::Import}},
+        {Opt::Split, "--split", nullptr, false, {S::Import}},
+        {Opt::Cell, "--cell", nullptr, true, {S::Import}},
+        {Opt::Align, "--align", nullptr, true, {S::Import}},
         {Opt::Json, "--json", nullptr, false, {S::Info}},
         {Opt::Nearest, "--nearest", nullptr, false, {S::Import}},
         {Opt::Transparent, "--transparent", nullptr, true,
@@ -129,6 +139,19 @@ Written writtenBy(Subcommand s) {
 
 bool holds(const std::string& text, const char* field) { return text.find(field) != std::string::npos; }
 
+bool alignOf(const std::string& text, Align& into) {
+    static const struct {
+        const char* name;
+        Align align;
+    } places[] = {{"centre", {0, 0}},      {"center", {0, 0}},       {"top", {0, -1}},
+                  {"bottom", {0, 1}},      {"left", {-1, 0}},        {"right", {1, 0}},
+                  {"top-left", {-1, -1}},  {"top-right", {1, -1}},   {"bottom-left", {-1, 1}},
+                  {"bottom-right", {1, 1}}};
+    for (const auto& p : places)
+        if (text == p.name) return into = p.align, true;
+    return false;
+}
+
 // The first {word} of a name pattern that is none of {clip}, {frame} and
 // {index}, or "" when there is none: a mistyped field would otherwise stand
 // in every name as text.
@@ -171,6 +194,24 @@ ClipCommand parseClipCommand(const std::vector<std::string>& args) {
         const OptionSpec* spec;
         std::string value;
     };
+    // The subcommand first, since import's --first takes a value and the
+    // others' does not: the first word that names one and is no option's
+    // value (a value of --first before it is passed over).
+    bool importing = false;
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        if (a == "--" || a.size() < 2 || a[0] != '-') {
+            const std::string& word = a == "--" ? (i + 1 < args.size() ? args[i + 1] : a) : a;
+            if (!findSubcommand(word) && a != "--") continue;
+            importing = word == "import";
+            break;
+        }
+        const OptionSpec* spec = findOption(a);
+        if (spec && spec->takesValue) ++i;
+    }
+    auto takesValue = [importing](const OptionSpec& spec) {
+        return spec.takesValue || (importing && spec.opt == Opt::First);
+    };
     std::vector<Given> given;
     std::vector<std::string> positional;
     bool optionsEnded = false;
@@ -198,12 +239,12 @@ ClipCommand parseClipCommand(const std::vector<std::string>& args) {
         std::string wrong;
         if (!spec) {
             wrong = "unknown option " + name;
-        } else if (spec->takesValue && !inlineValue) {
+        } else if (takesValue(*spec) && !inlineValue) {
             if (i + 1 >= args.size())
                 wrong = name + " needs a value";
             else
                 value = args[++i];
-        } else if (!spec->takesValue && inlineValue) {
+        } else if (!takesValue(*spec) && inlineValue) {
             wrong = name + " takes no value";
         }
         if (wrong.empty())
@@ -305,12 +346,49 @@ ClipCommand parseClipCommand(const std::vector<std::string>& args) {
             if (std::string why = importNumber(ImportNumber::Transparent, g.value, o.transparent); !why.empty())
                 return usage(why);
             break;
-        case Opt::First: o.firstOnly = true; break;
+        case Opt::First:
+            if (*sub != Subcommand::Import) {
+                o.firstOnly = true;
+            } else if (!number(1, 65535, o.firstFrame)) {
+                return usage("--first wants the number of the art's frame the clip begins with, from 1, not '" +
+                             g.value + "'");
+            }
+            break;
+        case Opt::Count:
+            if (!number(1, static_cast<int>(kMostClips) * kFramesPerClip, o.count))
+                return usage("--count wants a number of frames from 1 to " +
+                             std::to_string(kMostClips * kFramesPerClip) + ", not '" + g.value + "'");
+            break;
+        case Opt::Split: o.split = true; break;
+        case Opt::Cell: {
+            const size_t x = g.value.find('x');
+            std::optional<int> w = x == std::string::npos ? std::nullopt : wholeNumberIn(g.value.substr(0, x), 1, 768);
+            std::optional<int> h = x == std::string::npos ? std::nullopt : wholeNumberIn(g.value.substr(x + 1), 1, 752);
+            if (!w || !h)
+                return usage("--cell wants a width and height in pixels, as 32x32 (at most 768x752), not '" +
+                             g.value + "'");
+            o.cellWidth = *w, o.cellHeight = *h;
+            break;
+        }
+        case Opt::Align:
+            if (!alignOf(g.value, o.align))
+                return usage("--align is centre, top, bottom, left, right, top-left, top-right, bottom-left or "
+                             "bottom-right, not '" + g.value + "'");
+            break;
         case Opt::Json: o.json = true; break;
         case Opt::Nearest: o.nearest = true; break;
         case Opt::Help:
         case Opt::Version: break;
         }
+    }
+    if (*sub == Subcommand::Import) {
+        if (o.count > kFramesPerClip && !o.split)
+            return usage("--count " + std::to_string(o.count) + " is more than a clip's 8 frames; --split writes a clip "
+                         "of every 8");
+        if (o.split && o.output == kStandardOutput)
+            return usage("--split writes a clip of every 8 frames, each a file of its own, and -o - is one output");
+        if (seen.count(Opt::Align) && !seen.count(Opt::Cell))
+            return usage("--align places a --cell smaller than the frame, and no --cell is given");
     }
     // Without --format, a --data file ending in .tres, .tsx or .atlas is of
     // that engine's form.
@@ -349,6 +427,7 @@ ClipCommand parseClipCommand(const std::vector<std::string>& args) {
     if (*sub == Subcommand::Frames)
         if (std::string field = unknownField(o.output); !field.empty())
             return usage("-o " + o.output + ": " + field + " is no field; the fields are {clip}, {frame} and {index}");
+    std::string wrongEnding;
     if (Written w = writtenBy(*sub); w.ending && !toStandardOutput) {
         std::string name = o.output;
         if (*sub == Subcommand::Frames)
@@ -356,7 +435,7 @@ ClipCommand parseClipCommand(const std::vector<std::string>& args) {
                 for (size_t at; (at = name.find(field)) != std::string::npos;) name.erase(at, std::strlen(field));
         if (!endsWith(name, w.ending)) {
             std::string ending = *sub == Subcommand::Import ? ".CLI" : w.ending;
-            return usage(subName + " writes " + w.what + ", and -o " + o.output + " does not end in " + ending);
+            wrongEnding = subName + " writes " + w.what + ", and -o " + o.output + " does not end in " + ending;
         }
     }
     if (*sub == Subcommand::Frames) {
@@ -385,6 +464,7 @@ ClipCommand parseClipCommand(const std::vector<std::string>& args) {
     ClipCommand c;
     c.kind = CommandKind::Run;
     c.options = std::move(o);
+    c.wrongEnding = std::move(wrongEnding);
     return c;
 }
 
@@ -398,7 +478,7 @@ std::string helpText(std::optional<Subcommand> about) {
                "  webp       CLIP.CLI [LINKED.CLI ...] -o OUT.webp  the same as a lossless animated WebP\n"
                "  sheet      CLIP.CLI [LINKED.CLI ...] -o OUT.png  all frames on one PNG, with an engine's data\n"
                "  frames     CLIP.CLI [LINKED.CLI ...] -o 'NAME_{frame}.png'  one PNG a frame\n"
-               "  import     IN.png|IN.gif [MORE.png ...] -o OUT.CLI  a clip from a sheet, 8 PNGs or a GIF\n"
+               "  import     IN.png|IN.gif [MORE.png ...] -o OUT.CLI  clips from a sheet, frame PNGs or a GIF\n"
                "  thumbnail  CLIP.CLI OUT.png SIZE                 the first stored frame, at most SIZE pixels\n"
                "\n"
                "flimmerk-clip SUBCOMMAND --help tells more; --version gives the version.\n"
@@ -476,17 +556,29 @@ std::string helpText(std::optional<Subcommand> about) {
                "  --first         the first clip only, not the linked ones\n";
     case Subcommand::Import:
         return "usage: flimmerk-clip import IN.png|IN.gif [MORE.png ...] -o OUT.CLI [--columns N] [--scale N]\n"
-               "                            [--nearest] [--transparent C]\n"
+               "                            [--nearest] [--transparent C] [--first N] [--count N] [--split]\n"
+               "                            [--cell WxH] [--align WHERE]\n"
                "A clip of 8 frames of 48x47 from one sheet PNG (a row, or a grid whose cells after the 8th\n"
                "are empty), from 8 frame PNGs in order, or from an 8-frame GIF; the file is the one Save\n"
                "Clip writes from a fresh editor holding those frames. Every pixel must be one of the 16\n"
                "EGA colours, opaque. Art enlarged by a whole number, each NxN block one colour, is found\n"
-               "as such.\n"
+               "as such. Longer art (a sheet of more cells, any number of frame PNGs, a longer GIF) gives\n"
+               "8 of its frames with --first, or a clip of every 8 with --split.\n"
                "  -o, --output F     the clip; - for standard output\n"
                "  --columns N        the sheet is a grid N frames wide (checked against its size)\n"
                "  --scale N          the art is enlarged N times, N from 1 to 16 (found when not given)\n"
                "  --nearest          map every other colour to the nearest EGA colour instead of refusing\n"
-               "  --transparent C    fully transparent pixels become colour C (0 to 15)\n";
+               "  --transparent C    fully transparent pixels become colour C (0 to 15)\n"
+               "  --first N          the clip begins with the art's frame N (from 1; cells in reading order)\n"
+               "  --count N          take N frames (default 8; fewer leave the clip's last frames as a fresh\n"
+               "                     clip's; more than 8 with --split)\n"
+               "  --split            every 8 frames a clip: OUT.CLI, OUT2.CLI, OUT3.CLI ... (names of up to 8\n"
+               "                     letters, as Link Clip takes them); it prints how to link and play them\n"
+               "  --cell WxH         the art's frames are WxH pixels (a sheet's cells, each frame PNG, the\n"
+               "                     GIF), at most 48x47 times the scale; the rest of the frame is colour 0,\n"
+               "                     or C of --transparent\n"
+               "  --align WHERE      where a smaller cell stands: centre (default), top, bottom, left, right,\n"
+               "                     top-left, top-right, bottom-left, bottom-right\n";
     case Subcommand::Thumbnail:
         return "usage: flimmerk-clip thumbnail CLIP.CLI OUT.png SIZE [--transparent C]\n"
                "A thumbnail for file managers: the clip's first stored frame (frame 1 when none is stored)\n"

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "formats/clip_import.h"
+
 namespace flim {
 
 enum class Subcommand { Info, Gif, Webp, Sheet, Frames, Import, Thumbnail };
@@ -34,6 +36,12 @@ struct ClipOptions {
     // import: the colour fully transparent pixels become; the outputs: the
     // colour written clear, with the padding and border. -1: none.
     int transparent = -1;
+    // import: which frames of longer art (see ImportOptions), the cells'
+    // size and where a smaller one stands.
+    int firstFrame = 0, count = 0;
+    bool split = false;
+    int cellWidth = 0, cellHeight = 0;
+    Align align;
     int size = 0;                 // thumbnail: the largest side in pixels
     bool json = false, nearest = false, firstOnly = false;
     SheetData format = SheetData::JsonArray;
@@ -48,6 +56,10 @@ struct ClipCommand {
     // --help the hint names, if one was given.
     std::optional<Subcommand> helpFor;
     std::string error;                  // Usage: what is wrong
+    // Run: the output's name lacks the ending of what is written; a usage
+    // error when it names a regular file or none yet (a pipe, a socket or a
+    // device has a name of its own choosing).
+    std::string wrongEnding;
 };
 
 ClipCommand parseClipCommand(const std::vector<std::string>& args);

@@ -149,8 +149,16 @@ int runGif(const ClipOptions& o, std::ostream& out, std::ostream& err) {
             << " ms; browsers show GIF delays below 20 ms as 100 ms\n";
     // The GIF counts in 10 ms, rounded to the nearest.
     int delayCs = (o.delayMs + 5) / 10;
-    writeOutputs({{o.output, encodeGif(picturesOf(framesOf(clips), o.scale), delayCs, o.loop, o.transparent)}},
-                 o.inputs, out);
+    // Each frame is scaled when the GIF comes to it and written as it is
+    // encoded: 512 frames at --scale 16 would be 296 MB held at once.
+    auto frameAt = [&clips, &o](int k) {
+        const LoadedClip& c = clips[static_cast<size_t>(k / kFramesPerClip)];
+        return std::move(picturesOf({{c.frames[static_cast<size_t>(k % kFramesPerClip)]}}, o.scale).front());
+    };
+    const int count = static_cast<int>(clips.size()) * kFramesPerClip;
+    ClipOutput gif(o.output,
+                   [&](const ByteSink& sink) { writeGif(count, frameAt, delayCs, o.loop, sink, o.transparent); });
+    writeOutputs({gif}, o.inputs, out);
     return 0;
 }
 

@@ -1,8 +1,6 @@
 #include "tools/clip_files.h"
 
-#include <dirent.h>
 #include <fcntl.h>
-#include <signal.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -12,7 +10,9 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <exception>
 #include <filesystem>
+#include <set>
 
 #include "platform/regular_file.h"
 
@@ -92,32 +92,39 @@ enum class Way {
 struct Plan {
     Way way = Way::Replace;
     std::string target;  // Replace: the file renamed over (a link's target)
+    bool exists = false;
+    std::pair<dev_t, ino_t> id{};  // exists: the file's
 };
 
 Plan planFor(const std::string& path) {
     if (path == "-") return {Way::Stream, path};
+    // A name that is no link is looked at once.
     struct stat st {};
-    if (::stat(path.c_str(), &st) != 0) {
+    const bool plain = ::lstat(path.c_str(), &st) == 0 && !S_ISLNK(st.st_mode);
+    if (!plain && ::stat(path.c_str(), &st) != 0) {
         if (errno != ENOENT) failClip(path + ": cannot write: " + systemError(errno));
         struct stat link {};
         if (::lstat(path.c_str(), &link) == 0)
             failClip(path + ": a link to nothing; it is not followed to make a file");
         return {Way::Replace, path};
     }
+    const std::pair<dev_t, ino_t> id{st.st_dev, st.st_ino};
     if (S_ISDIR(st.st_mode)) failClip(path + ": is a folder; an output is a file");
-    if (S_ISCHR(st.st_mode) || S_ISFIFO(st.st_mode)) return {Way::Stream, path};
-    if (S_ISSOCK(st.st_mode)) return {Way::Socket, path};
+    if (S_ISCHR(st.st_mode) || S_ISFIFO(st.st_mode)) return {Way::Stream, path, true, id};
+    if (S_ISSOCK(st.st_mode)) return {Way::Socket, path, true, id};
     if (!S_ISREG(st.st_mode)) failClip(path + ": not a regular file, a terminal, a device or a pipe; it is not replaced");
-    // A link stays a link: the file it reaches is replaced.
+    // A link stays a link: the file it reaches is replaced. (A folder on
+    // the way that is a link changes nothing: the file is renamed within it.)
+    if (plain) return {Way::Replace, path, true, id};
     char real[PATH_MAX];
     if (!::realpath(path.c_str(), real)) failClip(path + ": cannot write: " + systemError(errno));
-    return {Way::Replace, real};
+    return {Way::Replace, real, true, id};
 }
 
-bool writeAll(int fd, const Bytes& bytes, int& error) {
+bool writeAll(int fd, const uint8_t* data, size_t n, int& error) {
     size_t done = 0;
-    while (done < bytes.size()) {
-        ssize_t put = ::write(fd, bytes.data() + done, bytes.size() - done);
+    while (done < n) {
+        ssize_t put = ::write(fd, data + done, n - done);
         if (put < 0 && errno == EINTR) continue;
         if (put <= 0) {
             error = put < 0 ? errno : EIO;
@@ -128,51 +135,59 @@ bool writeAll(int fd, const Bytes& bytes, int& error) {
     return true;
 }
 
-void removeAll(const std::vector<std::string>& temps) {
-    for (const std::string& t : temps)
-        if (!t.empty()) ::unlink(t.c_str());
-}
-
-// Removes what runs that ended early left beside a target: files of the
-// form ".NAME.PID.XXXXXX" whose process is gone. A file of a running
-// process (or of one whose number is in use again) stays.
-void removeStaleTemporaries(const fs::path& folder, const std::string& prefix) {
-    DIR* dir = ::opendir(folder.c_str());
-    if (!dir) return;
-    while (const dirent* entry = ::readdir(dir)) {
-        std::string_view name = entry->d_name;
-        if (name.size() <= prefix.size() + 7 || name.compare(0, prefix.size(), prefix) != 0) continue;
-        std::string_view rest = name.substr(prefix.size());  // PID.XXXXXX
-        size_t dot = rest.find('.');
-        if (dot == std::string_view::npos || dot == 0 || rest.size() - dot - 1 != 6) continue;
-        long pid = 0;
-        bool digits = true;
-        for (char c : rest.substr(0, dot)) {
-            digits = digits && c >= '0' && c <= '9';
-            pid = pid * 10 + (c - '0');
-            if (pid > 1L << 30) digits = false;
-        }
-        if (!digits || pid <= 0 || ::kill(static_cast<pid_t>(pid), 0) == 0 || errno != ESRCH) continue;
-        ::unlinkat(::dirfd(dir), entry->d_name, 0);
+// An output's bytes into a descriptor, gathered into pieces of 64 KB: a
+// write failure or a failure to make the bytes ends the output, and is
+// told once it is over.
+struct FdSink {
+    int fd;
+    int error = 0;
+    std::exception_ptr failure;
+    std::vector<uint8_t> pending;
+    void put(const uint8_t* data, size_t n) {
+        if (error) return;
+        pending.insert(pending.end(), data, data + n);
+        if (pending.size() >= 65536) flush();
     }
-    ::closedir(dir);
+    void flush() {
+        if (!error && !pending.empty()) writeAll(fd, pending.data(), pending.size(), error);
+        pending.clear();
+    }
+};
+
+void fill(const ClipOutput& o, FdSink& sink) {
+    try {
+        if (o.produce) {
+            o.produce([&sink](const uint8_t* data, size_t n) { sink.put(data, n); });
+            sink.flush();
+        } else {
+            writeAll(sink.fd, o.bytes.data(), o.bytes.size(), sink.error);
+        }
+    } catch (...) {
+        sink.failure = std::current_exception();
+        if (!sink.error) sink.error = EIO;
+    }
 }
 
-// Makes a file of its own beside the target: the name holds this process's
-// number and random letters, and it is created exclusively, so another run
-// in the same folder never touches it.
-int createBeside(const std::string& target, std::string& name) {
-    fs::path t(target);
-    fs::path folder = t.parent_path().empty() ? fs::path(".") : t.parent_path();
-    const std::string prefix = "." + t.filename().string() + ".";
-    removeStaleTemporaries(folder, prefix);
-    name = (folder / (prefix + std::to_string(::getpid()) + ".XXXXXX")).string();
-    return ::mkstemp(name.data());
+struct Filling {
+    const ClipOutput* output;
+    FdSink sink{-1, 0, nullptr, {}};
+};
+int fillFile(int fd, void* context) {
+    auto* f = static_cast<Filling*>(context);
+    f->sink.fd = fd;
+    fill(*f->output, f->sink);
+    return f->sink.error;
 }
 
 void writeInto(const ClipOutput& o, Way way, std::ostream& standardOutput) {
     if (o.path == "-") {
-        standardOutput.write(reinterpret_cast<const char*>(o.bytes.data()), static_cast<std::streamsize>(o.bytes.size()));
+        auto put = [&standardOutput](const uint8_t* data, size_t n) {
+            standardOutput.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(n));
+        };
+        if (o.produce)
+            o.produce(put);
+        else
+            put(o.bytes.data(), o.bytes.size());
         standardOutput.flush();
         if (!standardOutput) failClip("standard output: cannot write");
         return;
@@ -194,10 +209,12 @@ void writeInto(const ClipOutput& o, Way way, std::ostream& standardOutput) {
         fd = ::open(o.path.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY);
     }
     if (fd < 0) failClip(o.path + ": cannot write: " + systemError(errno));
-    int error = 0;
-    bool ok = writeAll(fd, o.bytes, error);
-    if (::close(fd) != 0 && ok && errno != EINTR) ok = false, error = errno;
-    if (!ok) failClip(o.path + ": cannot write: " + systemError(error));
+    FdSink sink{fd, 0, nullptr, {}};
+    fill(o, sink);
+    int error = sink.error;
+    if (::close(fd) != 0 && error == 0 && errno != EINTR) error = errno;
+    if (sink.failure) std::rethrow_exception(sink.failure);
+    if (error) failClip(o.path + ": cannot write: " + systemError(error));
 }
 
 }  // namespace
@@ -208,32 +225,50 @@ void writeInto(const ClipOutput& o, Way way, std::ostream& standardOutput) {
 // name stays until its new one is complete.
 void writeOutputs(const std::vector<ClipOutput>& outputs, const std::vector<std::string>& inputs,
                   std::ostream& standardOutput) {
-    std::vector<Plan> plans;
-    for (size_t i = 0; i < outputs.size(); ++i) {
-        for (const std::string& in : inputs)
-            if (sameFile(outputs[i].path, in)) failClip(outputs[i].path + ": is an input; it is not written over");
-        for (size_t k = 0; k < i; ++k)
-            if (sameFile(outputs[i].path, outputs[k].path)) failClip(outputs[i].path + ": named for two outputs");
-        plans.push_back(planFor(outputs[i].path));
+    // Each name is looked at once: the inputs' files and the outputs' by
+    // (device, inode), the outputs still to be made by their full names.
+    using FileId = std::pair<dev_t, ino_t>;
+    std::set<FileId> inputFiles, outputFiles;
+    std::set<std::string> newNames;
+    for (const std::string& in : inputs) {
+        struct stat st {};
+        if (in != "-" && ::stat(in.c_str(), &st) == 0) inputFiles.insert({st.st_dev, st.st_ino});
     }
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    std::vector<std::string> temps(outputs.size());
+    std::vector<Plan> plans;
+    std::vector<std::string> targets;
+    for (const ClipOutput& o : outputs) {
+        Plan plan = planFor(o.path);
+        if (plan.exists) {
+            if (inputFiles.count(plan.id)) failClip(o.path + ": is an input; it is not written over");
+            if (!outputFiles.insert(plan.id).second) failClip(o.path + ": named for two outputs");
+        } else if (o.path != "-") {
+            std::error_code ec;
+            if (!newNames.insert(fs::absolute(o.path, ec).lexically_normal().string()).second)
+                failClip(o.path + ": named for two outputs");
+        }
+        if (plan.way == Way::Replace) targets.push_back(plan.target);
+        plans.push_back(std::move(plan));
+    }
+    removeStaleSavings(targets);
+
+    // The converter's outputs are made again from their inputs by running
+    // it again, so they are not waited onto the disk (Unsynced): a power
+    // cut soon after a run may cost its outputs, and a rerun makes them.
+    const mode_t mode = newFileMode();
+    std::vector<PreparedFile> prepared(outputs.size());
+    auto dropAll = [&prepared] {
+        for (PreparedFile& p : prepared) dropPrepared(p);
+    };
     for (size_t i = 0; i < outputs.size(); ++i) {
         if (plans[i].way != Way::Replace) continue;
-        int fd = createBeside(plans[i].target, temps[i]);
-        if (fd < 0) {
-            int error = errno;
-            temps[i].clear();
-            removeAll(temps);
-            failClip(outputs[i].path + ": cannot write: " + systemError(error));
-        }
-        int error = 0;
-        writeAll(fd, outputs[i].bytes, error);
-        if (error == 0 && ::fchmod(fd, 0666 & ~mask) != 0) error = errno;
-        if (::close(fd) != 0 && error == 0) error = errno;
+        Filling filling{&outputs[i]};
+        // Another run's whole file in its place is as good an outcome as
+        // this one's: nothing is looked at once it is placed.
+        prepared[i].lookAfter = false;
+        int error = prepareWholeFile(plans[i].target, fillFile, &filling, mode, Durability::Unsynced, prepared[i]);
         if (error != 0) {
-            removeAll(temps);
+            dropAll();
+            if (filling.sink.failure) std::rethrow_exception(filling.sink.failure);
             failClip(outputs[i].path + ": cannot write: " + systemError(error));
         }
     }
@@ -241,17 +276,17 @@ void writeOutputs(const std::vector<ClipOutput>& outputs, const std::vector<std:
         if (plans[i].way == Way::Replace) continue;
         try {
             writeInto(outputs[i], plans[i].way, standardOutput);
-        } catch (const ClipFailure&) {
-            removeAll(temps);
+        } catch (...) {
+            dropAll();
             throw;
         }
     }
     for (size_t i = 0; i < outputs.size(); ++i) {
         if (plans[i].way != Way::Replace) continue;
-        if (::rename(temps[i].c_str(), plans[i].target.c_str()) != 0) {
-            int error = errno;
-            removeAll(std::vector<std::string>(temps.begin() + static_cast<long>(i), temps.end()));
-            failClip(outputs[i].path + ": cannot write: " + systemError(error));
+        Placed placed = placePrepared(prepared[i], Placing::Replace);
+        if (placed.outcome == PlaceOutcome::Failed) {
+            dropAll();
+            failClip(outputs[i].path + ": cannot write: " + systemError(placed.error));
         }
     }
 }

@@ -7,6 +7,7 @@
 // goes with the next write of it. Used by every subcommand of the converter.
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -23,13 +24,25 @@ std::string systemError(int error);
 
 std::vector<uint8_t> readInput(const std::string& path);
 
+// Where an output's bytes go, a piece at a time.
+using ByteSink = std::function<void(const uint8_t* data, size_t n)>;
+
 struct ClipOutput {
     std::string path;  // "-": standard output
     std::vector<uint8_t> bytes;
+    // When set, makes the bytes (instead of bytes) straight into the output,
+    // so that a large one is never held whole.
+    std::function<void(const ByteSink&)> produce;
+
+    ClipOutput(std::string to, std::vector<uint8_t> whole) : path(std::move(to)), bytes(std::move(whole)) {}
+    ClipOutput(std::string to, std::function<void(const ByteSink&)> maker)
+        : path(std::move(to)), produce(std::move(maker)) {}
 };
 
-// Writes every output or, failing, none of the files it would replace.
-// No output may be an input or named twice.
+// Writes every output or, failing, none of the files it would replace;
+// new files go through placeWholeFile's two steps (platform/regular_file).
+// No output may be an input or named twice: each input and output is
+// looked at once, and each folder read once for what earlier runs left.
 void writeOutputs(const std::vector<ClipOutput>& outputs, const std::vector<std::string>& inputs,
                   std::ostream& standardOutput);
 

@@ -21,14 +21,15 @@ std::string gifError(int code) {
     return text ? text : "error " + std::to_string(code);
 }
 
-int appendGif(GifFileType* gif, const GifByteType* data, int n) {
-    auto* out = static_cast<std::vector<uint8_t>*>(gif->UserData);
-    out->insert(out->end(), data, data + n);
-    return n;
-}
-
 // No sheet of frames comes near this; a damaged header could ask for gigabytes.
 constexpr uint64_t kMostPixels = uint64_t{1} << 26;
+
+// The pixels a PNG of this many bytes may decode to, 4 bytes each: 4
+// million (16 MB) for any file under 1 MB, whatever its header claims, and
+// 4 a byte of the file beyond that, up to kMostPixels.
+uint64_t mostPngPixels(size_t fileBytes) {
+    return std::min<uint64_t>(kMostPixels, std::max<uint64_t>(uint64_t{1} << 22, uint64_t{4} * fileBytes));
+}
 
 struct Reader {
     std::span<const uint8_t> bytes;
@@ -82,31 +83,27 @@ Rect paintedRect(const IndexedImage& now, uint8_t clear) {
 
 }  // namespace
 
-std::vector<uint8_t> encodeGif(const std::vector<IndexedImage>& frames, int delayCs, int plays, int clear) {
-    for (const IndexedImage& p : frames)
-        if (p.width <= 0 || p.height <= 0 || p.width != frames[0].width || p.height != frames[0].height)
-            throw std::invalid_argument("a GIF's frames are pictures of one size of at least 1x1");
-    if (frames.empty()) throw std::invalid_argument("a GIF needs a frame");
-    std::vector<uint8_t> out;
+namespace {
+
+int toSink(GifFileType* gif, const GifByteType* data, int n) {
+    (*static_cast<const ByteSink*>(gif->UserData))(data, static_cast<size_t>(n));
+    return n;
+}
+
+}  // namespace
+
+void writeGif(int count, const std::function<IndexedImage(int)>& frameAt, int delayCs, int plays,
+              const ByteSink& sink, int clear) {
+    if (count <= 0) throw std::invalid_argument("a GIF needs a frame");
     int error = 0;
-    GifFileType* gif = EGifOpen(&out, appendGif, &error);
+    GifFileType* gif = EGifOpen(const_cast<ByteSink*>(&sink), toSink, &error);
     if (!gif) throw std::runtime_error("giflib: " + gifError(error));
     GifColorType colours[16];
     for (size_t c = 0; c < 16; ++c) colours[c] = {kPaletteRGB[c][0], kPaletteRGB[c][1], kPaletteRGB[c][2]};
     ColorMapObject* map = GifMakeMapObject(16, colours);
-    const int width = frames[0].width, height = frames[0].height;
+    // Only the frame before is kept, to find what the next one changes.
+    IndexedImage before, frame;
     try {
-        EGifSetGifVersion(gif, true);
-        check(EGifPutScreenDesc(gif, width, height, 4, clear >= 0 ? clear : 0, map), gif);
-        if (plays != 1) {
-            // The count is the number of plays after the first; 0 is forever.
-            int repeats = plays == 0 ? 0 : plays - 1;
-            const GifByteType loop[3] = {1, static_cast<GifByteType>(repeats), static_cast<GifByteType>(repeats >> 8)};
-            check(EGifPutExtensionLeader(gif, APPLICATION_EXT_FUNC_CODE), gif);
-            check(EGifPutExtensionBlock(gif, 11, "NETSCAPE2.0"), gif);
-            check(EGifPutExtensionBlock(gif, 3, loop), gif);
-            check(EGifPutExtensionTrailer(gif), gif);
-        }
         // Without a clear colour each frame is drawn over the one before and
         // stays; with one, each frame is cleared away before the next, so the
         // next is only what it paints, and a clear pixel shows through.
@@ -114,16 +111,34 @@ std::vector<uint8_t> encodeGif(const std::vector<IndexedImage>& frames, int dela
                                      clear >= 0 ? clear : NO_TRANSPARENT_COLOR};
         GifByteType extension[4];
         size_t extensionBytes = EGifGCBToExtension(&control, extension);
-        for (size_t k = 0; k < frames.size(); ++k) {
-            const IndexedImage& frame = frames[k];
+        for (int k = 0; k < count; ++k) {
+            frame = frameAt(k);
+            if (frame.width <= 0 || frame.height <= 0 ||
+                (k > 0 && (frame.width != before.width || frame.height != before.height)))
+                throw std::invalid_argument("a GIF's frames are pictures of one size of at least 1x1");
+            const int width = frame.width, height = frame.height;
+            if (k == 0) {
+                EGifSetGifVersion(gif, true);
+                check(EGifPutScreenDesc(gif, width, height, 4, clear >= 0 ? clear : 0, map), gif);
+                if (plays != 1) {
+                    // The count is the number of plays after the first; 0 is forever.
+                    int repeats = plays == 0 ? 0 : plays - 1;
+                    const GifByteType loop[3] = {1, static_cast<GifByteType>(repeats),
+                                                 static_cast<GifByteType>(repeats >> 8)};
+                    check(EGifPutExtensionLeader(gif, APPLICATION_EXT_FUNC_CODE), gif);
+                    check(EGifPutExtensionBlock(gif, 11, "NETSCAPE2.0"), gif);
+                    check(EGifPutExtensionBlock(gif, 3, loop), gif);
+                    check(EGifPutExtensionTrailer(gif), gif);
+                }
+            }
             Rect r = clear >= 0 ? paintedRect(frame, static_cast<uint8_t>(clear))
                      : k == 0   ? Rect{0, 0, width, height}
-                                : changedRect(frames[k - 1], frame);
+                                : changedRect(before, frame);
             check(EGifPutExtension(gif, GRAPHICS_EXT_FUNC_CODE, static_cast<int>(extensionBytes), extension), gif);
             check(EGifPutImageDesc(gif, r.left, r.top, r.width, r.height, false, nullptr), gif);
             for (int y = r.top; y < r.top + r.height; ++y)
-                check(EGifPutLine(gif, const_cast<GifPixelType*>(frame.pixels.data()) + y * width + r.left, r.width),
-                      gif);
+                check(EGifPutLine(gif, frame.pixels.data() + y * width + r.left, r.width), gif);
+            std::swap(before, frame);
         }
     } catch (...) {
         EGifCloseFile(gif, &error);
@@ -133,6 +148,13 @@ std::vector<uint8_t> encodeGif(const std::vector<IndexedImage>& frames, int dela
     int closed = EGifCloseFile(gif, &error);
     GifFreeMapObject(map);
     if (closed != GIF_OK) throw std::runtime_error("giflib: " + gifError(error));
+}
+
+std::vector<uint8_t> encodeGif(const std::vector<IndexedImage>& frames, int delayCs, int plays, int clear) {
+    std::vector<uint8_t> out;
+    writeGif(
+        static_cast<int>(frames.size()), [&frames](int k) { return frames[static_cast<size_t>(k)]; }, delayCs, plays,
+        [&out](const uint8_t* data, size_t n) { out.insert(out.end(), data, data + n); }, clear);
     return out;
 }
 
@@ -199,10 +221,15 @@ std::optional<RgbaImage> decodePng(std::span<const uint8_t> file, std::string& e
         error = image.message;
         return std::nullopt;
     }
-    if (static_cast<uint64_t>(image.width) * image.height > kMostPixels) {
+    // The header alone has been read: the size is judged before any pixel
+    // is decoded, so that a small file cannot ask for much memory.
+    const uint64_t most = mostPngPixels(file.size());
+    if (static_cast<uint64_t>(image.width) * image.height > most) {
         png_image_free(&image);
         error = "the picture is " + std::to_string(image.width) + "x" + std::to_string(image.height) +
-                " pixels, too large for frames";
+                " pixels, more than the " + std::to_string(most >> 20) + " million (" + std::to_string(most * 4 >> 20) +
+                " MB decoded) that import takes from a file of " +
+                (file.size() < (size_t{1} << 20) ? std::string("under 1 MB") : std::to_string(file.size() >> 20) + " MB");
         return std::nullopt;
     }
     image.format = PNG_FORMAT_RGBA;
@@ -229,6 +256,10 @@ std::string gifReason(const GifFileType* gif, const Reader& reader) {
 
 }  // namespace
 
+std::string gifTooManyImages(const GifLimits& limits) {
+    return "more than " + std::to_string(limits.frames) + " images";
+}
+
 std::optional<std::vector<RgbaImage>> decodeGif(std::span<const uint8_t> file, const GifLimits& limits,
                                                 std::string& error) {
     Reader reader{file};
@@ -249,7 +280,11 @@ std::optional<std::vector<RgbaImage>> decodeGif(std::span<const uint8_t> file, c
     const int w = gif->SWidth, h = gif->SHeight;
     // The screen and every image's place are checked before anything of
     // their size is allocated: a few header bytes could ask for gigabytes.
-    if (w <= 0 || h <= 0 || w > limits.width || h > limits.height) {
+    if (w <= 0 || h <= 0) {
+        error = "a screen of " + std::to_string(w) + "x" + std::to_string(h) + " holds no picture";
+        return std::nullopt;
+    }
+    if (w > limits.width || h > limits.height) {
         error = "a screen of " + std::to_string(w) + "x" + std::to_string(h) + " is larger than the " +
                 std::to_string(limits.width) + "x" + std::to_string(limits.height) + " this reads";
         return std::nullopt;
@@ -283,8 +318,15 @@ std::optional<std::vector<RgbaImage>> decodeGif(std::span<const uint8_t> file, c
         }
         if (record != IMAGE_DESC_RECORD_TYPE) continue;
         const int number = static_cast<int>(frames.size()) + 1;
+        if (number > limits.frames && limits.enough) break;
         if (number > limits.frames) {
-            error = "more than " + std::to_string(limits.frames) + " images";
+            error = gifTooManyImages(limits);
+            return std::nullopt;
+        }
+        // Every frame is kept as the canvas shows it.
+        if (static_cast<uint64_t>(number) * static_cast<uint64_t>(w) * static_cast<uint64_t>(h) > kMostPixels) {
+            error = std::to_string(number) + " frames of " + std::to_string(w) + "x" + std::to_string(h) +
+                    " are more than the " + std::to_string(kMostPixels >> 20) + " million pixels import holds";
             return std::nullopt;
         }
         if (DGifGetImageDesc(gif) != GIF_OK) {
@@ -292,7 +334,12 @@ std::optional<std::vector<RgbaImage>> decodeGif(std::span<const uint8_t> file, c
             return std::nullopt;
         }
         const GifImageDesc r = gif->Image;
-        if (r.Width <= 0 || r.Height <= 0 || r.Left + r.Width > w || r.Top + r.Height > h) {
+        if (r.Width <= 0 || r.Height <= 0) {
+            error = "image " + std::to_string(number) + " is " + std::to_string(r.Width) + "x" +
+                    std::to_string(r.Height) + ": an image of no pixels";
+            return std::nullopt;
+        }
+        if (r.Left + r.Width > w || r.Top + r.Height > h) {
             error = "image " + std::to_string(number) + " is " + std::to_string(r.Width) + "x" +
                     std::to_string(r.Height) + " at (" + std::to_string(r.Left) + ", " + std::to_string(r.Top) +
                     "), beyond the " + std::to_string(w) + "x" + std::to_string(h) + " screen";
@@ -314,17 +361,27 @@ std::optional<std::vector<RgbaImage>> decodeGif(std::span<const uint8_t> file, c
                 error = "image " + std::to_string(number) + ": " + gifReason(gif, reader);
                 return std::nullopt;
             }
+        // An image with no table of colours has no colours at all: every
+        // pixel would come out clear (and as --transparent C, a clip of C).
         const ColorMapObject* map = r.ColorMap ? r.ColorMap : gif->SColorMap;
+        if (!map) {
+            error = "image " + std::to_string(number) + " has no colour table, neither its own nor the GIF's, so its "
+                    "pixels have no colours";
+            return std::nullopt;
+        }
         RgbaImage before = control.DisposalMode == DISPOSE_PREVIOUS ? canvas : RgbaImage{};
         for (int y = 0; y < r.Height; ++y)
             for (int x = 0; x < r.Width; ++x) {
                 int index = raster[static_cast<size_t>(y) * static_cast<size_t>(r.Width) + static_cast<size_t>(x)];
                 if (index == control.TransparentColor) continue;
                 auto& pixel = canvas.pixels[static_cast<size_t>((r.Top + y) * w + r.Left + x)];
-                if (map && index < map->ColorCount)
-                    pixel = {map->Colors[index].Red, map->Colors[index].Green, map->Colors[index].Blue, 255};
-                else
-                    pixel = {0, 0, 0, 0};
+                if (index >= map->ColorCount) {
+                    error = "image " + std::to_string(number) + ": pixel (" + std::to_string(x) + ", " +
+                            std::to_string(y) + ") is colour " + std::to_string(index) + " of a table of " +
+                            std::to_string(map->ColorCount);
+                    return std::nullopt;
+                }
+                pixel = {map->Colors[index].Red, map->Colors[index].Green, map->Colors[index].Blue, 255};
             }
         frames.push_back(canvas);
         if (control.DisposalMode == DISPOSE_BACKGROUND) {

@@ -1,6 +1,11 @@
 #include "tools/clip_tool.h"
 
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cctype>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <nlohmann/json.hpp>
 
@@ -21,10 +26,50 @@ using Json = nlohmann::ordered_json;
 
 // --- clips in -----------------------------------------------------------------------------
 
+namespace {
+
+// A name as a shell takes it: in single quotes when it holds anything
+// beyond letters, digits and . _ - / + , : @ %.
+std::string shellWord(const std::string& word) {
+    const bool plain = !word.empty() && std::all_of(word.begin(), word.end(), [](char c) {
+        return std::isalnum(static_cast<unsigned char>(c)) || std::strchr("._-/+,:@%", c);
+    });
+    if (plain && word[0] != '-') return word;
+    std::string quoted = "'";
+    for (char c : word) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return quoted + "'";
+}
+
+// What a picture given where a clip is expected is, and the command that
+// takes it; "" for anything else, which is then judged as a clip.
+std::string pictureInsteadOfClip(const std::string& path, const Bytes& bytes) {
+    const char* kind = nullptr;
+    std::string unused;
+    if (std::optional<PictureKind> k = importKindOf(path, bytes, unused)) kind = *k == PictureKind::Png ? "PNG" : "GIF";
+    const bool webp = bytes.size() >= 12 && std::memcmp(bytes.data(), "RIFF", 4) == 0 &&
+                      std::memcmp(bytes.data() + 8, "WEBP", 4) == 0;
+    if (!kind && !webp) return {};
+    fs::path clipName = fs::path(path).replace_extension(".CLI");
+    if (webp)
+        return path + ": a WebP picture, not a clip; flimmerk-clip import takes PNG and GIF art, so make a PNG of it "
+                      "first (dwebp " + shellWord(path) + " -o " + shellWord(fs::path(path).replace_extension(".png")) +
+               "), then flimmerk-clip import that PNG -o " + shellWord(clipName.string());
+    return path + ": a " + kind + " picture, not a clip; flimmerk-clip import " + shellWord(path) + " -o " +
+           shellWord(clipName.string()) + " makes a clip of it";
+}
+
+// The editor's one word for a clip it will not load, and why.
+std::string badFileMode(const std::string& path, const ClipFile& clip) {
+    return path + ": not a clip the editor loads (it says \"Bad file mode\"): " + clipRefusalDetail(clip);
+}
+
+}  // namespace
+
 LoadedClip loadClip(const std::string& path) {
     Bytes bytes = readInput(path);
+    if (std::string picture = pictureInsteadOfClip(path, bytes); !picture.empty()) failClip(picture);
     ClipFile clip = readClipFile(bytes);
-    if (clip.verdict.refusal != ClipRefusal::None) failClip(path + ": Bad file mode: " + clipRefusalDetail(clip));
+    if (clip.verdict.refusal != ClipRefusal::None) failClip(badFileMode(path, clip));
     LoadedClip loaded{path, fs::path(path).stem().string(), {}};
     for (int j = 0; j < kFramesPerClip; ++j) loaded.frames.push_back(frameOf(clip.slot, j));
     return loaded;
@@ -60,6 +105,18 @@ std::string hex(unsigned v, int digits) {
 int runInfo(const ClipOptions& o, std::ostream& out, std::ostream& err) {
     const std::string& path = o.inputs[0];
     Bytes bytes = readInput(path);
+    if (std::string picture = pictureInsteadOfClip(path, bytes); !picture.empty()) {
+        // No clip header to show: what the file is, and the command for it.
+        if (o.json)
+            out << Json{{"file", path},     {"bytes", bytes.size()}, {"header", nullptr}, {"frames", Json::array()},
+                        {"refused", {{"message", "not a clip"}, {"reason", picture}}}}
+                       .dump(2)
+                << "\n";
+        else
+            out << path << ": " << bytes.size() << " bytes\nrefused: " << picture << "\n";
+        err << "flimmerk-clip: " << picture << "\n";
+        return 1;
+    }
     ClipFile clip = readClipFile(bytes);
     const bool refused = clip.verdict.refusal != ClipRefusal::None;
     const bool hasHeader = clip.fileBytes >= kMemoryImageHeader;
@@ -109,7 +166,9 @@ int runInfo(const ClipOptions& o, std::ostream& out, std::ostream& err) {
         if (refused) out << "refused: Bad file mode: " << detail << "\n";
     }
     if (refused) {
-        err << "flimmerk-clip: " << path << ": Bad file mode; the report on standard output gives the reason\n";
+        err << "flimmerk-clip: " << path
+            << ": not a clip the editor loads (it says \"Bad file mode\"); the report on standard output gives the "
+               "reason\n";
         return 1;
     }
     return 0;
@@ -133,6 +192,13 @@ int clipMain(const std::vector<std::string>& args, std::ostream& out, std::ostre
     case CommandKind::Run: break;
     }
     const ClipOptions& o = command.options;
+    if (!command.wrongEnding.empty()) {
+        struct stat st {};
+        if (::stat(o.output.c_str(), &st) != 0 || S_ISREG(st.st_mode)) {
+            err << "flimmerk-clip: " << command.wrongEnding << "\n" << tryHelp(o.subcommand);
+            return 2;
+        }
+    }
     if (!o.data.empty() && sameFile(o.data, o.output)) {
         err << "flimmerk-clip: --data " << o.data << " and -o " << o.output
             << " are the same file; the data and the picture need one each\n"

@@ -38,6 +38,21 @@ TEST(ClipCommandLine, OptionsMeanTheSameWhereverTheyStand) {
     ASSERT_EQ(sheet.kind, CommandKind::Run) << sheet.error;
     EXPECT_EQ(sheet.options.format, SheetData::JsonArray);
     EXPECT_EQ(sheet.options.data, "x.json");
+    // import's --first takes a frame number wherever it stands; the
+    // others' takes none.
+    for (const Args& args : {Args{"import", "--first", "9", "a.gif", "-o", "a.CLI"},
+                             Args{"--first", "9", "import", "a.gif", "-o", "a.CLI"},
+                             Args{"-o", "a.CLI", "--first=9", "import", "a.gif"}}) {
+        ClipCommand c = parseClipCommand(args);
+        ASSERT_EQ(c.kind, CommandKind::Run) << c.error;
+        EXPECT_EQ(c.options.subcommand, Subcommand::Import);
+        EXPECT_EQ(c.options.firstFrame, 9);
+        EXPECT_EQ(c.options.inputs, Args{"a.gif"});
+    }
+    ClipCommand gifFirst = parseClipCommand({"--first", "gif", "a.CLI", "b.CLI", "-o", "a.gif"});
+    ASSERT_EQ(gifFirst.kind, CommandKind::Run) << gifFirst.error;
+    EXPECT_TRUE(gifFirst.options.firstOnly);
+    EXPECT_EQ(gifFirst.options.inputs, Args{"a.CLI"});
     ClipCommand dashName = parseClipCommand({"info", "--", "-odd.CLI"});
     ASSERT_EQ(dashName.kind, CommandKind::Run);
     EXPECT_EQ(dashName.options.inputs, Args{"-odd.CLI"});

@@ -124,6 +124,43 @@ TEST_F(ClipOutputs, WhatIsNoRegularFileIsWrittenIntoAndStaysWhatItIs) {
     EXPECT_EQ(hiddenFiles(), std::vector<std::string>{});
 }
 
+// The ending of -o is asked of files only: a pipe or a socket has the
+// name its maker gave it, and a regular file or a new name still needs it.
+TEST_F(ClipOutputs, AnOutputsEndingIsCheckedOnlyForFilesAndNewNames) {
+    ASSERT_EQ(::mkfifo("ff", 0600), 0);
+    auto fromPipe = std::async(std::launch::async, [] { return drain(::open("ff", O_RDONLY)); });
+    ClipRun r = clip({"gif", "second.CLI", "-o", "ff"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    if (r.status != 0) ::close(::open("ff", O_WRONLY | O_NONBLOCK));  // the reader waits for a writer
+    EXPECT_EQ(fromPipe.get(), gif);
+
+    int listener = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::strcpy(address.sun_path, "sock");
+    ASSERT_EQ(::bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address), 0) << std::strerror(errno);
+    ASSERT_EQ(::listen(listener, 1), 0);
+    auto fromSocket = std::async(std::launch::async, [listener] { return drain(::accept(listener, nullptr, nullptr)); });
+    r = clip({"import", "plain.gif", "-o", "sock"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    if (r.status != 0) {  // the listener waits for a caller
+        int caller = ::socket(AF_UNIX, SOCK_STREAM, 0);
+        ::connect(caller, reinterpret_cast<sockaddr*>(&address), sizeof address);
+        ::close(caller);
+    }
+    EXPECT_EQ(fromSocket.get().size(), kClipFileBytes);
+    ::close(listener);
+
+    test::writeFile("notes", "a file of mine");
+    for (const char* name : {"notes", "new"}) {
+        r = clip({"gif", "second.CLI", "-o", name});
+        EXPECT_EQ(r.status, 2) << name;
+        EXPECT_NE(r.err.find(std::string("-o ") + name + " does not end in .gif"), std::string::npos) << r.err;
+    }
+    EXPECT_EQ(test::readFile("notes"), "a file of mine");
+    EXPECT_FALSE(fs::exists("new"));
+}
+
 TEST_F(ClipOutputs, WhatCannotBeReplacedSafelyIsRefusedAndLeftAsItWas) {
     fs::create_symlink("nowhere.gif", "dangling.gif");
     struct Case {
@@ -175,15 +212,43 @@ TEST_F(ClipOutputs, TemporaryFilesOfEndedRunsGoWithTheNextWrite) {
     pid_t ended = ::fork();
     if (ended == 0) ::_exit(0);
     ::waitpid(ended, nullptr, 0);
-    const std::string stale = ".out.gif." + std::to_string(ended) + ".AbC123";
-    const std::string running = ".out.gif.1.XyZ789";  // init's number: a process that runs
-    const std::string other = ".other.gif." + std::to_string(ended) + ".AbC123";
-    for (const std::string& name : {stale, running, other}) test::writeFile(name, "half a GIF");
+    const std::string stale = ".out.gif." + std::to_string(ended) + ".saving";
+    const std::string running = ".out.gif.1.saving";  // init's number: a process that runs
+    const std::string other = ".other.gif." + std::to_string(ended) + ".saving";
+    const std::string frameStale = ".f2.png." + std::to_string(ended) + ".saving";
+    for (const std::string& name : {stale, running, other, frameStale}) test::writeFile(name, "half a GIF");
     ClipRun r = clip({"gif", "second.CLI", "-o", "out.gif"});
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_FALSE(fs::exists(stale));
     EXPECT_TRUE(fs::exists(running));
     EXPECT_TRUE(fs::exists(other)) << "another target's file is that target's business";
+    // One run of many outputs clears what was left beside any of them.
+    r = clip({"frames", "second.CLI", "-o", "f{frame}.png"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_FALSE(fs::exists(frameStale));
+    EXPECT_TRUE(fs::exists(other));
+}
+
+// Every name the file system takes is a usable output, the longest too:
+// the file written beside it first has a name of its own no longer than that.
+TEST_F(ClipOutputs, OutputNamesUpToTheLongestLegalOneAreWritten) {
+    for (size_t length : {230u, 237u, 238u, 241u, 242u, 250u, 255u}) {
+        SCOPED_TRACE(length);
+        const std::string name = std::string(length - 4, 'n') + ".gif";
+        ClipRun r = clip({"gif", "second.CLI", "-o", name});
+        ASSERT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(test::readFile(name), gif);
+        // Twice: the second replaces the first.
+        r = clip({"gif", "second.CLI", "-o", name, "--loop", "2"});
+        ASSERT_EQ(r.status, 0) << r.err;
+        EXPECT_NE(test::readFile(name), gif);
+        EXPECT_EQ(hiddenFiles(), std::vector<std::string>{});
+        fs::remove(name);
+    }
+    const std::string tooLong = std::string(252, 'n') + ".gif";
+    ClipRun r = clip({"gif", "second.CLI", "-o", tooLong});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("File name too long"), std::string::npos) << r.err;
 }
 
 // Whole converter processes, four at a time onto one name, two making one

@@ -240,7 +240,8 @@ TEST_F(ClipConverter, InfoGivesTheHeaderAndEachFramesSizeAndColours) {
     for (const Args& args : {Args{"info", "garbage.CLI"}, Args{"info", "garbage.CLI", "--json"}}) {
         ClipRun run = clip(args);
         EXPECT_EQ(run.status, 1);
-        EXPECT_EQ(run.err, "flimmerk-clip: garbage.CLI: Bad file mode; the report on standard output gives the reason\n");
+        EXPECT_EQ(run.err, "flimmerk-clip: garbage.CLI: not a clip the editor loads (it says \"Bad file mode\"); the "
+                           "report on standard output gives the reason\n");
         const std::string reason = "larger than its 2752-byte frame area";
         EXPECT_NE(run.out.find(reason), std::string::npos) << run.out;
         EXPECT_EQ(run.out.find(reason), run.out.rfind(reason)) << run.out;
@@ -248,6 +249,16 @@ TEST_F(ClipConverter, InfoGivesTheHeaderAndEachFramesSizeAndColours) {
     EXPECT_NE(clip({"info", "garbage.CLI"}).out.find("refused: Bad file mode: a frame's block is larger than its "
                                                     "2752-byte frame area (frame 3: 65535x65535)\n"),
               std::string::npos);
+
+    // A picture is named as what it is, with no clip header made of its bytes.
+    ASSERT_TRUE(test::writeRgbaPng("BALL.png", 48, 47, std::vector<Rgba>(48 * 47, Rgba{0, 0, 0, 255})));
+    for (const Args& args : {Args{"info", "BALL.png"}, Args{"info", "BALL.png", "--json"}}) {
+        ClipRun run = clip(args);
+        EXPECT_EQ(run.status, 1);
+        EXPECT_EQ(run.out.find("signature"), std::string::npos) << run.out;
+        EXPECT_EQ(run.out.find("frame 1"), std::string::npos) << run.out;
+        EXPECT_NE(run.out.find("flimmerk-clip import BALL.png -o BALL.CLI"), std::string::npos) << run.out;
+    }
 
     // A symlink is followed to the file it names.
     fs::create_symlink("mixed.CLI", "link.CLI");
@@ -578,6 +589,9 @@ TEST_F(ClipConverter, BadInputsAreStatus1WithAMessageAndNothingWritten) {
     doubled[static_cast<size_t>(9 * 768 + 7)] = solidFrame(3)[0];
     ASSERT_TRUE(test::writeRgbaPng("doubled.png", 768, 94, doubled));
     test::writeFile("notes.txt", "not a picture");
+    fs::copy_file("row.png", "BALL.png");
+    test::writeFile("walk.gif", std::string(goodGif.begin(), goodGif.end()));
+    test::writeFile("my ball.webp", std::string("RIFF\x1a\0\0\0WEBPVP8L\x0d\0\0\0\x2f\0\0\0\x10\x07\x10\x11\x11\x88\x88\xfe\x07\0", 34));
     test::writeFile("half.png", bytesOf("row.png").substr(0, 60));
     test::writeFile("keep.gif", "an older file of the output's name");
     ASSERT_EQ(::mkfifo("pipe.CLI", 0600), 0);
@@ -602,16 +616,16 @@ TEST_F(ClipConverter, BadInputsAreStatus1WithAMessageAndNothingWritten) {
         {"a file too large", {"import", "big.png", "-o", "out.CLI"}, "big.png: larger than 64 MB"},
         {"damaged: cut",
          {"gif", "cut.CLI", "-o", "out.gif"},
-         "cut.CLI: Bad file mode: the file ends before the length its header gives (1000 of 22000 data bytes)"},
+         "cut.CLI: not a clip the editor loads (it says \"Bad file mode\"): the file ends before the length its header gives (1000 of 22000 data bytes)"},
         {"damaged: stub",
          {"sheet", "stub.CLI", "-o", "out.png"},
-         "stub.CLI: Bad file mode: the file is shorter than its 7-byte header (3 bytes)"},
+         "stub.CLI: not a clip the editor loads (it says \"Bad file mode\"): the file is shorter than its 7-byte header (3 bytes)"},
         {"damaged: too long",
          {"frames", "toolong.CLI", "-o", "out{frame}.png"},
-         "toolong.CLI: Bad file mode: the length field is above the 22016 bytes of a clip slot (length 22017)"},
-        {"damaged linked clip", {"gif", "second.CLI", "garbage.CLI", "-o", "out.gif"}, "garbage.CLI: Bad file mode"},
-        {"damaged: info", {"info", "cut.CLI"}, "cut.CLI: Bad file mode"},
-        {"older output kept", {"gif", "cut.CLI", "-o", "keep.gif"}, "cut.CLI: Bad file mode"},
+         "toolong.CLI: not a clip the editor loads (it says \"Bad file mode\"): the length field is above the 22016 bytes of a clip slot (length 22017)"},
+        {"damaged linked clip", {"gif", "second.CLI", "garbage.CLI", "-o", "out.gif"}, "garbage.CLI: not a clip the editor loads (it says \"Bad file mode\")"},
+        {"damaged: info", {"info", "cut.CLI"}, "cut.CLI: not a clip the editor loads (it says \"Bad file mode\")"},
+        {"older output kept", {"gif", "cut.CLI", "-o", "keep.gif"}, "cut.CLI: not a clip the editor loads (it says \"Bad file mode\")"},
         {"no such folder",
          {"gif", "second.CLI", "-o", "nofolder/out.gif"},
          "nofolder/out.gif: cannot write: No such file"},
@@ -640,14 +654,17 @@ TEST_F(ClipConverter, BadInputsAreStatus1WithAMessageAndNothingWritten) {
          "f47.png: the frame is 47x47, not 48x47"},
         {"GIF of seven frames", {"import", "seven.gif", "-o", "out.CLI"}, "seven.gif: the GIF has 7 frames, not 8"},
         {"GIF of the wrong size", {"import", "wide.gif", "-o", "out.CLI"}, "wide.gif: the GIF is 50x47, not 48x47"},
-        {"GIF with more", {"import", "wide.gif", "f0.png", "-o", "out.CLI"}, "wide.gif: a GIF brings all 8 frames"},
+        {"GIF with more", {"import", "wide.gif", "f0.png", "-o", "out.CLI"}, "wide.gif: a GIF brings all its frames"},
         {"GIF claiming 65535x65535",
          {"import", "giant.gif", "-o", "out.CLI"},
          "giant.gif: not a readable GIF: a screen of 65535x65535 is larger than the 768x752 this reads"},
         {"GIF image beyond its screen",
          {"import", "huge.gif", "-o", "out.CLI"},
          "huge.gif: not a readable GIF: image 1 is 5000x5000 at (0, 0), beyond the 48x47 screen"},
-        {"GIF of nine images", {"import", "nine.gif", "-o", "out.CLI"}, "nine.gif: not a readable GIF: more than 8"},
+        {"GIF of nine images",
+         {"import", "nine.gif", "-o", "out.CLI"},
+         "nine.gif: the GIF has more than 8 frames, and a clip holds 8 (--first N takes the 8 from frame N, --split "
+         "writes a clip of every 8 frames)"},
         {"GIF cut in its data", {"import", "cut.gif", "-o", "out.CLI"}, "cut.gif: not a readable GIF: image 1: "},
         {"a ninth cell that holds a picture",
          {"import", "nine.png", "-o", "out.CLI"},
@@ -659,6 +676,19 @@ TEST_F(ClipConverter, BadInputsAreStatus1WithAMessageAndNothingWritten) {
          {"import", "doubled.png", "-o", "out.CLI"},
          "doubled.png: the sheet is 768x94; 8 frames of 48x47 make 384x47"},
         {"not a picture", {"import", "notes.txt", "-o", "out.CLI"}, "notes.txt: neither a PNG nor a GIF"},
+        {"a PNG where a clip is expected",
+         {"gif", "BALL.png", "-o", "out.gif"},
+         "BALL.png: a PNG picture, not a clip; flimmerk-clip import BALL.png -o BALL.CLI makes a clip of it"},
+        {"a GIF as a linked clip",
+         {"sheet", "second.CLI", "walk.gif", "-o", "out.png"},
+         "walk.gif: a GIF picture, not a clip; flimmerk-clip import walk.gif -o walk.CLI makes a clip of it"},
+        {"a GIF given to info",
+         {"info", "walk.gif"},
+         "walk.gif: a GIF picture, not a clip; flimmerk-clip import walk.gif -o walk.CLI makes a clip of it"},
+        {"a WebP given to thumbnail",
+         {"thumbnail", "my ball.webp", "t.png", "64"},
+         "my ball.webp: a WebP picture, not a clip; flimmerk-clip import takes PNG and GIF art, so make a PNG of it "
+         "first (dwebp 'my ball.webp' -o 'my ball.png'), then flimmerk-clip import that PNG -o 'my ball.CLI'"},
         {"cut PNG", {"import", "half.png", "-o", "out.CLI"}, "half.png: not a readable PNG"},
     };
     for (const Case& c : cases) {
