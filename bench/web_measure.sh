@@ -40,7 +40,7 @@ cp build-web/native/work/flim.GFX "$tmp/"
   done
   printf 'key S\nwait 50\ntype EIGHT\nkey Enter\nwait 100\n'
 } > "$tmp/eight.replay"
-(cd "$tmp" && "$top/build-web/native/tools/flimmerk-replay" eight.replay > /dev/null)
+(cd "$tmp" && "$top/build-web/native/tools/replay/flimmerk-replay" eight.replay > /dev/null)
 
 npmdir=build-web/npm
 install_playwright "$npmdir"

@@ -2,7 +2,7 @@
 // giflib's encoder, the animated WebP through libwebp's, and GIFs and PNGs
 // read back as RGBA frames through giflib's decoder and libpng (the RGBA
 // picture and the match of a colour to the 16 EGA colours are
-// formats/clip_import's). Used by the converter (tools/clip_tool) and its
+// formats/clip_import's). Used by the converter (tools/clip/tool) and its
 // benchmarks.
 #pragma once
 #include <array>
@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "formats/clip_import.h"
-#include "tools/clip_files.h"
+#include "tools/clip/files.h"
 #include "pictures/indexed_image.h"
 
 namespace flim {

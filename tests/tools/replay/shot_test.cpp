@@ -9,7 +9,7 @@
 #include "pictures/png.h"
 #include "tests/support/decoders.h"
 #include "tests/support/rig.h"
-#include "tools/replay.h"
+#include "tools/replay/replay.h"
 
 namespace flim {
 namespace {

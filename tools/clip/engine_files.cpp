@@ -1,4 +1,4 @@
-#include "tools/clip_engine_files.h"
+#include "tools/clip/engine_files.h"
 
 #include <cstdio>
 #include <string>

@@ -1,4 +1,4 @@
-#include "tools/clip_cli.h"
+#include "tools/clip/cli.h"
 
 #include <algorithm>
 #include <array>

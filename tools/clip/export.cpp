@@ -6,11 +6,11 @@
 #include <set>
 
 #include "pictures/png.h"
-#include "tools/clip_commands.h"
-#include "tools/clip_engine_files.h"
-#include "tools/clip_files.h"
-#include "tools/clip_images.h"
-#include "tools/clip_tool.h"
+#include "tools/clip/commands.h"
+#include "tools/clip/engine_files.h"
+#include "tools/clip/files.h"
+#include "tools/clip/images.h"
+#include "tools/clip/tool.h"
 
 namespace flim {
 

@@ -1,4 +1,4 @@
-#include "tools/clip_files.h"
+#include "tools/clip/files.h"
 
 #include <fcntl.h>
 #include <sys/socket.h>

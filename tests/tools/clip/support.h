@@ -9,7 +9,7 @@
 #include "formats/clip.h"
 #include "tests/support/pictures.h"
 #include "tests/support/rig.h"
-#include "tools/clip_tool.h"
+#include "tools/clip/tool.h"
 
 namespace flim::test {
 

@@ -10,7 +10,7 @@
 
 #include "tests/support/decoders.h"
 #include "tests/support/rig.h"
-#include "tests/tools/clip_support.h"
+#include "tests/tools/clip/support.h"
 
 namespace flim {
 namespace {

@@ -5,9 +5,9 @@
 #include <algorithm>
 
 #include "pictures/png.h"
-#include "tools/clip_commands.h"
-#include "tools/clip_files.h"
-#include "tools/clip_tool.h"
+#include "tools/clip/commands.h"
+#include "tools/clip/files.h"
+#include "tools/clip/tool.h"
 
 namespace flim {
 

@@ -8,9 +8,9 @@
 #include <filesystem>
 
 #include "formats/clip_import.h"
-#include "tools/clip_commands.h"
-#include "tools/clip_files.h"
-#include "tools/clip_images.h"
+#include "tools/clip/commands.h"
+#include "tools/clip/files.h"
+#include "tools/clip/images.h"
 
 namespace flim {
 

@@ -1,4 +1,4 @@
-#include "tools/clip_images.h"
+#include "tools/clip/images.h"
 
 #include <gif_lib.h>
 #include <png.h>

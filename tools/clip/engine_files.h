@@ -1,7 +1,7 @@
 // A sheet's data in the files game engines and editors read themselves:
 // Godot's SpriteFrames resource (.tres, the text form of Godot 3), Tiled's
 // tileset (.tsx) and libGDX's texture atlas (.atlas). Pure text from the
-// sheet's layout and tags; flimmerk-clip sheet (tools/clip_export) writes
+// sheet's layout and tags; flimmerk-clip sheet (tools/clip/export) writes
 // them beside the PNG.
 #pragma once
 #include <string>

@@ -1,6 +1,6 @@
 // flimmerk-clip's command line: options mean the same wherever they stand,
 // every usage error is status 2 with nothing run, help and version.
-#include "tools/clip_cli.h"
+#include "tools/clip/cli.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "tools/clip_tool.h"
+#include "tools/clip/tool.h"
 
 namespace flim {
 namespace {

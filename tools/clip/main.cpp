@@ -1,7 +1,7 @@
-// flimmerk-clip: the clip converter's entry; the work is in tools/clip_tool.
+// flimmerk-clip: the clip converter's entry; the work is in tools/clip/tool.
 #include <iostream>
 
-#include "tools/clip_tool.h"
+#include "tools/clip/tool.h"
 
 int main(int argc, char** argv) {
     std::ios::sync_with_stdio(false);

@@ -1,4 +1,4 @@
-#include "tools/clip_tool.h"
+#include "tools/clip/tool.h"
 
 #include <sys/stat.h>
 
@@ -10,9 +10,9 @@
 #include <nlohmann/json.hpp>
 
 #include "formats/blocks.h"
-#include "tools/clip_cli.h"
-#include "tools/clip_commands.h"
-#include "tools/clip_files.h"
+#include "tools/clip/cli.h"
+#include "tools/clip/commands.h"
+#include "tools/clip/files.h"
 
 namespace flim {
 

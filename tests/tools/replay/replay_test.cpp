@@ -10,7 +10,7 @@
 #include "tests/support/rig.h"
 #include "hosts/script/quiet_host.h"
 #include "hosts/script/script_host.h"
-#include "tools/replay.h"
+#include "tools/replay/replay.h"
 
 namespace flim {
 namespace {

@@ -10,7 +10,7 @@
 
 #include "formats/clip.h"
 #include "formats/clip_pictures.h"
-#include "tools/clip_images.h"
+#include "tools/clip/images.h"
 
 namespace flim {
 

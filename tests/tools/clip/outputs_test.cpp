@@ -22,7 +22,7 @@
 #include <vector>
 
 #include "tests/support/rig.h"
-#include "tests/tools/clip_support.h"
+#include "tests/tools/clip/support.h"
 
 extern char** environ;
 

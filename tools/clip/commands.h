@@ -1,13 +1,13 @@
 // The subcommands of flimmerk-clip, one function each, and the clips they
-// read. clipMain (tools/clip_tool) calls them with a parsed command line; a
-// bad input or a failed write throws ClipFailure (tools/clip_files).
+// read. clipMain (tools/clip/tool) calls them with a parsed command line; a
+// bad input or a failed write throws ClipFailure (tools/clip/files).
 #pragma once
 #include <ostream>
 #include <string>
 #include <vector>
 
 #include "formats/clip.h"
-#include "tools/clip_cli.h"
+#include "tools/clip/cli.h"
 
 namespace flim {
 

@@ -14,9 +14,9 @@
 #include "pictures/palette.h"
 #include "tests/support/decoders.h"
 #include "tests/support/rig.h"
-#include "tests/tools/clip_support.h"
-#include "tools/clip_images.h"
-#include "tools/replay.h"
+#include "tests/tools/clip/support.h"
+#include "tools/clip/images.h"
+#include "tools/replay/replay.h"
 
 namespace flim {
 namespace {
