@@ -14,6 +14,7 @@
 #include "clips/playback.h"
 #include "editor/flimmerk.h"
 #include "editor/recovery.h"
+#include "editor/recovery_notice.h"
 #include "editor/title.h"
 #include "hosts/web/page_files.h"
 #include "hosts/web/web_host.h"
@@ -111,6 +112,19 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* flim_name_for(const char* fileName, 
     flim::BroughtInName name = flim::nameForBroughtIn(fileName, variant);
     answer = std::to_string(static_cast<int>(name.trouble)) + "\n" + name.name + "\n" +
              std::string(flim::nameTroubleText(name.trouble));
+    return answer.c_str();
+}
+
+// The notice on the recovery copies of these names of the work folder (one a
+// line), in the words the window tells them with at its start.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* flim_recovery_notice(const char* names) {
+    flim::RecoveryCopies copies;
+    std::string rest = names;
+    for (size_t end; !rest.empty(); rest.erase(0, end + 1)) {
+        end = std::min(rest.find('\n'), rest.size());
+        copies.here.push_back(rest.substr(0, end));
+    }
+    answer = flim::recoveryNotice(copies);
     return answer.c_str();
 }
 

@@ -131,8 +131,8 @@ public:
 private:
     void act(Machine& pc, const Marker& m) {
         switch (m.mark) {
-        case Mark::Undo: pc.historyKey(HistoryStep::Undo); break;
-        case Mark::Redo: pc.historyKey(HistoryStep::Redo); break;
+        case Mark::Undo: pc.link.historyKey(HistoryStep::Undo); break;
+        case Mark::Redo: pc.link.historyKey(HistoryStep::Redo); break;
         case Mark::Snap: {
             Snapshot& s = snaps[m.name];
             // The readout under the grid shows the pointer, which undo leaves where it is.

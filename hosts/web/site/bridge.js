@@ -23,6 +23,9 @@ export const EXPORTS = Object.freeze({
   flim_check_clip: { args: ['f64', 'bytes', 'i32'], result: 'string' },
   flim_name_for: { args: ['string', 'i32'], result: 'string' },
   flim_found_name: { args: ['string'], result: 'string' },
+  // The notice on the recovery copies of these names (one a line), as the
+  // window tells them at its start.
+  flim_recovery_notice: { args: ['string'], result: 'string' },
   flim_clip_pictures: { args: ['bytes', 'i32', 'i32', 'i32', 'i32'], result: 'pointer' },
   flim_import_clip: { args: ['string', 'string', 'bytes'], result: 'pointer' },
   malloc: { args: ['i32'], result: 'pointer' },

@@ -173,7 +173,8 @@ async function openWork() {
     }
   }
   clips = clips || panel.clipList({ FS, root: WORK, flush: () => storage.flush(),
-                                    picturesFor: clipPictures(bridge, tell) });
+                                    picturesFor: clipPictures(bridge, tell),
+                                    recoveryNotice: (names) => bridge.call('flim_recovery_notice', names.join('\n')) });
   // The logo is the site's: one lost or damaged in the browser's storage
   // would stop every start.
   storage.writeOwn(WORK + '/flim.GFX', logo);

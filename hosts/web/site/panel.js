@@ -9,15 +9,6 @@ export const baseName = (path) => path.slice(path.lastIndexOf('/') + 1);
 export const isClip = (name) => /\.cli$/i.test(name);
 export const isRecoveryCopy = (name) => /^RECOVER(Y|[1-9])\.CLI$/i.test(name);
 
-// What the panel says of the recovery copies of these names ('' for none).
-export function recoveryNotice(names) {
-  if (!names.length) return '';
-  const stems = names.map((n) => n.slice(0, -4));
-  return (names.length === 1 ? `An unsaved clip was kept as ${names[0]}. `
-    : `Unsaved clips were kept as ${names.join(', ')}. `) +
-    `To load it, press L on the editor screen, type ${stems.join(' or ')} and press Enter; then save it under a name of its own.`;
-}
-
 export function openPanel({ toggleFullScreen }) {
   const body = document.body, fold = $('fold');
   function setFolded(folded) {
@@ -63,7 +54,9 @@ export function openPanel({ toggleFullScreen }) {
 
   // The clips of the folder root of FS; flush() sends a change to the
   // storage; picturesFor(name, read) the box that makes pictures of a clip.
-  function clipList({ FS, root, flush, picturesFor }) {
+  // recoveryNotice(names) is the program's word on the recovery copies of
+  // these names.
+  function clipList({ FS, root, flush, picturesFor, recoveryNotice }) {
     const clipNames = () => FS.readdir(root)
       .filter((n) => isClip(n) && FS.isFile(FS.stat(root + '/' + n).mode)).sort();
 
