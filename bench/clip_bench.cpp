@@ -12,8 +12,8 @@
 #include "formats/blocks.h"
 #include "formats/clip.h"
 #include "pictures/png.h"
-#include "tools/clip_images.h"
-#include "tools/clip_tool.h"
+#include "tools/clip/images.h"
+#include "tools/clip/tool.h"
 
 namespace flim {
 namespace {

@@ -9,7 +9,7 @@
 #
 #   bench/clip_vs_convert.sh [BUILD_DIR] [ROUNDS] [FOLDER]
 #
-# Defaults: build (with tools/flimmerk-clip, tools/flimmerk-replay and
+# Defaults: build (with tools/clip/flimmerk-clip, tools/replay/flimmerk-replay and
 # bench/flim_spawn_timer: the default preset), 300, and a new folder in
 # $TMPDIR (or /tmp). FOLDER: the folder on whose file system the runs
 # read and write (a new folder is made in it and removed), to compare
@@ -19,8 +19,8 @@ set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 build=$(realpath "${1:-$here/build}")
 rounds=${2:-300}
-clip_tool=$build/tools/flimmerk-clip
-replay=$build/tools/flimmerk-replay
+clip_tool=$build/tools/clip/flimmerk-clip
+replay=$build/tools/replay/flimmerk-replay
 timer=$build/bench/flim_spawn_timer
 for f in "$clip_tool" "$replay" "$timer" "$build/work/flim.GFX"; do
   [ -e "$f" ] || { echo "no $f (build the default preset first)" >&2; exit 2; }

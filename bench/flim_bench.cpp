@@ -259,7 +259,7 @@ void BM_commandLoopPassRecoveryCheck(benchmark::State& state, bool unfiled) {
         std::optional<Command> ran = runPass(r.e);
         benchmark::DoNotOptimize(ran);
     }
-    if (r.pc.dueWorkMs() != std::numeric_limits<double>::infinity()) state.SkipWithError("a write became due");
+    if (r.pc.link.dueWorkMs() != std::numeric_limits<double>::infinity()) state.SkipWithError("a write became due");
 }
 BENCHMARK_CAPTURE(BM_commandLoopPassRecoveryCheck, clipFiled, false);
 BENCHMARK_CAPTURE(BM_commandLoopPassRecoveryCheck, clipUnfiledCopyCurrent, true);

@@ -29,8 +29,8 @@ done
 [ -x "$starter" ] || { echo "no $starter (build the benchmarks first)" >&2; exit 2; }
 [ -f "$workdir/flim.GFX" ] || { echo "no flim.GFX in $workdir" >&2; exit 2; }
 
-# shellcheck source=../tests/window/private_x.sh
-source "$(dirname "$0")/../tests/window/private_x.sh"
+# shellcheck source=../tests/hosts/sdl/private_x.sh
+source "$(dirname "$0")/../tests/hosts/sdl/private_x.sh"
 
 start_private_x || exit 1
 

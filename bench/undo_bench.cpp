@@ -45,7 +45,7 @@ public:
     std::optional<HistoryStep> next;
     double nowMs() override { return now_; }
     void waitUntil(Machine& pc, double deadlineMs) override {
-        if (next) pc.historyKey(*next);
+        if (next) pc.link.historyKey(*next);
         next.reset();
         now_ = std::isfinite(deadlineMs) ? std::max(now_, deadlineMs) : now_ + 1;
     }

@@ -8,7 +8,7 @@
 'use strict';
 const fs = require('fs');
 const { execFileSync } = require('child_process');
-const { launchChromium } = require('../tests/web/chromium');
+const { launchChromium } = require('../tests/hosts/web/chromium');
 
 const [url, empty, clip] = process.argv.slice(2);
 const median = (xs) => [...xs].sort((a, b) => a - b)[Math.floor(xs.length / 2)];

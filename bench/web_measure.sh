@@ -19,8 +19,8 @@ done
 printf '  %-22s %7d / %6d bytes\n' all "$(cd "$site" && cat $files | wc -c)" \
   "$(cd "$site" && for f in $files; do gzip -9c "$f"; done | wc -c)"
 
-# shellcheck source=tests/web/page_support.sh
-source tests/web/page_support.sh
+# shellcheck source=tests/hosts/web/page_support.sh
+source tests/hosts/web/page_support.sh
 make_scratch
 
 # Frame k has cell (k, 0) in blue: frames 1-5 stored from the first strip
@@ -40,7 +40,7 @@ cp build-web/native/work/flim.GFX "$tmp/"
   done
   printf 'key S\nwait 50\ntype EIGHT\nkey Enter\nwait 100\n'
 } > "$tmp/eight.replay"
-(cd "$tmp" && "$top/build-web/native/tools/flimmerk-replay" eight.replay > /dev/null)
+(cd "$tmp" && "$top/build-web/native/tools/replay/flimmerk-replay" eight.replay > /dev/null)
 
 npmdir=build-web/npm
 install_playwright "$npmdir"

@@ -6,9 +6,10 @@
 # is a link to hosts/sdl), which its targets put on their path: PUBLIC for a
 # library, so whatever links it sees its headers and nothing else; PRIVATE for
 # a program. A library then reaches exactly the headers of its own folder and
-# of what it links, and it may link only libraries of lower layers. An upward
-# or sideways include is "No such file or directory"; an upward or sideways
-# link, or a folder in no layer, stops the configuration.
+# of what it links, and it may link only libraries of lower layers, and none
+# of the other stack. An upward or sideways include is "No such file or
+# directory"; an upward or sideways link, a link across the stacks, or a
+# folder in no layer stops the configuration. tests/layers/ tries each.
 
 function(flim_collect_targets dir out)
   get_property(targets DIRECTORY ${dir} PROPERTY BUILDSYSTEM_TARGETS)
@@ -21,19 +22,26 @@ function(flim_collect_targets dir out)
 endfunction()
 
 # The layer (index into the table) of a folder: the longest table entry that
-# is the folder or one of its parents.
+# is the folder or one of its parents. Also sets <out>_entry to that entry
+# and <out>_stack to its line's stack (empty for a line of no stack).
 function(flim_layer_of folder layers out)
   set(best -1)
   set(best_length 0)
   set(index 0)
   foreach(line ${layers})
-    string(REPLACE " " ";" entries "${line}")
+    set(stack "")
+    if(line MATCHES "^([a-z]+): *(.*)$")
+      set(stack ${CMAKE_MATCH_1})
+      set(line "${CMAKE_MATCH_2}")
+    endif()
+    string(REGEX REPLACE " +" ";" entries "${line}")
     foreach(entry ${entries})
       string(LENGTH "${entry}" length)
       if((folder STREQUAL entry OR folder MATCHES "^${entry}/") AND length GREATER best_length)
         set(best ${index})
         set(best_length ${length})
         set(best_entry ${entry})
+        set(best_stack "${stack}")
       endif()
     endforeach()
     math(EXPR index "${index} + 1")
@@ -43,6 +51,7 @@ function(flim_layer_of folder layers out)
   endif()
   set(${out} ${best} PARENT_SCOPE)
   set(${out}_entry ${best_entry} PARENT_SCOPE)
+  set(${out}_stack "${best_stack}" PARENT_SCOPE)
 endfunction()
 
 function(flim_enforce_layers)
@@ -92,16 +101,18 @@ function(flim_enforce_layers)
       if(own_layer STREQUAL "")
         set(own_layer ${layer})
         set(own_entry ${layer_entry})
+        set(own_stack "${layer_stack}")
       elseif(NOT layer_entry STREQUAL own_entry)
         message(FATAL_ERROR "${target} has sources in two layers, ${own_entry}/ and ${layer_entry}/")
       endif()
     endforeach()
     set_property(GLOBAL PROPERTY flim_layer_${target} ${own_layer})
     set_property(GLOBAL PROPERTY flim_entry_${target} ${own_entry})
+    set_property(GLOBAL PROPERTY flim_stack_${target} "${own_stack}")
   endforeach()
 
-  # A library links only libraries of lower layers (a program sits above
-  # every layer and may link what it needs).
+  # A library links only libraries of lower layers, and none of the other
+  # stack (a program sits above every layer and may link what it needs).
   foreach(target ${targets})
     get_target_property(type ${target} TYPE)
     if(NOT type MATCHES "LIBRARY$")
@@ -109,6 +120,7 @@ function(flim_enforce_layers)
     endif()
     get_property(layer GLOBAL PROPERTY flim_layer_${target})
     get_property(entry GLOBAL PROPERTY flim_entry_${target})
+    get_property(stack GLOBAL PROPERTY flim_stack_${target})
     if("${layer}" STREQUAL "")
       continue()
     endif()
@@ -120,11 +132,15 @@ function(flim_enforce_layers)
       endif()
       get_property(link_layer GLOBAL PROPERTY flim_layer_${link})
       get_property(link_entry GLOBAL PROPERTY flim_entry_${link})
+      get_property(link_stack GLOBAL PROPERTY flim_stack_${link})
       if("${link_layer}" STREQUAL "" OR link_entry STREQUAL entry)
         continue()
       endif()
       if(NOT link_layer LESS layer)
         message(FATAL_ERROR "${target} (${entry}/) links ${link} (${link_entry}/), which is not in a lower layer")
+      endif()
+      if(NOT stack STREQUAL "" AND NOT link_stack STREQUAL "" AND NOT stack STREQUAL link_stack)
+        message(FATAL_ERROR "${target} (${entry}/, the ${stack} stack) links ${link} (${link_entry}/, the ${link_stack} stack): the stacks never link each other")
       endif()
     endforeach()
   endforeach()

@@ -15,7 +15,7 @@ namespace flim {
 
 int runFlimmerk(Editor& e, StartedBy startedBy) {
     // For a host that must end the program where it cannot unwind.
-    e.pc.setWorkKeeper([&e] { recoverOnEnding(e); });
+    e.pc.link.setWorkKeeper([&e] { recoverOnEnding(e); });
     try {
         startUp(e);
         commandLoop(e);

@@ -72,9 +72,9 @@ void stripArrows(Editor& e, KeyPass pass) {
         scrollStrip(e, static_cast<float>(step));
     } else if (e.heldArrow.step != 0) {
         // Undo may act here as in the loop's own polls.
-        e.pc.allowHistory(true);
+        e.pc.link.allowHistory(true);
         e.pc.waitForInput(e.heldArrow.nextStepMs);
-        e.pc.allowHistory(false);
+        e.pc.link.allowHistory(false);
     }
 }
 

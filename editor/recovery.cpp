@@ -222,13 +222,13 @@ void noteFilings(Editor& e) {
 void cancelDue(Editor& e) {
     if (!e.recovery.due) return;
     e.recovery.due = false;
-    e.pc.clearDueWork();
+    e.pc.link.clearDueWork();
 }
 
 // The ending's line on the terminal, and in a box where nobody reads it.
 void tellEnding(Editor& e, const std::string& line) {
     e.pc.host.consoleWrite(line + "\n");
-    if (!e.pc.host.consoleWatched()) e.pc.host.showNotice(line);
+    if (!e.pc.link.consoleWatched()) e.pc.link.showNotice(line);
 }
 
 }  // namespace
@@ -293,7 +293,7 @@ void keepRecoveryCurrent(Editor& e) {
     }
     if (r.due || sameAsSlot(e, r.written)) return;
     r.due = true;
-    e.pc.setDueWork(e.pc.nowMs() + kRecoveryDelayMs, [&e] { writeRecoveryCopy(e); });
+    e.pc.link.setDueWork(e.pc.nowMs() + kRecoveryDelayMs, [&e] { writeRecoveryCopy(e); });
 }
 
 Recovery recoverOnEnding(Editor& e) {

@@ -63,7 +63,7 @@ std::string recoveryNotice(const RecoveryCopies& copies) {
 
 void tellRecoveryCopies(Editor& e) {
     const std::string notice = recoveryNotice(findRecoveryCopies());
-    if (!notice.empty()) e.pc.host.showNotice(notice);
+    if (!notice.empty()) e.pc.link.showNotice(notice);
 }
 
 }  // namespace flim

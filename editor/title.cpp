@@ -4,6 +4,6 @@
 
 namespace flim {
 
-void describeClip(Editor& e) { e.pc.describeWork(e.store.filedName, clipUnfiled(e)); }
+void describeClip(Editor& e) { e.pc.link.describeWork(e.store.filedName, clipUnfiled(e)); }
 
 }  // namespace flim

@@ -6,6 +6,7 @@
 
 #include "devices/mouse.h"
 #include "editing/paint.h"
+#include "platform/host_link.h"
 #include "screen/geometry.h"
 
 namespace flim {
@@ -112,12 +113,12 @@ bool handlersAct(float x, float y, bool leftDown, bool rightDown) {
 }
 
 void pollBetweenCommands(Editor& e) {
-    e.pc.allowHistory(true);
+    e.pc.link.allowHistory(true);
     pollMouse(e);
-    e.pc.allowHistory(false);
+    e.pc.link.allowHistory(false);
     startIfNew(e);
 
-    std::vector<HistoryStep> keys = e.pc.takeHistoryKeys();
+    std::vector<HistoryStep> keys = e.pc.link.takeHistoryKeys();
     if (!keys.empty()) {
         // A press still going on ends here and is undone first.
         if (e.history.stepOpen) endPress(e);

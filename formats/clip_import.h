@@ -2,7 +2,7 @@
 // a GIF, already decoded to RGBA, checked and turned into the bytes of the
 // file Save Clip makes, or refused with the reason in words that name the
 // file and the first pixel at fault. Pure code: flimmerk-clip import
-// (tools/clip_import.cpp) decodes with libpng and giflib, the web page
+// (tools/clip/import.cpp) decodes with libpng and giflib, the web page
 // (hosts/web/web_clips.cpp) with its own decoders.
 #pragma once
 #include <array>

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "formats/clip.h"
-#include "tools/clip_tool.h"
+#include "tools/clip/tool.h"
 
 namespace flim::fuzz {
 

@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <string>
 
-#include "tools/replay.h"
+#include "tools/replay/replay.h"
 
 namespace flim::fuzz {
 

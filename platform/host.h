@@ -1,7 +1,7 @@
 // The host interface: what the emulated PC needs of the world it runs in.
 // Implemented by the real window (hosts/sdl), the browser page (hosts/web),
 // the scripted host and the quiet one of the tools (hosts/script); used only
-// by the Machine.
+// by the Machine and its link to the program (platform/host_link.h).
 #pragma once
 #include <string_view>
 

@@ -6,7 +6,6 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
-#include <utility>
 
 #include "platform/errors.h"
 #include "platform/font.h"
@@ -25,8 +24,8 @@ int biosCodeForKB(int kb) {
 Machine::Machine(Host& h, MachineConfig c)
     : host(h),
       config(c),
-      driverInstalled_(c.mouseDriver && h.mousePresent()),
-      dueWorkMs_(std::numeric_limits<double>::infinity()) {
+      link(h),
+      driverInstalled_(c.mouseDriver && h.mousePresent()) {
     for (auto& p : pages_) p.assign(kPagePixels, 0);
 }
 
@@ -190,12 +189,6 @@ void Machine::keyPressed(Key k) {
 
 void Machine::keyWentDown() { ++keyDowns_; }
 
-void Machine::historyKey(HistoryStep step) {
-    if (historyAllowed_) historyKeys_.push_back(step);
-}
-
-std::vector<HistoryStep> Machine::takeHistoryKeys() { return std::exchange(historyKeys_, {}); }
-
 // --- mouse from the host --------------------------------------------------------
 
 void Machine::mouseMoved(int x, int y) {
@@ -213,8 +206,8 @@ int64_t Machine::ticks() { return static_cast<int64_t>(std::floor(nowMs() * kTic
 
 void Machine::sleepUntil(double deadlineMs) {
     while (nowMs() < deadlineMs) {
-        host.waitUntil(*this, std::min(deadlineMs, dueWorkMs_));
-        runDueWork();
+        host.waitUntil(*this, std::min(deadlineMs, link.dueWorkMs()));
+        link.runDueWork(nowMs());
     }
 }
 
@@ -225,32 +218,14 @@ void Machine::pollPause() {
     host.pollWait(*this, due > now ? due : now);
     lastPoll_ = nowMs();
     if (lastPoll_ >= wakeBy_) wakeBy_ = std::numeric_limits<double>::infinity();
-    runDueWork();
+    link.runDueWork(nowMs());
 }
 
 void Machine::wakeBy(double ms) { wakeBy_ = std::min(wakeBy_, ms); }
 
 void Machine::waitForInput(double deadlineMs) {
-    host.waitUntil(*this, std::min(deadlineMs, dueWorkMs_));
-    runDueWork();
-}
-
-void Machine::setDueWork(double dueMs, std::function<void()> work) {
-    dueWorkMs_ = dueMs;
-    dueWork_ = std::move(work);
-}
-
-void Machine::clearDueWork() {
-    dueWorkMs_ = std::numeric_limits<double>::infinity();
-    dueWork_ = nullptr;
-}
-
-void Machine::runDueWork() {
-    if (!dueWork_ || nowMs() < dueWorkMs_) return;
-    // Taken out first: the work may set new work of its own.
-    std::function<void()> work = std::move(dueWork_);
-    clearDueWork();
-    work();
+    host.waitUntil(*this, std::min(deadlineMs, link.dueWorkMs()));
+    link.runDueWork(nowMs());
 }
 
 // --- speaker -----------------------------------------------------------------------
@@ -265,22 +240,6 @@ void Machine::playTone(int hz, int tickCount) {
 void Machine::ringBell() {
     tones_.push_back({true, 0, 0});
     host.bell();
-}
-
-// --- what the program tells the host ---------------------------------------------
-
-void Machine::describeWork(std::string_view name, bool unsaved) {
-    if (workTold_ && name == workName_ && unsaved == workUnsaved_) return;
-    workTold_ = true;
-    workName_ = name;
-    workUnsaved_ = unsaved;
-    host.describeWork(name, unsaved);
-}
-
-void Machine::keepWork() {
-    std::function<void()> keep = std::move(workKeeper_);
-    workKeeper_ = nullptr;
-    if (keep) keep();
 }
 
 }  // namespace flim

@@ -2,18 +2,19 @@
 // interrupt 33h, the BIOS video query behind interrupt 10h, the keyboard
 // buffer, the 18.2 Hz clock and the speaker. Used by devices/ (the program's
 // side) and by the hosts (which feed input in and show the visible page).
+// What the program and the host tell each other beside the PC goes through
+// its link (platform/host_link.h).
 #pragma once
 #include <algorithm>
 #include <array>
 #include <cstdint>
 #include <deque>
-#include <functional>
 #include <limits>
-#include <string>
 #include <string_view>
 #include <vector>
 
 #include "platform/host.h"
+#include "platform/host_link.h"
 
 namespace flim {
 
@@ -56,16 +57,14 @@ enum class MouseButtonBit : uint8_t { Left = 1, Right = 2, Middle = 4 };
 constexpr MouseButtonBit kMouseButtons[] = {MouseButtonBit::Left, MouseButtonBit::Right, MouseButtonBit::Middle};
 constexpr uint8_t bitOf(MouseButtonBit b) { return static_cast<uint8_t>(b); }
 
-// Undo and redo come from keys of the host (Ctrl+Z; Ctrl+Y, Ctrl+Shift+Z)
-// that the program never sees as keys.
-enum class HistoryStep : uint8_t { Undo, Redo };
-
 class Machine {
 public:
     Machine(Host& host, MachineConfig config);
 
     Host& host;
     const MachineConfig config;
+    // The program's channel to the host beside the PC.
+    HostLink link;
 
     // --- video -------------------------------------------------------------
     // Illegal function call (a FatalError) when there is no display.
@@ -117,21 +116,14 @@ public:
     // A poll may rest while nothing changes; a program that has something to
     // do at a time of its own asks to be woken by then. The earliest time
     // asked wins; it is forgotten once a poll has come back at or after it.
-    // Due work (below) counts as asked for as long as it is due.
+    // Due work (HostLink::setDueWork) counts as asked for as long as it is
+    // due.
     void wakeBy(double ms);
-    double wakeDeadline() const { return std::min(wakeBy_, dueWorkMs_); }
+    double wakeDeadline() const { return std::min(wakeBy_, link.dueWorkMs()); }
     // Waits until input arrives or the deadline passes (or a little before
-    // either: callers wait again).
+    // either: callers wait again). Every wait ends by the link's due work
+    // and runs it.
     void waitForInput(double deadlineMs);
-
-    // Work of the program that is due at a time whatever the program then
-    // waits for (the editor's recovery copy): every wait of the machine
-    // ends by then to run it, and a host's resting poll rests no longer
-    // (wakeDeadline). One at a time; setting it again replaces it.
-    void setDueWork(double dueMs, std::function<void()> work);
-    void clearDueWork();
-    // When the work is due; infinity when there is none.
-    double dueWorkMs() const { return dueWorkMs_; }
 
     // --- speaker -------------------------------------------------------------
     // Sounds a tone of its full length; the program waits for it.
@@ -145,25 +137,6 @@ public:
     void buttonUp(MouseButtonBit b);
     void keyPressed(Key k);  // goes down and enters the buffer
     void keyWentDown();      // a shift key: goes down, enters nothing
-    // An undo or redo key. It counts only while the editor waits between
-    // commands (allowHistory); pressed at any other time it is dropped.
-    void historyKey(HistoryStep step);
-
-    // --- what the editor's command loop tells the machine -------------------
-    // Whether the program now waits between commands, where undo may act.
-    void allowHistory(bool allowed) { historyAllowed_ = allowed; }
-    // The undo and redo keys that came since the last call, in order.
-    std::vector<HistoryStep> takeHistoryKeys();
-
-    // --- what the program tells the host ------------------------------------
-    // The work's name and whether it is unsaved (Host::describeWork): the
-    // first time, then whenever either changed.
-    void describeWork(std::string_view name, bool unsaved);
-    // What keeps the program's work when the host must end it at once, from
-    // where no exception may pass (the display's connection lost inside its
-    // library): set by the program, run by the host at most once.
-    void setWorkKeeper(std::function<void()> keep) { workKeeper_ = std::move(keep); }
-    void keepWork();
 
     // --- what the hosts show -------------------------------------------------
     int mouseX() const { return mouseX_; }
@@ -196,22 +169,11 @@ private:
     std::deque<Key> keys_;
     uint64_t keyDowns_ = 0;
 
-    bool historyAllowed_ = false;
-    std::vector<HistoryStep> historyKeys_;
-
     std::vector<ToneRecord> tones_;
     uint64_t version_ = 0;
     uint64_t pixelsVersion_ = 0;
     double lastPoll_ = -1e300;
     double wakeBy_ = std::numeric_limits<double>::infinity();
-    std::string workName_;
-    bool workUnsaved_ = false;
-    bool workTold_ = false;  // the host has heard of the work at all
-    std::function<void()> workKeeper_;
-
-    void runDueWork();
-    double dueWorkMs_;
-    std::function<void()> dueWork_;
 };
 
 }  // namespace flim

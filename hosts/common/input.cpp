@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/cp437.h"
+#include "platform/host_link.h"
 
 namespace flim {
 
@@ -14,10 +15,10 @@ KeyDelivery deliverKey(Machine& pc, const KeyEvent& key) {
     case HostKey::Screenshot:
         return {false, true, key.repeat ? HostAction::None : HostAction::Screenshot};
     case HostKey::Undo:
-        pc.historyKey(HistoryStep::Undo);
+        pc.link.historyKey(HistoryStep::Undo);
         return {true, true, HostAction::None};
     case HostKey::Redo:
-        pc.historyKey(HistoryStep::Redo);
+        pc.link.historyKey(HistoryStep::Redo);
         return {true, true, HostAction::None};
     }
     if (isShiftLike(key.name)) {

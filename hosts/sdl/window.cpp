@@ -466,7 +466,7 @@ void wait(HostWindow& s, Machine& pc, double deadlineMs, WakeOn wakeOn) {
     // Not at every pump: the pump after a picture (a moved pointer is one)
     // would let a quick click go before the program saw it.
     releaseLatched(s.clicks, pc);
-    keepWorkOf(&pc);
+    keepWorkOf(&pc.link);
     for (;;) {
         if (hangUp) throw ProgramEnd{0};
         endOnXTrouble();

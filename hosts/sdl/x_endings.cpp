@@ -17,7 +17,7 @@ enum class XTrouble : uint8_t { Nothing, WindowGone, Refused };
 // Xlib calls its handlers with no room for a context of ours: the one
 // window's facts live here.
 unsigned long watchedWindow = 0;
-Machine* machine = nullptr;
+HostLink* keeperLink = nullptr;
 XTrouble trouble = XTrouble::Nothing;
 std::string troubleText;
 
@@ -27,7 +27,7 @@ int connectionLost(Display*) {
     trouble = XTrouble::WindowGone;
     std::fflush(stdout);
     std::fputs("Flimmerkin: the connection to the X server was lost; the editor ends.\n", stderr);
-    if (machine) machine->keepWork();
+    if (keeperLink) keeperLink->keepWork();
     std::fflush(stdout);
     std::fflush(stderr);
     std::_Exit(1);
@@ -55,7 +55,7 @@ void watchXConnection(unsigned long window) {
     XSetErrorHandler(errorOnConnection);
 }
 
-void keepWorkOf(Machine* pc) { machine = pc; }
+void keepWorkOf(HostLink* link) { keeperLink = link; }
 
 bool xTroubled() { return trouble != XTrouble::Nothing; }
 

@@ -4,17 +4,17 @@
 // inside the library, which would lose the work; these keep it. Used by the
 // window (window.cpp) on X11.
 #pragma once
-#include "platform/machine.h"
+#include "platform/host_link.h"
 
 namespace flim {
 
 // Installs the handlers for the window. A lost connection ends the program
-// from inside the library: the machine's work keeper runs
-// (Machine::keepWork), one line says what happened, and the status is 1.
+// from inside the library: the program's work keeper runs
+// (HostLink::keepWork), one line says what happened, and the status is 1.
 void watchXConnection(unsigned long window);
-// The machine whose work a lost connection keeps; the window sets it at
+// The link whose work keeper a lost connection runs; the window sets it at
 // each wait.
-void keepWorkOf(Machine* pc);
+void keepWorkOf(HostLink* link);
 // Throws the ending the connection's trouble calls for, if any: the window
 // destroyed under the program ends it as a closed window does; an error of
 // the X server on it ends it with status 1 (ProgramEnd), after one line that

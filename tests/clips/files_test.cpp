@@ -19,7 +19,7 @@
 #include "devices/display.h"
 #include "tests/support/pictures.h"
 #include "tests/support/rig.h"
-#include "tools/replay.h"
+#include "tools/replay/replay.h"
 
 namespace flim {
 namespace {

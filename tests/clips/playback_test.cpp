@@ -15,7 +15,7 @@
 #include "tests/support/pictures.h"
 #include "tests/support/rig.h"
 
-namespace flim {
+namespace flim::playback_test {
 namespace {
 
 using test::Page;
@@ -247,4 +247,4 @@ TEST(FrameDelay, TypedNumberBecomesTheDelayAndZeroKeepsIt) {
 }
 
 }  // namespace
-}  // namespace flim
+}  // namespace flim::playback_test

@@ -16,7 +16,7 @@
 #include "tests/support/pictures.h"
 #include "tests/support/rig.h"
 
-namespace flim {
+namespace flim::display_test {
 namespace {
 
 using test::failureOf;
@@ -688,4 +688,4 @@ TEST(Drawing, WhatIsThereAlreadyLeavesThePictureUnchanged) {
 }
 
 }  // namespace
-}  // namespace flim
+}  // namespace flim::display_test

@@ -13,7 +13,7 @@
 #include "platform/errors.h"
 #include "tests/support/pictures.h"
 #include "tests/support/rig.h"
-#include "tools/replay.h"
+#include "tools/replay/replay.h"
 
 namespace flim {
 namespace {

@@ -13,7 +13,7 @@
 #include "tests/support/pictures.h"
 #include "tests/support/rig.h"
 
-namespace flim {
+namespace flim::paint_test {
 namespace {
 
 using test::fillRect;
@@ -315,4 +315,4 @@ TEST(CommandLoop, RightClickOnTheStripStoresThePaintedViewer) {
 }
 
 }  // namespace
-}  // namespace flim
+}  // namespace flim::paint_test

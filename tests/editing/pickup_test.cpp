@@ -12,7 +12,7 @@
 #include "tests/support/pictures.h"
 #include "tests/support/rig.h"
 
-namespace flim {
+namespace flim::pickup_test {
 namespace {
 
 using test::fillRect;
@@ -250,4 +250,4 @@ TEST(CommandLoop, ButtonHeldOnPickUpRestartsItUntilReleased) {
 }
 
 }  // namespace
-}  // namespace flim
+}  // namespace flim::pickup_test

@@ -22,7 +22,7 @@
 
 #include "tests/support/pictures.h"
 #include "tests/support/rig.h"
-#include "tools/replay.h"
+#include "tools/replay/replay.h"
 
 namespace flim {
 namespace {

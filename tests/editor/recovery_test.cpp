@@ -114,7 +114,7 @@ TEST(RecoveryCopy, IsWrittenWithinASecondOfAChangeWhateverTheEditorWaitsFor) {
         }
         // Once the copy is what the clip is, nothing more is due: the
         // editor at rest has no reason to wake.
-        EXPECT_EQ(run.rig.pc.dueWorkMs(), std::numeric_limits<double>::infinity());
+        EXPECT_EQ(run.rig.pc.link.dueWorkMs(), std::numeric_limits<double>::infinity());
         for (auto& entry : fs::directory_iterator("."))
             EXPECT_EQ(entry.path().filename().string().find(".saving"), std::string::npos) << entry.path();
     }

@@ -10,7 +10,7 @@
 #include "platform/machine.h"
 #include "tests/support/pictures.h"
 #include "tests/support/rig.h"
-#include "tools/replay.h"
+#include "tools/replay/replay.h"
 
 namespace flim {
 namespace {

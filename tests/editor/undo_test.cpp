@@ -24,7 +24,7 @@
 #include "tests/support/pictures.h"
 #include "tests/support/rig.h"
 
-namespace flim {
+namespace flim::undo_test {
 namespace {
 
 struct Snapshot {
@@ -131,8 +131,8 @@ public:
 private:
     void act(Machine& pc, const Marker& m) {
         switch (m.mark) {
-        case Mark::Undo: pc.historyKey(HistoryStep::Undo); break;
-        case Mark::Redo: pc.historyKey(HistoryStep::Redo); break;
+        case Mark::Undo: pc.link.historyKey(HistoryStep::Undo); break;
+        case Mark::Redo: pc.link.historyKey(HistoryStep::Redo); break;
         case Mark::Snap: {
             Snapshot& s = snaps[m.name];
             // The readout under the grid shows the pointer, which undo leaves where it is.
@@ -536,4 +536,4 @@ TEST(Recovery, ANameTakenByAnythingElseIsPassedOver) {
 }
 
 }  // namespace
-}  // namespace flim
+}  // namespace flim::undo_test

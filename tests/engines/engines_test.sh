@@ -14,8 +14,8 @@
 set -euo pipefail
 clip_tool=$1 replay=$2 workdir=$3 npmdir=$4
 here=$(cd "$(dirname "$0")" && pwd)
-# shellcheck source=tests/web/page_support.sh
-source "$here/../web/page_support.sh"
+# shellcheck source=tests/hosts/web/page_support.sh
+source "$here/../hosts/web/page_support.sh"
 
 require_tools chromium node npm python3
 install_locked "$here" "$npmdir"

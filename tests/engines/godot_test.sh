@@ -14,8 +14,8 @@ here=$(cd "$(dirname "$0")" && pwd)
 for tool in godot3 Xvfb python3; do
   command -v "$tool" > /dev/null || { echo "skipped: no $tool"; exit 77; }
 done
-# shellcheck source=tests/window/private_x.sh
-source "$here/../window/private_x.sh"
+# shellcheck source=tests/hosts/sdl/private_x.sh
+source "$here/../hosts/sdl/private_x.sh"
 start_private_x || exit 1
 
 cd "$tmp"

@@ -33,8 +33,8 @@ if [ ! -f /usr/share/bash-completion/bash_completion ]; then
   exit 77
 fi
 
-# shellcheck source=../window/private_x.sh
-source "$(dirname "$0")/../window/private_x.sh"
+# shellcheck source=../hosts/sdl/private_x.sh
+source "$(dirname "$0")/../hosts/sdl/private_x.sh"
 fail() {
   echo "FAILED: $*" >&2
   exit 1

@@ -227,57 +227,6 @@ TEST(Clock, RunningOutOfScriptStopsTheMachine) {
 
 // Work due at a time runs at that time in every kind of wait, once, and a
 // wait that runs it still lasts as long as it was asked to.
-TEST(DueWork, RunsOnTimeInEveryWaitAndOnlyOnce) {
-    struct Case {
-        const char* name;
-        std::function<void(Machine&)> wait;
-        double endsAt;
-    };
-    const Case cases[] = {
-        {"a sleep", [](Machine& pc) { pc.sleepUntil(1000); }, 1000},
-        {"a wait for a key that never comes",
-         [](Machine& pc) {
-             while (pc.nowMs() < 1000) pc.waitForInput(1000);
-         },
-         1000},
-        {"polls", [](Machine& pc) {
-             while (pc.nowMs() < 1000) pc.pollPause();
-         },
-         1000},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        Rig rig("wait 100000");
-        std::vector<double> ran;
-        rig.pc.setDueWork(300, [&] { ran.push_back(rig.pc.nowMs()); });
-        c.wait(rig.pc);
-        EXPECT_DOUBLE_EQ(rig.pc.nowMs(), c.endsAt);
-        ASSERT_EQ(ran.size(), 1u);
-        EXPECT_GE(ran[0], 300);
-        EXPECT_LE(ran[0], 301);
-        EXPECT_EQ(rig.pc.dueWorkMs(), std::numeric_limits<double>::infinity());
-    }
-}
-
-TEST(DueWork, ClearedWorkNeverRunsAndWorkMaySetItsSuccessor) {
-    Rig rig("wait 100000");
-    int first = 0, second = 0;
-    rig.pc.setDueWork(100, [&] { ++first; });
-    rig.pc.clearDueWork();
-    rig.pc.sleepUntil(200);
-    EXPECT_EQ(first, 0);
-    rig.pc.setDueWork(300, [&] {
-        ++first;
-        rig.pc.setDueWork(500, [&] { ++second; });
-    });
-    rig.pc.sleepUntil(400);
-    EXPECT_EQ(first, 1);
-    EXPECT_EQ(second, 0);
-    EXPECT_DOUBLE_EQ(rig.pc.dueWorkMs(), 500);
-    rig.pc.sleepUntil(600);
-    EXPECT_EQ(second, 1);
-}
-
 TEST(Speaker, TonesAreLoggedInOrderAndLastTheirTicksWhileTheBellTakesNoTime) {
     Rig rig;
     rig.pc.playTone(1000, 1);
@@ -346,38 +295,6 @@ TEST(PixelsVersion, CountsThePagesAndNotThePointer) {
     EXPECT_GT(rig.pc.pictureVersion(), picture);
     rig.pc.drawPixels()[0] = 3;
     EXPECT_GT(rig.pc.pixelsVersion(), pixels);
-}
-
-// A host that records what the machine tells it of the work.
-struct TitleHost : QuietHost {
-    std::vector<std::string> told;
-    void describeWork(std::string_view name, bool unsaved) override {
-        told.push_back(std::string(name) + (unsaved ? "*" : ""));
-    }
-};
-
-TEST(DescribeWork, TheHostHearsOfTheWorkFirstAndThenOfChangesOnly) {
-    TitleHost host;
-    Machine pc(host, MachineConfig{});
-    pc.describeWork("", false);
-    pc.describeWork("", false);
-    pc.describeWork("", true);
-    pc.describeWork("", true);
-    pc.describeWork("WALK.CLI", false);
-    pc.describeWork("WALK.CLI", false);
-    pc.describeWork("WALK.CLI", true);
-    EXPECT_EQ(host.told, (std::vector<std::string>{"", "*", "WALK.CLI", "WALK.CLI*"}));
-}
-
-TEST(KeepWork, RunsTheProgramsKeeperOnce) {
-    QuietHost host;
-    Machine pc(host, MachineConfig{});
-    pc.keepWork();  // none set: nothing happens
-    int kept = 0;
-    pc.setWorkKeeper([&] { ++kept; });
-    pc.keepWork();
-    pc.keepWork();
-    EXPECT_EQ(kept, 1);
 }
 
 // A program's time to be woken bounds the rest of the polls until one has

@@ -16,7 +16,7 @@
 #include "screen/layout.h"
 #include "tests/support/pictures.h"
 #include "tests/support/rig.h"
-#include "tools/replay.h"
+#include "tools/replay/replay.h"
 
 namespace flim {
 namespace {
