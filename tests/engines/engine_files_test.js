@@ -6,7 +6,7 @@
 const fs = require('fs');
 const path = require('path');
 const tmx = require('tmx-parser');
-const { TextureAtlas } = require('@esotericsoftware/spine-core');
+const { pathToFileURL } = require('url');
 
 const site = process.argv[2];
 const tags = ['WALK', 'RUN', 'WALK-2'];
@@ -47,7 +47,11 @@ function tiled() {
   });
 }
 
-function libgdx() {
+// The Spine runtime is an ES module, which require() of Node.js 18 cannot
+// load: it is imported from where NODE_PATH finds it.
+async function libgdx() {
+  const spine = pathToFileURL(require.resolve('@esotericsoftware/spine-core')).href;
+  const { TextureAtlas } = await import(spine);
   const atlas = new TextureAtlas(fs.readFileSync(path.join(site, 'atlas.atlas'), 'utf8'));
   check(atlas.pages.length === 1 && atlas.pages[0].name === 'atlas.png', 'atlas: its one page is atlas.png');
   const page = atlas.pages[0];
