@@ -1,12 +1,13 @@
 #include "editor/ending.h"
 
 #include <strings.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cstdlib>
 #include <vector>
+
+#include "platform/regular_file.h"
 
 namespace flim {
 namespace {
@@ -92,11 +93,6 @@ std::string folderOf(const std::string& path) {
     return end == std::string::npos ? "/" : path.substr(0, end + 1);
 }
 
-bool sameFolder(const std::string& a, const std::string& b) {
-    struct stat sa, sb;
-    return ::stat(a.c_str(), &sa) == 0 && ::stat(b.c_str(), &sb) == 0 && sa.st_dev == sb.st_dev &&
-           sa.st_ino == sb.st_ino;
-}
 
 }  // namespace
 
@@ -117,7 +113,7 @@ std::string fatalErrorNote(const FatalError& fatal, StartedBy startedBy) {
     const bool logo = ::strcasecmp(name.c_str(), "flim.GFX") == 0;
     const LogoTrouble trouble = logo ? troubleOf(fatal.failure) : LogoTrouble::Missing;
     // The launcher lends its installed logo to a folder that has none.
-    if (logo && startedBy == StartedBy::Launcher && !sameFolder(folder, "."))
+    if (logo && startedBy == StartedBy::Launcher && !sameFile(folder, "."))
         return note + "The installed logo " +
                (trouble == LogoTrouble::Missing   ? "is missing"
                 : trouble == LogoTrouble::Damaged ? "is damaged"

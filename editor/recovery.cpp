@@ -161,12 +161,6 @@ bool readWholeFile(const std::string& path, std::vector<uint8_t>& bytes, size_t 
     return got <= limit;
 }
 
-bool sameFile(const std::string& a, const std::string& b) {
-    struct stat sa {}, sb {};
-    return ::stat(a.c_str(), &sa) == 0 && ::stat(b.c_str(), &sb) == 0 && sa.st_dev == sb.st_dev &&
-           sa.st_ino == sb.st_ino;
-}
-
 // The host path of the file slot 0 was last filed in ("" at start).
 std::string filedPath(const Editor& e) {
     return e.store.filedName.empty() ? std::string() : dos::hostPath(e.store.filedName);

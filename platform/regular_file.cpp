@@ -86,6 +86,12 @@ int writeAll(int fd, const uint8_t* data, size_t n) {
 
 }  // namespace
 
+bool sameFile(const std::string& a, const std::string& b) {
+    struct stat sa {}, sb {};
+    return ::stat(a.c_str(), &sa) == 0 && ::stat(b.c_str(), &sb) == 0 && sa.st_dev == sb.st_dev &&
+           sa.st_ino == sb.st_ino;
+}
+
 ReadableFile openRegularFile(const std::string& path) {
     ReadableFile r;
     // Looked at before it is opened, since opening a device may do something

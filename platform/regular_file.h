@@ -27,6 +27,10 @@ struct ReadableFile {
 // with no writer would block the open and a device might never end.
 ReadableFile openRegularFile(const std::string& path);
 
+// Whether both paths name one file (or folder) that is there: the same
+// device and inode, links followed.
+bool sameFile(const std::string& a, const std::string& b);
+
 // How a new file takes its name. Replace: over whatever regular file has it
 // (the caller has looked at what that is). Claim: only while no file has
 // the name, so that a name another program took in the meantime is never

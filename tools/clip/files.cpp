@@ -71,11 +71,10 @@ Bytes readInput(const std::string& path) {
     return bytes;
 }
 
-bool sameFile(const std::string& a, const std::string& b) {
+bool namesOneFile(const std::string& a, const std::string& b) {
     if (a == "-" || b == "-") return false;
-    struct stat sa {}, sb {};
-    if (::stat(a.c_str(), &sa) == 0 && ::stat(b.c_str(), &sb) == 0)
-        return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+    if (sameFile(a, b)) return true;
+    // One of them not there yet (an output to come): the same name, made plain.
     std::error_code ec;
     return fs::absolute(a, ec).lexically_normal() == fs::absolute(b, ec).lexically_normal();
 }

@@ -47,6 +47,6 @@ void writeOutputs(const std::vector<ClipOutput>& outputs, const std::vector<std:
                   std::ostream& standardOutput);
 
 // Whether two names reach one file (or would, once written).
-bool sameFile(const std::string& a, const std::string& b);
+bool namesOneFile(const std::string& a, const std::string& b);
 
 }  // namespace flim

@@ -199,7 +199,7 @@ int clipMain(const std::vector<std::string>& args, std::ostream& out, std::ostre
             return 2;
         }
     }
-    if (!o.data.empty() && sameFile(o.data, o.output)) {
+    if (!o.data.empty() && namesOneFile(o.data, o.output)) {
         err << "flimmerk-clip: --data " << o.data << " and -o " << o.output
             << " are the same file; the data and the picture need one each\n"
             << tryHelp(o.subcommand);
