@@ -117,6 +117,16 @@ namespace {
 
 enum class Match : uint8_t { NameOrAlias, AliasOnly };
 
+// The names a folder lists, in its order; none when it cannot be read.
+std::vector<std::string> namesIn(const std::string& dir) {
+    std::vector<std::string> names;
+    if (DIR* d = ::opendir(dir.c_str())) {
+        while (dirent* e = ::readdir(d)) names.emplace_back(e->d_name);
+        ::closedir(d);
+    }
+    return names;
+}
+
 // The host path of the entry of its folder that a name's last part finds:
 // a name alike in any case (the first the folder lists), else the file whose
 // alias it is; nullopt for none.
@@ -128,11 +138,7 @@ std::optional<std::string> foundInFolder(const std::string& name, Match match) {
     if (match == Match::AliasOnly && base.find('~') == std::string::npos) return std::nullopt;
     std::string dir =
         separator == std::string::npos ? "." : (separator == 0 ? "/" : typedPath(name.substr(0, separator)));
-    DIR* d = ::opendir(dir.c_str());
-    if (!d) return std::nullopt;
-    std::vector<std::string> entries;
-    while (dirent* e = ::readdir(d)) entries.emplace_back(e->d_name);
-    ::closedir(d);
+    const std::vector<std::string> entries = namesIn(dir);
 
     auto found = entries.end();
     if (match == Match::NameOrAlias) {
@@ -167,14 +173,10 @@ std::string hostPath(const std::string& name) {
 std::string nameOfHostFile(const std::string& hostName) {
     if (!isDosName(hostName)) {
         // The alias the current folder gives it, when the folder holds it.
-        if (DIR* d = ::opendir(".")) {
-            std::vector<std::string> entries;
-            while (dirent* e = ::readdir(d)) entries.emplace_back(e->d_name);
-            ::closedir(d);
-            const std::vector<std::string> dosNames = dosNamesIn(entries);
-            for (size_t i = 0; i < entries.size(); ++i)
-                if (entries[i] == hostName && !dosNames[i].empty()) return dosNames[i];
-        }
+        const std::vector<std::string> entries = namesIn(".");
+        const std::vector<std::string> dosNames = dosNamesIn(entries);
+        for (size_t i = 0; i < entries.size(); ++i)
+            if (entries[i] == hostName && !dosNames[i].empty()) return dosNames[i];
     }
     // A name no UTF-8 of the code page is matched by its bytes (hostPath).
     return utf8ToCp437Exactly(hostName).value_or(hostName);
