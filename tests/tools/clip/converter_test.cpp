@@ -462,8 +462,7 @@ TEST_F(ClipConverter, WebpIsEveryFrameInItsExactColoursWithTheDelayAndThePlays) 
                         ASSERT_EQ(got[3], 0) << k << ": " << x << "," << y;
                         continue;
                     }
-                    const auto& rgb = kPaletteRGB[static_cast<size_t>(colour)];
-                    ASSERT_EQ(got, (Rgba{rgb[0], rgb[1], rgb[2], 255})) << k << ": " << x << "," << y;
+                    ASSERT_EQ(got, test::opaqueRgba(colour)) << k << ": " << x << "," << y;
                 }
     }
 }
@@ -521,7 +520,7 @@ TEST_F(ClipConverter, TheEditorLoadsAndPlaysAnImportedClip) {
     for (int y = 0; y < 47; ++y)
         for (int x = 0; x < 384; ++x) {
             int j = x / 48, c = (x % 48 == j && y == 0) ? 15 : j + 1;
-            sheet[static_cast<size_t>(y * 384 + x)] = {kPaletteRGB[c][0], kPaletteRGB[c][1], kPaletteRGB[c][2], 255};
+            sheet[static_cast<size_t>(y * 384 + x)] = test::opaqueRgba(c);
         }
     ASSERT_TRUE(test::writeRgbaPng("art.png", 384, 47, sheet));
     ASSERT_EQ(clip({"import", "art.png", "-o", "ART.CLI"}).status, 0);
@@ -543,8 +542,7 @@ TEST_F(ClipConverter, TheEditorLoadsAndPlaysAnImportedClip) {
 // --- bad inputs ---------------------------------------------------------------------------
 
 std::vector<Rgba> solidFrame(int colour) {
-    return std::vector<Rgba>(48 * 47,
-                             Rgba{kPaletteRGB[colour][0], kPaletteRGB[colour][1], kPaletteRGB[colour][2], 255});
+    return std::vector<Rgba>(48 * 47, test::opaqueRgba(colour));
 }
 
 TEST_F(ClipConverter, BadInputsAreStatus1WithAMessageAndNothingWritten) {

@@ -28,11 +28,6 @@ using Rgba = std::array<uint8_t, 4>;
 using test::clip;
 using test::ClipRun;
 
-Rgba rgbaOf(int colour) {
-    const auto& rgb = kPaletteRGB[static_cast<size_t>(colour)];
-    return {rgb[0], rgb[1], rgb[2], 255};
-}
-
 // Art frame k (from 0) of w x h: colour k % 15 + 1 with a marker of colour
 // 0 at (k % w, 0), so that each frame is told from its neighbours.
 int artColour(int k, int x, int y, int w) { return x == k % w && y == 0 ? 0 : k % 15 + 1; }
@@ -40,12 +35,12 @@ int artColour(int k, int x, int y, int w) { return x == k % w && y == 0 ? 0 : k 
 // A sheet of n frames of w x h in rows of columns, each pixel times scale.
 void writeSheet(const std::string& name, int n, int columns, int w, int h, int scale = 1) {
     const int rows = (n + columns - 1) / columns, width = columns * w * scale, height = rows * h * scale;
-    std::vector<Rgba> pixels(static_cast<size_t>(width * height), rgbaOf(0));
+    std::vector<Rgba> pixels(static_cast<size_t>(width * height), test::opaqueRgba(0));
     for (int k = 0; k < n; ++k)
         for (int y = 0; y < h * scale; ++y)
             for (int x = 0; x < w * scale; ++x)
                 pixels[static_cast<size_t>((k / columns * h * scale + y) * width + k % columns * w * scale + x)] =
-                    rgbaOf(artColour(k, x / scale, y / scale, w));
+                    test::opaqueRgba(artColour(k, x / scale, y / scale, w));
     ASSERT_TRUE(test::writeRgbaPng(name, width, height, pixels));
 }
 
@@ -212,7 +207,7 @@ TEST_F(LongerArt, CellsOfAnotherSizeArePlacedInTheFrame) {
     for (int j = 0; j < 8; ++j) {
         std::vector<Rgba> pixels(32 * 32);
         for (int y = 0; y < 32; ++y)
-            for (int x = 0; x < 32; ++x) pixels[static_cast<size_t>(y * 32 + x)] = rgbaOf(artColour(j, x, y, 32));
+            for (int x = 0; x < 32; ++x) pixels[static_cast<size_t>(y * 32 + x)] = test::opaqueRgba(artColour(j, x, y, 32));
         names.push_back("s" + std::to_string(j) + ".png");
         ASSERT_TRUE(test::writeRgbaPng(names.back(), 32, 32, pixels));
     }
@@ -284,7 +279,7 @@ TEST_F(LongerArt, PicturesThatWouldMakeNothingOrTakeMuchAreRefusedInPlainWords) 
                                              32));
     test::writeFile("noscreen.gif", std::string("GIF89a\x00\x00\x00\x00\x00\x00\x00;", 14));
     // Much of one colour: a small file whose header asks for 2100x2100.
-    ASSERT_TRUE(test::writeRgbaPng("vast.png", 2100, 2100, std::vector<Rgba>(2100 * 2100, rgbaOf(0))));
+    ASSERT_TRUE(test::writeRgbaPng("vast.png", 2100, 2100, std::vector<Rgba>(2100 * 2100, test::opaqueRgba(0))));
     ASSERT_LT(fs::file_size("vast.png"), uintmax_t{1} << 20);
     struct Case {
         const char* name;

@@ -1,12 +1,15 @@
 // What the converter's tests share: a run of flimmerk-clip in this process
 // with its outputs caught, and clip files made bit by bit.
 #pragma once
+#include <array>
+#include <cstdint>
 #include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "formats/clip.h"
+#include "pictures/palette.h"
 #include "tests/support/pictures.h"
 #include "tests/support/rig.h"
 #include "tools/clip/tool.h"
@@ -33,6 +36,12 @@ inline std::string clipFile(const std::function<int(int, int, int)>& colour, con
         std::copy(b.begin(), b.end(), slot.begin() + static_cast<long>(frameOffset(j)));
     }
     return memoryImageHeader(0xFD, 0x1234, 0, 22000) + std::string(slot.begin(), slot.begin() + 22000);
+}
+
+// The RGBA of an EGA colour, fully opaque.
+inline std::array<uint8_t, 4> opaqueRgba(int colour) {
+    const auto& rgb = kPaletteRGB[static_cast<size_t>(colour)];
+    return {rgb[0], rgb[1], rgb[2], 255};
 }
 
 inline int noisy(int j, int x, int y) { return static_cast<int>((x * 7 + y * 13 + j * 5 + (x * y) % 11) % 16); }
