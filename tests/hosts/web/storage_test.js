@@ -28,9 +28,16 @@ const [sites, filePage, workDir] = process.argv.slice(2);
 const url = sites + 'page/';
 const W = 640, H = 350;
 
+// The mouse goes to the tab in front, as a user's does: Chromium passes the
+// moves of a mouse over a tab behind another on only about once a second.
 async function move(page, x, y) {
+  await page.bringToFront();
   const [px, py] = pointOf(await pictureBox(page), x, y);
   await page.mouse.move(px, py);
+}
+async function clickOn(page, selector) {
+  await page.bringToFront();
+  await page.click(selector);
 }
 async function click(page, button, x, y) {
   await move(page, x, y);
@@ -416,12 +423,12 @@ async function bringIn(page, file, dialogs = []) {
   await a.evaluate(() => window.flimmerkin.saved());
   const deleteButton = 'li:has(a[download="TABA.CLI"]) button.delete';
   a.once('dialog', (d) => d.dismiss());
-  await a.click(deleteButton);
+  await clickOn(a, deleteButton);
   await a.evaluate(() => window.flimmerkin.saved());
   if (!(await listed(a)).includes('TABA.CLI')) fail('a delete that was refused deleted TABA.CLI');
   let question = '';
   a.once('dialog', (d) => { question = d.message(); d.accept(); });
-  await a.click(deleteButton);
+  await clickOn(a, deleteButton);
   await a.evaluate(() => window.flimmerkin.saved());
   if (!/TABA\.CLI/.test(question)) fail(`deleting asked "${question}"`);
   await b.waitForFunction(() => !document.querySelector('a[download="TABA.CLI"]'), null, { timeout: 3000 })
@@ -433,7 +440,7 @@ async function bringIn(page, file, dialogs = []) {
 
   // After a download the keys are the editor's at once.
   step('keys after a download');
-  await Promise.all([a.waitForEvent('download'), a.click('a[download="TABB.CLI"]')]);
+  await Promise.all([a.waitForEvent('download'), clickOn(a, 'a[download="TABB.CLI"]')]);
   // (A key acts as a click where the pointer is, in the editor's way: the
   // pointer goes back over the grid, without a click.)
   await move(a, 201, 151);
@@ -500,7 +507,7 @@ async function bringIn(page, file, dialogs = []) {
   await expectListed(d, 'the new tab', ['Käse.CLI', 'KÄTZCHEN.CLI']);
   for (const [name, bytes] of [['Käse.CLI', await folderFile(d, 'Käse.CLI')], ['KÄTZCHEN.CLI', clipBytes.toString('base64')]]) {
     if (!bytes) fail(`${name} is not in the folder`);
-    const [download] = await Promise.all([d.waitForEvent('download'), d.click(`a[download="${name}"]`)]);
+    const [download] = await Promise.all([d.waitForEvent('download'), clickOn(d, `a[download="${name}"]`)]);
     if (download.suggestedFilename() !== name) fail(`${name} downloads as ${download.suggestedFilename()}`);
     if (!fs.readFileSync(await download.path()).equals(Buffer.from(bytes, 'base64'))) fail(`${name} downloads other bytes`);
   }
