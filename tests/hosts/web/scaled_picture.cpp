@@ -10,7 +10,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -37,19 +36,28 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: scaled_picture PAGE.ppm WIDTH HEIGHT OUT.ppm [X Y W H] [--pointer PX PY]\n");
         return 2;
     }
-    std::ifstream in(argv[1], std::ios::binary);
-    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    // (This helper is built without optimisation, as the tests are: it reads
+    // and writes its files in one go and looks the colours up by their
+    // packed value, which keeps it quick all the same.)
+    std::ifstream in(argv[1], std::ios::binary | std::ios::ate);
+    std::string bytes(in ? static_cast<size_t>(in.tellg()) : 0, '\0');
+    in.seekg(0);
+    in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
     const std::string head = "P6\n640 350\n255\n";
-    if (bytes.compare(0, head.size(), head) != 0 || bytes.size() != head.size() + kPagePixels * 3) {
+    if (!in || bytes.compare(0, head.size(), head) != 0 || bytes.size() != head.size() + kPagePixels * 3) {
         std::fprintf(stderr, "scaled_picture: %s is no 640x350 PPM as flimmerk-replay writes\n", argv[1]);
         return 1;
     }
+    const auto packed = [](const uint8_t* rgb) { return uint32_t{rgb[0]} << 16 | uint32_t{rgb[1]} << 8 | rgb[2]; };
+    uint32_t colours[16];
+    for (int c = 0; c < 16; ++c) colours[c] = packed(kPaletteRGB[c].data());
     std::vector<uint8_t> page(kPagePixels);
+    const auto* pixels = reinterpret_cast<const uint8_t*>(bytes.data() + head.size());
     for (int i = 0; i < kPagePixels; ++i) {
-        const auto* rgb = reinterpret_cast<const uint8_t*>(bytes.data() + head.size() + 3 * i);
+        const uint32_t rgb = packed(pixels + 3 * i);
         int found = -1;
-        for (int c = 0; c < 16; ++c)
-            if (std::memcmp(kPaletteRGB[c].data(), rgb, 3) == 0) found = c;
+        for (int c = 0; c < 16 && found < 0; ++c)
+            if (colours[c] == rgb) found = c;
         if (found < 0) {
             std::fprintf(stderr, "scaled_picture: pixel %d of %s is none of the 16 colours\n", i, argv[1]);
             return 1;
@@ -76,12 +84,16 @@ int main(int argc, char** argv) {
     for (int y = 0; y < kScreenHeight; ++y) rows[y] = page.data() + y * kScreenWidth;
     std::vector<uint32_t> picture(static_cast<size_t>(r.w) * r.h);
     drawPictureArea(l, rows, palette, {r.x, r.y, r.w, r.h}, picture.data(), r.w, r.x, r.y);
-    std::ofstream out(argv[4], std::ios::binary);
-    out << "P6\n" << r.w << " " << r.h << "\n255\n";
-    for (uint32_t p : picture) {
-        const char rgb[3] = {static_cast<char>(p & 0xFF), static_cast<char>(p >> 8 & 0xFF),
-                             static_cast<char>(p >> 16 & 0xFF)};
-        out.write(rgb, 3);
+    std::string ppm = "P6\n" + std::to_string(r.w) + " " + std::to_string(r.h) + "\n255\n";
+    const size_t at = ppm.size();
+    ppm.resize(at + picture.size() * 3);
+    char* rgb = ppm.data() + at;
+    for (const uint32_t *p = picture.data(), *end = p + picture.size(); p != end; ++p, rgb += 3) {
+        rgb[0] = static_cast<char>(*p & 0xFF);
+        rgb[1] = static_cast<char>(*p >> 8 & 0xFF);
+        rgb[2] = static_cast<char>(*p >> 16 & 0xFF);
     }
+    std::ofstream out(argv[4], std::ios::binary);
+    out.write(ppm.data(), static_cast<std::streamsize>(ppm.size()));
     return out ? 0 : 1;
 }
