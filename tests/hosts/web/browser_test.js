@@ -15,7 +15,7 @@ const fs = require('fs');
 const os = require('os');
 const path = require('path');
 const { launchChromium } = require('./chromium');
-const { fail, step, pictureBox, pointOf } = require('./support');
+const { fail, step, shownPixels, pictureBox, pointOf } = require('./support');
 
 const [url, expectedDir] = process.argv.slice(2);
 const W = 640, H = 350;
@@ -31,30 +31,21 @@ function readPpm(file) {
 // worked out here on its own so that the page's placement is tested too.
 // The picture as shown: a screenshot of the page, each screen pixel read at
 // the first device pixel wholly its own, which the page's sharp scaler has
-// for every one at twice the page's size and more. Decoded by the browser
-// itself, which knows PNG.
+// for every one at twice the page's size and more.
 async function shownPicture(page, box) {
-  const png = (await page.screenshot()).toString('base64');
-  const rgb = await page.evaluate(async ({ png, box, W, H }) => {
-    const img = new Image();
-    img.src = 'data:image/png;base64,' + png;
-    await img.decode();
-    const c = new OffscreenCanvas(img.width, img.height);
-    const g = c.getContext('2d');
-    g.drawImage(img, 0, 0);
-    const all = g.getImageData(0, 0, img.width, img.height).data;
-    const out = [];
-    for (let y = 0; y < H; y++) {
-      const py = box.y + Math.ceil((y * box.h) / H);
-      for (let x = 0; x < W; x++) {
-        const px = box.x + Math.ceil((x * box.w) / W);
-        const i = (py * img.width + px) * 4;
-        out.push(String.fromCharCode(all[i], all[i + 1], all[i + 2]));
-      }
+  const shot = await shownPixels(page);
+  const rgb = Buffer.alloc(W * H * 3);
+  for (let y = 0, k = 0; y < H; y++) {
+    const py = box.y + Math.ceil((y * box.h) / H);
+    for (let x = 0; x < W; x++) {
+      const px = box.x + Math.ceil((x * box.w) / W);
+      const i = (py * shot.width + px) * 4;
+      rgb[k++] = shot.rgba[i];
+      rgb[k++] = shot.rgba[i + 1];
+      rgb[k++] = shot.rgba[i + 2];
     }
-    return btoa(out.join(''));
-  }, { png, box, W, H });
-  return Buffer.from(rgb, 'base64');
+  }
+  return rgb;
 }
 
 let mouse = [W / 2, H / 2];

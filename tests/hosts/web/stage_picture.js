@@ -7,7 +7,7 @@
 const fs = require('fs');
 const path = require('path');
 const { execFileSync } = require('child_process');
-const { fail, step } = require('./support');
+const { fail, step, shownPixels } = require('./support');
 
 const W = 640, H = 350;
 
@@ -69,22 +69,17 @@ function stagePictures(scaler, expectedDir, scratch) {
 
   // That part as shown, read from a screenshot of the page.
   async function shown(page, g) {
-    const png = (await page.screenshot()).toString('base64');
+    const shot = await shownPixels(page);
     const v = visible(g);
-    const box = { x: Math.round(g.stage.x * g.dpr) + v.x, y: Math.round(g.stage.y * g.dpr) + v.y, w: v.w, h: v.h };
-    const got = await page.evaluate(async ({ png, box }) => {
-      const img = new Image();
-      img.src = 'data:image/png;base64,' + png;
-      await img.decode();
-      const c = new OffscreenCanvas(img.width, img.height);
-      const gc = c.getContext('2d');
-      gc.drawImage(img, 0, 0);
-      const all = gc.getImageData(box.x, box.y, box.w, box.h).data;
-      const rgb = [];
-      for (let i = 0; i < all.length; i += 4) rgb.push(String.fromCharCode(all[i], all[i + 1], all[i + 2]));
-      return btoa(rgb.join(''));
-    }, { png, box });
-    return Buffer.from(got, 'base64');
+    const x0 = Math.round(g.stage.x * g.dpr) + v.x, y0 = Math.round(g.stage.y * g.dpr) + v.y;
+    const rgb = Buffer.alloc(v.w * v.h * 3);
+    for (let j = 0, k = 0; j < v.h; j++)
+      for (let i = 0, at = ((y0 + j) * shot.width + x0) * 4; i < v.w; i++, at += 4) {
+        rgb[k++] = shot.rgba[at];
+        rgb[k++] = shot.rgba[at + 1];
+        rgb[k++] = shot.rgba[at + 2];
+      }
+    return rgb;
   }
 
   // The window columns (rows) that show anything of page pixels from..to.

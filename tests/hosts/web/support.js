@@ -1,10 +1,12 @@
 // What every browser test script shares: a failure that ends the run with
 // its reason, progress lines timed from the start, a scratch folder
-// removed at the exit, and where the page shows the editor's picture.
+// removed at the exit, the page as shown (a screenshot's pixels), and where
+// the page shows the editor's picture.
 'use strict';
 const fs = require('fs');
 const os = require('os');
 const path = require('path');
+const { PNG } = require('pngjs');
 
 function fail(why) {
   console.error('FAILED: ' + why);
@@ -20,6 +22,13 @@ function scratchFolder(prefix) {
   const folder = fs.mkdtempSync(path.join(os.tmpdir(), prefix));
   process.on('exit', () => fs.rmSync(folder, { recursive: true, force: true }));
   return folder;
+}
+
+// The page as shown, in device pixels: a screenshot's width, height and
+// RGBA bytes, row after row.
+async function shownPixels(page) {
+  const { width, height, data } = PNG.sync.read(await page.screenshot());
+  return { width, height, rgba: data };
 }
 
 // The editor's picture on the page, in CSS pixels: the stage's largest 4:3
@@ -40,4 +49,4 @@ function pointOf(box, x, y) {
   return [box.x + ((x + 0.5) * box.w) / 640, box.y + ((y + 0.5) * box.h) / 350];
 }
 
-module.exports = { fail, step, scratchFolder, pictureBox, pointOf };
+module.exports = { fail, step, scratchFolder, shownPixels, pictureBox, pointOf };

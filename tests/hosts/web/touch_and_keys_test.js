@@ -24,7 +24,7 @@
 const path = require('path');
 const { devices } = require('playwright-core');
 const { launchChromium } = require('./chromium');
-const { fail, step, scratchFolder } = require('./support');
+const { fail, step, scratchFolder, shownPixels } = require('./support');
 const { stagePictures } = require('./stage_picture');
 
 const [url, expectedDir, scaler] = process.argv.slice(2);
@@ -49,27 +49,17 @@ async function started(page) {
 const palette = ['0,0,0', '0,0,170', '0,170,0', '0,170,170', '170,0,0', '170,0,170', '170,85,0', '170,170,170',
                  '85,85,85', '85,85,255', '85,255,85', '85,255,255', '255,85,85', '255,85,255', '255,255,85',
                  '255,255,255'];
-async function colourAt(page, x, y) {
-  const p = await pointOver(page, x, y);
-  const png = (await page.screenshot()).toString('base64');
-  const dpr = (await geometry(page)).dpr;
-  return page.evaluate(async ({ png, at }) => {
-    const img = new Image();
-    img.src = 'data:image/png;base64,' + png;
-    await img.decode();
-    const c = new OffscreenCanvas(img.width, img.height);
-    const g = c.getContext('2d');
-    g.drawImage(img, 0, 0);
-    return [...g.getImageData(at[0], at[1], 1, 1).data.subarray(0, 3)].join();
-  }, { png, at: [Math.floor(p.css[0] * dpr), Math.floor(p.css[1] * dpr)] });
-}
 async function expectColours(page, what, pixels) {
   step(what);
   const until = Date.now() + 3000;
   for (;;) {
+    const shot = await shownPixels(page);
+    const dpr = (await geometry(page)).dpr;
     const wrong = [];
     for (const [x, y, c] of pixels) {
-      const got = await colourAt(page, x, y);
+      const p = await pointOver(page, x, y);
+      const at = (Math.floor(p.css[1] * dpr) * shot.width + Math.floor(p.css[0] * dpr)) * 4;
+      const got = [...shot.rgba.subarray(at, at + 3)].join();
       // A colour below 0: any but that one.
       if ((got === palette[Math.abs(c)]) !== (c >= 0)) wrong.push(`(${x},${y}) shows ${got}`);
     }
