@@ -21,33 +21,41 @@ const states = [['editor', 201, 151], ['corner', 636, 346]];
 // smaller than the page and the scaler averages.
 const viewports = [[1280, 800], [1280, 841, 'folded'], [1024, 768], [640, 480]];
 
-async function canvas(page) {
-  const d = await page.evaluate(() => {
-    const c = document.getElementById('screen');
-    const data = c.getContext('2d').getImageData(0, 0, c.width, c.height).data;
-    const rgb = new Uint8Array((data.length / 4) * 3);
-    for (let i = 0, k = 0; i < data.length; i += 4) {
-      rgb[k++] = data[i];
-      rgb[k++] = data[i + 1];
-      rgb[k++] = data[i + 2];
-    }
-    let s = '';
-    for (let i = 0; i < rgb.length; i += 0x8000) s += String.fromCharCode(...rgb.subarray(i, i + 0x8000));
-    return { w: c.width, h: c.height, rgb: btoa(s) };
-  });
-  return { w: d.w, h: d.h, rgb: Buffer.from(d.rgb, 'base64') };
-}
-
-// The canvas once it has stayed the same for a few frames.
+// The canvas once it has stayed the same for a few frames: read in the page
+// every 100 ms until a read equals the one before, which comes back as RGB.
 async function settled(page) {
-  let last = await canvas(page);
-  for (let n = 0; n < 50; n++) {
-    await page.waitForTimeout(100);
-    const now = await canvas(page);
-    if (now.w === last.w && now.h === last.h && now.rgb.equals(last.rgb)) return now;
-    last = now;
-  }
-  fail('the canvas does not settle');
+  const d = await page.evaluate(async () => {
+    const read = () => {
+      const c = document.getElementById('screen');
+      return { w: c.width, h: c.height, rgba: c.getContext('2d').getImageData(0, 0, c.width, c.height).data };
+    };
+    const same = (p, q) => {
+      if (p.w !== q.w || p.h !== q.h) return false;
+      const a = new Uint32Array(p.rgba.buffer), b = new Uint32Array(q.rgba.buffer);
+      for (let i = 0; i < a.length; i++) if (a[i] !== b[i]) return false;
+      return true;
+    };
+    let last = read();
+    for (let n = 0; n < 50; n++) {
+      await new Promise((resolve) => setTimeout(resolve, 100));
+      const now = read();
+      if (same(now, last)) {
+        const data = now.rgba, rgb = new Uint8Array((data.length / 4) * 3);
+        for (let i = 0, k = 0; i < data.length; i += 4) {
+          rgb[k++] = data[i];
+          rgb[k++] = data[i + 1];
+          rgb[k++] = data[i + 2];
+        }
+        let s = '';
+        for (let i = 0; i < rgb.length; i += 0x8000) s += String.fromCharCode(...rgb.subarray(i, i + 0x8000));
+        return { w: now.w, h: now.h, rgb: btoa(s) };
+      }
+      last = now;
+    }
+    return null;
+  });
+  if (!d) fail('the canvas does not settle');
+  return { w: d.w, h: d.h, rgb: Buffer.from(d.rgb, 'base64') };
 }
 
 function save(picture, state) {

@@ -69,16 +69,22 @@ def ppm(path):
     w, h, top = int(m.group(1)), int(m.group(2)), int(m.group(3))
     data = b[m.end():]
     if top > 255:
-        data = bytes((data[2 * k] << 8 | data[2 * k + 1]) * 255 // top for k in range(w * h * 3))
+        # xwdtopnm writes 16 bits a level: an 8-bit level v as v * 257 (high
+        # byte v, low byte v) when maxval is 65535, which needs no arithmetic.
+        high, low = data[0:2 * w * h * 3:2], data[1:2 * w * h * 3:2]
+        if top == 65535 and high == low:
+            data = high
+        else:
+            data = bytes((data[2 * k] << 8 | data[2 * k + 1]) * 255 // top for k in range(w * h * 3))
     return w, h, data
 ww, wh, window = ppm(sys.argv[1])
 pw, ph, page = ppm(sys.argv[2])
 if (ww, wh) != (pw, ph):
     print(f'the window is {ww}x{wh}, the canvas {pw}x{ph}')
     sys.exit(1)
-wrong = [k // 3 for k in range(0, len(page), 3) if window[k:k + 3] != page[k:k + 3]]
-if not wrong:
+if window == page:
     sys.exit(0)
+wrong = [k // 3 for k in range(0, len(page), 3) if window[k:k + 3] != page[k:k + 3]]
 xs = [k % pw for k in wrong]
 ys = [k // pw for k in wrong]
 worst = max(abs(window[3 * k + c] - page[3 * k + c]) for k in wrong for c in range(3))
