@@ -32,8 +32,10 @@ cp "$here/godot_frames.gd" game/
 echo 'config_version=4' > game/project.godot
 # The editor's import of the sheet, once, as opening the project does.
 # Godot 3.2's editor at times crashes on its way out after the import: what
-# counts is the imported texture it leaves.
-godot3 --audio-driver Dummy --no-window --path game --editor --quit > import.log 2>&1 || true
+# counts is the imported texture it leaves. (The editor draws through GLES2:
+# under Xvfb's software OpenGL, GLES3's shaders took it 8.5 s of CPU to
+# start, GLES2's 2; the texture it imports is the same, byte for byte.)
+godot3 --audio-driver Dummy --video-driver GLES2 --no-window --path game --editor --quit > import.log 2>&1 || true
 ls game/.import/walk.png-*.stex > /dev/null 2>&1 || {
   echo "FAIL the Godot editor did not import the sheet:"; cat import.log; exit 1; }
 FLIM_FRAMES=res://walk.tres godot3 --audio-driver Dummy --no-window --path game -s godot_frames.gd > run.log 2>&1 || true
