@@ -20,8 +20,8 @@ function check(ok, what) {
   if (!ok) failures.push(what);
 }
 
-async function withPage(browser, engine, run, arg) {
-  const page = await browser.newPage();
+async function withPage(context, engine, run, arg) {
+  const page = await context.newPage();
   const messages = [];
   // Chromium's own notes on the software GL driver are no engine's word.
   page.on('console', (m) => {
@@ -194,6 +194,9 @@ async function main() {
   // The fixture's first frame: colour 9 at (0, 0), the background colour 7
   // at (1, 0); (0, 0) of the sheet is border.
   const alphaAt = [[3, 3], [4, 3], [0, 0]];
+  // Each case in a page of its own; the pages share a context, whose cache
+  // fetches and compiles each engine's script once, not once a case.
+  const context = await browser.newContext();
   try {
     const phaserCases = [
       { sheet: 'phaser-hash', loader: 'aseprite' }, { sheet: 'phaser-array', loader: 'aseprite' },
@@ -203,7 +206,7 @@ async function main() {
     ];
     for (const c of phaserCases) {
       const what = `${c.sheet} (Phaser ${c.loader})`;
-      const { result, messages } = await withPage(browser, 'phaser.min.js', phaserRun,
+      const { result, messages } = await withPage(context, 'phaser.min.js', phaserRun,
                                                   { sheet: c.sheet, loader: c.loader, tags, alphaAt });
       check(messages.length === 0, `${what}: Phaser said ${JSON.stringify(messages)}`);
       expectPlays(what, result.anims, c.layout || plain, c.loader === 'aseprite');
@@ -219,7 +222,7 @@ async function main() {
     ];
     for (const c of pixiCases) {
       const what = `${c.sheet} (PixiJS)`;
-      const { result, messages } = await withPage(browser, 'pixi.min.js', pixiRun, { sheet: c.sheet, alphaAt });
+      const { result, messages } = await withPage(context, 'pixi.min.js', pixiRun, { sheet: c.sheet, alphaAt });
       check(messages.length === 0, `${what}: PixiJS said ${JSON.stringify(messages)}`);
       expectPlays(what, Object.entries(result.anims).map(([key, played]) => ({ key, played })), c.layout || plain,
                   false);
@@ -231,7 +234,7 @@ async function main() {
 
     for (const sheet of ['default', 'named']) {
       const what = `${sheet} (KAPLAY)`;
-      const { result, messages } = await withPage(browser, 'kaplay.js', kaplayRun, sheet);
+      const { result, messages } = await withPage(context, 'kaplay.js', kaplayRun, sheet);
       check(messages.length === 0, `${what}: KAPLAY said ${JSON.stringify(messages)}`);
       check(result.frames.length === 24, `${what}: ${result.frames.length} frames`);
       // KAPLAY packs every sprite into a picture of its own: a frame's place
@@ -248,7 +251,7 @@ async function main() {
 
     for (const [file, type] of [['clips.webp', 'image/webp'], ['clips.gif', 'image/gif']]) {
       const what = `${file} (Chromium's ImageDecoder)`;
-      const { result, messages } = await withPage(browser, null, animationRun, { file, type, frames: 24, delay });
+      const { result, messages } = await withPage(context, null, animationRun, { file, type, frames: 24, delay });
       check(messages.length === 0, `${what}: Chromium said ${JSON.stringify(messages)}`);
       check(result.total === 24 * delay, `${what}: ${result.total} ms, not ${24 * delay}`);
       check(result.wrong.every((n) => n === 0), `${what}: wrong pixels ${JSON.stringify(result.wrong)}`);
