@@ -1,11 +1,14 @@
 #include "tools/clip/images.h"
 
 #include <gif_lib.h>
+#include <malloc.h>
 #include <png.h>
+#include <sys/mman.h>
 #include <webp/encode.h>
 #include <webp/mux.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <stdexcept>
 #include <string>
@@ -84,6 +87,36 @@ Rect paintedRect(const IndexedImage& now, uint8_t clear) {
 }  // namespace
 
 namespace {
+
+// libwebp's lossless encoder takes a table of 1 MB (its hash chain) for
+// every picture of more than two pixels, and frees it again. Left alone,
+// glibc maps each such block afresh and unmaps it at free, and a new
+// mapping's pages come one fault at a time (256 for the table, some 2.7 us
+// each on the machine of docs/performance.md). Large blocks are kept in
+// the heap instead, and the heap's free end is made to start on a 2 MB
+// boundary advised as a huge page, so the table comes in one fault. Where
+// huge pages are not to be had the advice changes nothing.
+void keepLargeBlocks() {
+    // Volatile: a block never looked at again would be no block at all to
+    // the compiler.
+    [[maybe_unused]] static void* volatile before = nullptr;
+    static const bool kept = [] {
+        mallopt(M_MMAP_THRESHOLD, 64 << 20);
+        mallopt(M_TRIM_THRESHOLD, 64 << 20);
+        constexpr uintptr_t kHuge = uintptr_t{2} << 20;
+        void* block = std::malloc(2 * kHuge);
+        if (!block) return false;
+        const uintptr_t from = reinterpret_cast<uintptr_t>(block);
+        const uintptr_t boundary = (from + kHuge - 1) & ~(kHuge - 1);
+        ::madvise(reinterpret_cast<void*>(boundary), kHuge, MADV_HUGEPAGE);
+        std::free(block);
+        // What lies before the boundary stays taken: the next blocks come
+        // from the huge page.
+        before = std::malloc(boundary - from);
+        return true;
+    }();
+    (void)kept;
+}
 
 int toSink(GifFileType* gif, const GifByteType* data, int n) {
     (*static_cast<const ByteSink*>(gif->UserData))(data, static_cast<size_t>(n));
@@ -164,6 +197,7 @@ std::vector<uint8_t> encodeWebp(const std::vector<IndexedImage>& frames, int del
     for (const IndexedImage& p : frames)
         if (p.width <= 0 || p.height <= 0 || p.width != width || p.height != height)
             throw std::invalid_argument("a WebP's frames are pictures of one size of at least 1x1");
+    keepLargeBlocks();
     WebPAnimEncoderOptions options;
     WebPConfig config;
     if (!WebPAnimEncoderOptionsInit(&options) || !WebPConfigInit(&config))
