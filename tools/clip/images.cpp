@@ -1,11 +1,13 @@
 #include "tools/clip/images.h"
 
 #include <gif_lib.h>
-#include <malloc.h>
 #include <png.h>
 #include <sys/mman.h>
 #include <webp/encode.h>
 #include <webp/mux.h>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 #include <algorithm>
 #include <cstdlib>
@@ -91,16 +93,17 @@ namespace {
 // libwebp's lossless encoder takes a table of 1 MB (its hash chain) for
 // every picture of more than two pixels, and frees it again. Left alone,
 // glibc maps each such block afresh and unmaps it at free, and a new
-// mapping's pages come one fault at a time (256 for the table, some 2.7 us
-// each on the machine of docs/performance.md). Large blocks are kept in
-// the heap instead, and the heap's free end is made to start on a 2 MB
-// boundary advised as a huge page, so the table comes in one fault. Where
-// huge pages are not to be had the advice changes nothing.
+// mapping's pages come one fault at a time (256 for the table, about
+// 2.7 us each on the machine of docs/performance.md). Large blocks are
+// kept in the heap instead, and the heap's free end is made to start on a
+// 2 MB boundary advised as a huge page, so that the table comes in one
+// fault. Where huge pages are not to be had the advice changes nothing.
 void keepLargeBlocks() {
+#if defined(__GLIBC__)
     // Volatile: a block never looked at again would be no block at all to
     // the compiler.
     [[maybe_unused]] static void* volatile before = nullptr;
-    static const bool kept = [] {
+    [[maybe_unused]] static const bool kept = [] {
         mallopt(M_MMAP_THRESHOLD, 64 << 20);
         mallopt(M_TRIM_THRESHOLD, 64 << 20);
         constexpr uintptr_t kHuge = uintptr_t{2} << 20;
@@ -115,7 +118,7 @@ void keepLargeBlocks() {
         before = std::malloc(boundary - from);
         return true;
     }();
-    (void)kept;
+#endif
 }
 
 int toSink(GifFileType* gif, const GifByteType* data, int n) {
