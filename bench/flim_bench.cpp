@@ -26,6 +26,7 @@
 #include "editing/pickup.h"
 #include "editor/loop.h"
 #include "editor/recovery.h"
+#include "editor/title.h"
 #include "hosts/script/quiet_host.h"
 #include "hosts/script/script_host.h"
 #include "platform/errors.h"
@@ -243,11 +244,13 @@ void BM_commandLoopItselfNoInput(benchmark::State& state, int pointerX, int poin
 BENCHMARK_CAPTURE(BM_commandLoopItselfNoInput, pointerOffGrid, 500, 100);
 BENCHMARK_CAPTURE(BM_commandLoopItselfNoInput, pointerOverGrid, 200, 150);
 
-// The same pass with the recovery copy's look at the clip after it: with
-// the clip as filed (one compare of the 22000 bytes), and with the clip
-// unfiled and its copy up to date (two compares, nothing to write). The
-// plain pass above is the one without: no clip is filed before start-up.
-void BM_commandLoopPassRecoveryCheck(benchmark::State& state, bool unfiled) {
+// What a pass that may have changed the clip (a button held, a key, an
+// undo, a filing) adds after it: the recovery copy's look at the clip and
+// the title's. With the clip as filed (its 22000 bytes compared in full
+// twice), and with the clip unfiled and its copy up to date (compared in
+// full once, with the copy; nothing to write). A pass without any of these
+// adds nothing (the plain pass above).
+void BM_lookAtTheClipAfterAPass(benchmark::State& state, bool unfiled) {
     LoopRig r(500, 100);
     std::vector<uint8_t>& slot = r.e.store.slots[0].bytes;
     r.e.store.filedClip.assign(slot.begin(), slot.begin() + static_cast<long>(kClipFileData));
@@ -256,13 +259,13 @@ void BM_commandLoopPassRecoveryCheck(benchmark::State& state, bool unfiled) {
         r.e.recovery.written.assign(slot.begin(), slot.begin() + static_cast<long>(kClipFileData));
     }
     for (auto _ : state) {
-        std::optional<Command> ran = runPass(r.e);
-        benchmark::DoNotOptimize(ran);
+        keepRecoveryCurrent(r.e);
+        describeClip(r.e);
     }
     if (r.pc.link.dueWorkMs() != std::numeric_limits<double>::infinity()) state.SkipWithError("a write became due");
 }
-BENCHMARK_CAPTURE(BM_commandLoopPassRecoveryCheck, clipFiled, false);
-BENCHMARK_CAPTURE(BM_commandLoopPassRecoveryCheck, clipUnfiledCopyCurrent, true);
+BENCHMARK_CAPTURE(BM_lookAtTheClipAfterAPass, clipFiled, false);
+BENCHMARK_CAPTURE(BM_lookAtTheClipAfterAPass, clipUnfiledCopyCurrent, true);
 
 // Writing the copy once it is due: the file beside it, renamed, the file
 // and the folder synced. At most one a second, and only while the clip

@@ -124,7 +124,7 @@ void updateReadout(Editor& e) {
 }
 
 std::optional<Command> runPass(Editor& e) {
-    pollBetweenCommands(e);
+    const bool mayChange = pollBetweenCommands(e);
     if (e.vars.leftDown != 1 && e.vars.rightDown != 1) e.heldArrow = {};
     updateReadout(e);
     if (e.vars.leftDown == 1) leftButtonHandler(e);
@@ -146,8 +146,13 @@ std::optional<Command> runPass(Editor& e) {
         stripArrows(e, currentKey.empty() ? KeyPass::Unkeyed : KeyPass::Keyed);
         break;
     }
-    keepRecoveryCurrent(e);
-    describeClip(e);
+    // A pass without a button, a key, an undo or a filing leaves the clip as
+    // the pass before it did, and the looks at its 22000 bytes are spared
+    // (an idle editor makes a pass a millisecond).
+    if (mayChange || !currentKey.empty() || e.store.filings != e.recovery.filingsSeen) {
+        keepRecoveryCurrent(e);
+        describeClip(e);
+    }
     return ran;
 }
 

@@ -112,17 +112,17 @@ bool handlersAct(float x, float y, bool leftDown, bool rightDown) {
            (rightDown && pressTarget(x, y, MouseButtonBit::Right) != PressTarget::Nothing);
 }
 
-void pollBetweenCommands(Editor& e) {
+bool pollBetweenCommands(Editor& e) {
     e.pc.link.allowHistory(true);
     pollMouse(e);
     e.pc.link.allowHistory(false);
     startIfNew(e);
 
     std::vector<HistoryStep> keys = e.pc.link.takeHistoryKeys();
+    bool moved = false;
     if (!keys.empty()) {
         // A press still going on ends here and is undone first.
         if (e.history.stepOpen) endPress(e);
-        bool moved = false;
         for (HistoryStep key : keys) moved = (key == HistoryStep::Undo ? undoStep(e.history) : redoStep(e.history)) || moved;
         if (moved) putCheckpointBack(e);
     }
@@ -137,6 +137,7 @@ void pollBetweenCommands(Editor& e) {
     } else if (e.history.stepOpen) {
         endPress(e);
     }
+    return moved || left || right;
 }
 
 void beginCommand(Editor& e) {

@@ -20,7 +20,9 @@ namespace flim {
 
 // The command loop's own mouse poll: the one moment the undo and redo keys
 // count. They act here, before the handlers; then the press is followed.
-void pollBetweenCommands(Editor& e);
+// True when the clip may change in this pass: a step was undone or redone,
+// or a button is held.
+bool pollBetweenCommands(Editor& e);
 
 // Around every command the loop runs.
 enum class CommandChange : uint8_t { Undoable, NotUndoable };
