@@ -54,12 +54,14 @@ echo "file system:   $(stat -f -c %T "$work") ($work)"
 cat > commands.txt << LIST
 version: $clip_tool --version
 gif: $clip_tool gif all.CLI -o a.gif
+webp: $clip_tool webp all.CLI -o w.webp
 sheet: $clip_tool sheet all.CLI -o s.png --data s.json
 frames: $clip_tool frames all.CLI -o o{frame}.png
 import: $clip_tool import sheet.png -o b.CLI
 info: $clip_tool info all.CLI
 thumbnail: $clip_tool thumbnail all.CLI t.png 128
 im-gif: $convert -delay 10 -loop 0 $frames c.gif
+im-webp: $convert -delay 10 -loop 0 $frames -define webp:lossless=true c.webp
 im-sheet: $convert $frames +append c.png
 im-crop: $convert sheet.png -crop 48x47 +repage c%d.png
 LIST
@@ -68,22 +70,25 @@ LIST
 median() { awk -F'\t' -v n="$1" '$1 == n { print $2 }' times.tsv; }
 mean() { awk -F'\t' -v n="$1" '$1 == n { print $3 }' times.tsv; }
 floor=$(median version)
-printf '%-22s %9s %9s %12s %14s\n' "" "median us" "mean us" "- --version" "ImageMagick x"
+printf '%-22s %9s %9s %12s %12s %14s\n' "" "median us" "mean us" "- --version" "x --version" "ImageMagick x"
 row() {
   local name=$1 theirs=$2 m
   m=$(median "$name")
-  printf '%-22s %9s %9s %+12s %14s\n' "flimmerk-clip $name" "$m" "$(mean "$name")" "$((m - floor))" \
+  printf '%-22s %9s %9s %+12s %12s %14s\n' "flimmerk-clip $name" "$m" "$(mean "$name")" "$((m - floor))" \
+    "$(awk -v a="$m" -v b="$floor" 'BEGIN { printf "%.2f", a / b }')" \
     "$([ -n "$theirs" ] && awk -v a="$(median "$theirs")" -v b="$m" 'BEGIN { printf "%.1f", a / b }')"
 }
 printf '%-22s %9s %9s\n' "flimmerk-clip --version" "$floor" "$(mean version)"
 row gif im-gif
+row webp im-webp
 row sheet im-sheet
 row frames im-crop
 row import im-crop
 row info ""
 row thumbnail ""
-for n in im-gif im-sheet im-crop; do
+for n in im-gif im-webp im-sheet im-crop; do
   printf '%-22s %9s %9s\n' "$n" "$(median "$n")" "$(mean "$n")"
 done
-echo "im-gif: convert -delay 10 -loop 0 (8 PNGs); im-sheet: convert (8 PNGs) +append;"
+echo "im-gif: convert -delay 10 -loop 0 (8 PNGs); im-webp: the same, -define webp:lossless=true;"
+echo "im-sheet: convert (8 PNGs) +append;"
 echo "im-crop: convert SHEET -crop 48x47 +repage (the sheet into 8 PNGs)."

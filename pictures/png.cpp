@@ -67,6 +67,10 @@ bool encode(std::vector<uint8_t>& out, const uint8_t* pixels, int width, int hei
     }
     // Indexed pictures compress best unfiltered.
     png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
+    // libpng shrinks zlib's window for a picture of at most 16 KB of rows;
+    // its tables shrink too (memory level 5 of 8, 32 KB fewer to clear and
+    // fault in for each picture), which costs such a picture a few bytes.
+    if (row.size() * static_cast<size_t>(height) <= 16384) png_set_compression_mem_level(png, 5);
     png_write_info(png, info);
     for (int y = 0; y < height; ++y) {
         std::fill(row.begin(), row.end(), 0);

@@ -6,6 +6,7 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
@@ -49,24 +50,29 @@ Bytes readInput(const std::string& path) {
         ::close(fd);
         failClip(path + kTooLarge);
     }
-    Bytes bytes;
-    bytes.reserve(static_cast<size_t>(input.info.st_size));
-    uint8_t chunk[65536];
+    // Read straight into the bytes (one more than the size, to see the
+    // end), growing only for a file that grows while read.
+    Bytes bytes(static_cast<size_t>(input.info.st_size) + 1);
+    size_t got = 0;
     for (;;) {
-        ssize_t got = ::read(fd, chunk, sizeof chunk);
-        if (got < 0 && errno == EINTR) continue;
-        if (got < 0) {
+        if (got == bytes.size()) {
+            if (bytes.size() > kLargestInput) {
+                ::close(fd);
+                failClip(path + kTooLarge);
+            }
+            bytes.resize(std::min(bytes.size() * 2, kLargestInput + 1));
+        }
+        ssize_t n = ::read(fd, bytes.data() + got, bytes.size() - got);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
             int error = errno;
             ::close(fd);
             failClip(path + ": cannot read: " + systemError(error));
         }
-        if (got == 0) break;
-        bytes.insert(bytes.end(), chunk, chunk + got);
-        if (bytes.size() > kLargestInput) {
-            ::close(fd);
-            failClip(path + kTooLarge);
-        }
+        if (n == 0) break;
+        got += static_cast<size_t>(n);
     }
+    bytes.resize(got);
     ::close(fd);
     return bytes;
 }

@@ -2,10 +2,15 @@
 
 #include <gif_lib.h>
 #include <png.h>
+#include <sys/mman.h>
 #include <webp/encode.h>
 #include <webp/mux.h>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <stdexcept>
 #include <string>
@@ -84,6 +89,37 @@ Rect paintedRect(const IndexedImage& now, uint8_t clear) {
 }  // namespace
 
 namespace {
+
+// libwebp's lossless encoder takes a table of 1 MB (its hash chain) for
+// every picture of more than two pixels, and frees it again. Left alone,
+// glibc maps each such block afresh and unmaps it at free, and a new
+// mapping's pages come one fault at a time (256 for the table, about
+// 2.7 us each on the machine of docs/performance.md). Large blocks are
+// kept in the heap instead, and the heap's free end is made to start on a
+// 2 MB boundary advised as a huge page, so that the table comes in one
+// fault. Where huge pages are not to be had the advice changes nothing.
+void keepLargeBlocks() {
+#if defined(__GLIBC__)
+    // Volatile: a block never looked at again would be no block at all to
+    // the compiler.
+    [[maybe_unused]] static void* volatile before = nullptr;
+    [[maybe_unused]] static const bool kept = [] {
+        mallopt(M_MMAP_THRESHOLD, 64 << 20);
+        mallopt(M_TRIM_THRESHOLD, 64 << 20);
+        constexpr uintptr_t kHuge = uintptr_t{2} << 20;
+        void* block = std::malloc(2 * kHuge);
+        if (!block) return false;
+        const uintptr_t from = reinterpret_cast<uintptr_t>(block);
+        const uintptr_t boundary = (from + kHuge - 1) & ~(kHuge - 1);
+        ::madvise(reinterpret_cast<void*>(boundary), kHuge, MADV_HUGEPAGE);
+        std::free(block);
+        // What lies before the boundary stays taken: the next blocks come
+        // from the huge page.
+        before = std::malloc(boundary - from);
+        return true;
+    }();
+#endif
+}
 
 int toSink(GifFileType* gif, const GifByteType* data, int n) {
     (*static_cast<const ByteSink*>(gif->UserData))(data, static_cast<size_t>(n));
@@ -164,6 +200,7 @@ std::vector<uint8_t> encodeWebp(const std::vector<IndexedImage>& frames, int del
     for (const IndexedImage& p : frames)
         if (p.width <= 0 || p.height <= 0 || p.width != width || p.height != height)
             throw std::invalid_argument("a WebP's frames are pictures of one size of at least 1x1");
+    keepLargeBlocks();
     WebPAnimEncoderOptions options;
     WebPConfig config;
     if (!WebPAnimEncoderOptionsInit(&options) || !WebPConfigInit(&config))
@@ -174,6 +211,12 @@ std::vector<uint8_t> encodeWebp(const std::vector<IndexedImage>& frames, int del
     config.exact = 1;  // the colour of a clear pixel kept as it is
     config.quality = 75;
     config.method = 4;
+    // A frame that changes only a few pixels of the one before is encoded
+    // with the least effort: for so few, the search of method 4 costs some
+    // 0.03 ms a frame and finds nothing shorter.
+    constexpr int kFewPixels = 256;
+    WebPConfig few = config;
+    few.method = 0;
     struct Encoder {
         WebPAnimEncoder* e;
         ~Encoder() { WebPAnimEncoderDelete(e); }
@@ -194,11 +237,14 @@ std::vector<uint8_t> encodeWebp(const std::vector<IndexedImage>& frames, int del
         argb[c] = (c == clear ? 0u : 0xFF000000u) | uint32_t{kPaletteRGB[static_cast<size_t>(c)][0]} << 16 |
                   uint32_t{kPaletteRGB[static_cast<size_t>(c)][1]} << 8 | kPaletteRGB[static_cast<size_t>(c)][2];
     int timestamp = 0;
-    for (const IndexedImage& frame : frames) {
+    for (size_t k = 0; k < frames.size(); ++k) {
+        const IndexedImage& frame = frames[k];
         for (int y = 0; y < height; ++y)
             for (int x = 0; x < width; ++x)
                 picture.argb[y * picture.argb_stride + x] = argb[frame.pixels[static_cast<size_t>(y * width + x)] & 15];
-        if (!WebPAnimEncoderAdd(encoder.e, &picture, timestamp, &config))
+        const Rect changed = k == 0 ? Rect{0, 0, width, height} : changedRect(frames[k - 1], frame);
+        if (!WebPAnimEncoderAdd(encoder.e, &picture, timestamp,
+                                changed.width * changed.height < kFewPixels ? &few : &config))
             throw std::runtime_error(std::string("libwebp: ") + WebPAnimEncoderGetError(encoder.e));
         timestamp += delayMs;
     }

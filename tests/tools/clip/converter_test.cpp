@@ -467,6 +467,40 @@ TEST_F(ClipConverter, WebpIsEveryFrameInItsExactColoursWithTheDelayAndThePlays) 
     }
 }
 
+// The editor's clip changes one pixel from each frame to the next, which
+// the encoder takes with less effort: every frame still decodes back to
+// its colours, scaled and with a clear colour too.
+TEST_F(ClipConverter, WebpOfFramesThatChangeAPixelIsEveryFrameExactly) {
+    saveWithTheEditor();
+    const std::string file = bytesOf("all.CLI");
+    ClipFile saved = readClipFile(Bytes(file.begin(), file.end()));
+    ASSERT_EQ(saved.verdict.refusal, ClipRefusal::None);
+    for (const Args& extra : {Args{}, Args{"--scale", "3", "--transparent", "7"}}) {
+        const int scale = extra.empty() ? 1 : 3, clear = extra.empty() ? -1 : 7;
+        SCOPED_TRACE(scale);
+        Args args = {"webp", "all.CLI", "-o", "all.webp"};
+        args.insert(args.end(), extra.begin(), extra.end());
+        ClipRun r = clip(args);
+        ASSERT_EQ(r.status, 0) << r.err;
+        test::DecodedWebp webp = test::decodeWebp("all.webp");
+        ASSERT_TRUE(webp.ok) << webp.error;
+        ASSERT_EQ(webp.frames.size(), 8u);
+        const int w = 48 * scale, h = 47 * scale;
+        for (int k = 0; k < 8; ++k) {
+            const IndexedImage frame = frameOf(saved.slot, k);
+            for (int y = 0; y < h; ++y)
+                for (int x = 0; x < w; ++x) {
+                    const int colour = frame.pixels[static_cast<size_t>((y / scale) * frame.width + x / scale)];
+                    const Rgba got = webp.frames[static_cast<size_t>(k)][static_cast<size_t>(y * w + x)];
+                    if (colour == clear)
+                        ASSERT_EQ(got[3], 0) << k << ": " << x << "," << y;
+                    else
+                        ASSERT_EQ(got, test::opaqueRgba(colour)) << k << ": " << x << "," << y;
+                }
+        }
+    }
+}
+
 // A clip with frames never stored (50x47 blocks) or empty ones (0x0): every
 // picture is of the 48x47 the viewer shows and import takes, and imports
 // back to the file a fresh editor saves after storing those pictures.
