@@ -60,7 +60,12 @@ void noteClipFiled(ClipContext& e, ClipStore::Filing how, const std::string& fil
 }
 
 std::string saveRefusedText(const std::string& file) {
-    return std::string(messageOf(DosFailure::PathFileAccessError)) + ": cannot write in the folder of " + file;
+    // Appended in steps: GCC 12 at -O2 takes the chain of + for a write past
+    // a short string's buffer (-Warray-bounds) behind the shared header.
+    std::string text(messageOf(DosFailure::PathFileAccessError));
+    text += ": cannot write in the folder of ";
+    text += file;
+    return text;
 }
 
 std::string clipBaseName(const std::string& typed) { return typed.substr(0, typed.find('.')); }

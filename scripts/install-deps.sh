@@ -17,7 +17,7 @@ if [ "$what" = package ] || [ "$what" = test ]; then
   packages+=(dpkg-dev file)
 fi
 if [ "$what" = test ]; then
-  packages+=(libgtest-dev libbenchmark-dev ccache xvfb xdotool x11-apps netpbm clang libclang-rt-14-dev gifsicle pngcheck chromium
+  packages+=(libgtest-dev libbenchmark-dev ccache lld xvfb xdotool x11-apps netpbm clang libclang-rt-14-dev gifsicle pngcheck chromium
             desktop-file-utils shared-mime-info xdg-utils libglib2.0-bin bash-completion man-db lintian godot3
             xfonts-base)
 fi
