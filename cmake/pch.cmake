@@ -5,9 +5,11 @@
 #
 # A compiler takes a precompiled header only where the flags it was made
 # with still hold, so it is made in a target of its own with the flags every
-# library has, and once more with the fuzzer's coverage flags for the
-# libraries the fuzz targets run (fuzz/CMakeLists.txt). Each file still
-# includes what it uses: -DCMAKE_DISABLE_PRECOMPILE_HEADERS=ON builds without.
+# library has. GCC's alone: the cache finds GCC's compiles again in another
+# clone of the sources (through -fpch-preprocess), but clang's header holds
+# the folder it was made in, and with it every unit of a clone elsewhere
+# would be compiled anew. Each file still includes what it uses:
+# -DCMAKE_DISABLE_PRECOMPILE_HEADERS=ON builds without.
 
 set(flim_pch_headers <algorithm> <array> <cerrno> <chrono> <cmath> <cstddef> <cstdint> <cstdio> <cstdlib> <cstring>
                      <filesystem> <fstream> <functional> <iostream> <limits> <map> <memory> <optional> <set> <span>
@@ -21,23 +23,16 @@ function(flim_pch_target name)
 endfunction()
 
 function(flim_share_pch)
-  flim_pch_target(flimpch)
-  if(FLIM_FUZZ)
-    flim_pch_target(flimpch_fuzz)
-    target_compile_options(flimpch_fuzz PRIVATE ${flim_fuzz_coverage})
+  if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    return()
   endif()
+  flim_pch_target(flimpch)
   flim_collect_targets(${CMAKE_SOURCE_DIR} targets)
   foreach(target ${targets})
     get_target_property(type ${target} TYPE)
     get_target_property(home ${target} SOURCE_DIR)
     file(RELATIVE_PATH folder ${CMAKE_SOURCE_DIR} ${home})
-    if(NOT type MATCHES "^(STATIC_LIBRARY|EXECUTABLE)$" OR folder MATCHES "^tests(/|$)")
-      continue()
-    endif()
-    get_target_property(options ${target} COMPILE_OPTIONS)
-    if("-fsanitize=fuzzer-no-link" IN_LIST options)
-      target_precompile_headers(${target} REUSE_FROM flimpch_fuzz)
-    else()
+    if(type MATCHES "^(STATIC_LIBRARY|EXECUTABLE)$" AND NOT folder MATCHES "^tests(/|$)")
       target_precompile_headers(${target} REUSE_FROM flimpch)
     endif()
   endforeach()
