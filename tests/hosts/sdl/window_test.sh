@@ -122,27 +122,6 @@ window=$(timeout 10 xdotool search --sync --onlyvisible --name '^untitled - Flim
 grep -q '^window stats: .*, through X at' "$tmp/run/stderr.txt" ||
   fail "the window does not draw through X: $(head -n1 "$tmp/run/stderr.txt")"
 
-# The window area as the screen shows it. (xwd -id would read the window in
-# its own visual, which SDL picks as DirectColor, and that does not convert.)
-screenshot() {
-  local X Y WIDTH HEIGHT
-  # shellcheck disable=SC2034 # getwindowgeometry also says SCREEN and WINDOW
-  local SCREEN WINDOW
-  eval "$(xdotool getwindowgeometry --shell "$window")"
-  xwd -root -silent | xwdtopnm 2> /dev/null |
-    pnmcut -left "$X" -top "$Y" -width "$WIDTH" -height "$HEIGHT" > "$tmp/shot.ppm"
-}
-
-# Mouse to the centre of a screen pixel of the editor.
-point_at() {
-  local X Y WIDTH HEIGHT wx wy
-  # shellcheck disable=SC2034 # getwindowgeometry also says SCREEN and WINDOW
-  local SCREEN WINDOW
-  eval "$(xdotool getwindowgeometry --shell "$window")"
-  read -r wx wy < <("$compare" --where "$WIDTH" "$HEIGHT" "$1" "$2")
-  xdotool mousemove $((X + wx)) $((Y + wy))
-}
-
 # The window gets SECONDS to show the picture; the last differences are the
 # failure's explanation. The limits stay short: the title ends by itself after
 # ten seconds, so the editor screen must come from the key well before that.
@@ -152,7 +131,7 @@ expect_picture() {
   shift 2
   local until=$(($(milliseconds) + seconds * 1000))
   while :; do
-    screenshot
+    window_shot "$tmp/shot.ppm"
     if "$compare" "$tmp/shot.ppm" "$@" "${tolerance[@]}" > "$tmp/differences"; then return 0; fi
     [ "$(milliseconds)" -lt "$until" ] || break
     sleep 0.05

@@ -18,6 +18,8 @@ site=$1 npmdir=$2 flimmerk=$3 workdir=$4 compare=$5
 here=$(cd "$(dirname "$0")" && pwd)
 # shellcheck source=tests/hosts/web/page_support.sh
 source "$here/page_support.sh"
+# shellcheck source=tests/hosts/sdl/window_support.sh
+source "$here/../sdl/window_support.sh"
 
 require_tools Xvfb xdotool xwd xwdtopnm pnmcut
 start_browser_test "$site" "$npmdir"
@@ -40,15 +42,7 @@ serve_site "$site" "$tmp/server.log" || exit 1
 mkdir "$tmp/page" "$tmp/run"
 NODE_PATH="$npmdir/node_modules" node "$here/page_and_window.js" "http://127.0.0.1:$port/" "$tmp/page"
 
-Xvfb -displayfd 3 -screen 0 1600x1200x24 -nolisten tcp 3> "$tmp/display" 2> "$tmp/xvfb.log" &
-xvfb=$!
-for _ in $(seq 100); do
-  [ -s "$tmp/display" ] && break
-  sleep 0.1
-done
-[ -s "$tmp/display" ] || fail "Xvfb did not start: $(cat "$tmp/xvfb.log")"
-DISPLAY=:$(head -n1 "$tmp/display")
-export DISPLAY
+start_private_x || fail "no X server"
 
 # The pointer away from the window until the editor screen.
 xdotool mousemove 1599 1199
@@ -98,29 +92,15 @@ EOF
 
 # Waits up to 3 s for the window to show what the page showed.
 expect_page() {
-  local state=$1 w=$2 h=$3 X Y WIDTH HEIGHT
-  # shellcheck disable=SC2034 # getwindowgeometry also says SCREEN and WINDOW
-  local SCREEN WINDOW
+  local state=$1 w=$2 h=$3
   local until=$(($(date +%s) + 3))
   while :; do
-    eval "$(xdotool getwindowgeometry --shell "$window")"
-    xwd -root -silent | xwdtopnm 2> /dev/null |
-      pnmcut -left "$X" -top "$Y" -width "$WIDTH" -height "$HEIGHT" > "$tmp/shot.ppm"
+    window_shot "$tmp/shot.ppm"
     if differences "$tmp/shot.ppm" "$tmp/page/${state}_${w}x${h}.ppm" > "$tmp/differences"; then return 0; fi
     [ "$(date +%s)" -lt "$until" ] || break
     sleep 0.1
   done
   fail "at ${w}x${h}, $state: $(cat "$tmp/differences")"
-}
-
-# The mouse to the pixel that shows page pixel (x, y) under its centre.
-point_at() {
-  local X Y WIDTH HEIGHT wx wy
-  # shellcheck disable=SC2034 # getwindowgeometry also says SCREEN and WINDOW
-  local SCREEN WINDOW
-  eval "$(xdotool getwindowgeometry --shell "$window")"
-  read -r wx wy < <("$compare" --where "$WIDTH" "$HEIGHT" "$1" "$2")
-  xdotool mousemove $((X + wx)) $((Y + wy))
 }
 
 mapfile -t sizes < "$tmp/page/sizes.txt"
