@@ -432,6 +432,23 @@ TEST_F(ClipConverter, TheTransparentColourIsClearInEveryOutputAndImportsBack) {
     }
 }
 
+// Every pixel of every frame of a decoded WebP of frames scaled by scale:
+// the palette colour colourOf(k, x, y) of its page pixel, clear where that
+// is colour clear.
+template <class ColourOf>
+void expectWebpColours(const test::DecodedWebp& webp, int scale, int clear, ColourOf colourOf) {
+    for (size_t k = 0; k < webp.frames.size(); ++k)
+        for (int y = 0; y < webp.height; ++y)
+            for (int x = 0; x < webp.width; ++x) {
+                const int colour = colourOf(static_cast<int>(k), x / scale, y / scale);
+                const Rgba got = webp.frames[k][static_cast<size_t>(y * webp.width + x)];
+                if (colour == clear)
+                    ASSERT_EQ(got[3], 0) << k << ": " << x << "," << y;
+                else
+                    ASSERT_EQ(got, test::opaqueRgba(colour)) << k << ": " << x << "," << y;
+            }
+}
+
 // The WebP decodes back through libwebp's own demuxer to every frame's
 // palette colours exactly, with the delay to the millisecond and the plays;
 // with --transparent C colour C alone is clear.
@@ -453,17 +470,7 @@ TEST_F(ClipConverter, WebpIsEveryFrameInItsExactColoursWithTheDelayAndThePlays) 
         EXPECT_EQ(webp.loopCount, c.loop);
         ASSERT_EQ(webp.frames.size(), 16u);
         EXPECT_EQ(webp.durations, std::vector<int>(16, 70));
-        for (size_t k = 0; k < 16; ++k)
-            for (int y = 0; y < 94; ++y)
-                for (int x = 0; x < 96; ++x) {
-                    const int colour = expected(static_cast<int>(k), x / 2, y / 2);
-                    const Rgba got = webp.frames[k][static_cast<size_t>(y * 96 + x)];
-                    if (colour == c.clear) {
-                        ASSERT_EQ(got[3], 0) << k << ": " << x << "," << y;
-                        continue;
-                    }
-                    ASSERT_EQ(got, test::opaqueRgba(colour)) << k << ": " << x << "," << y;
-                }
+        ASSERT_NO_FATAL_FAILURE(expectWebpColours(webp, 2, c.clear, expected));
     }
 }
 
@@ -475,6 +482,8 @@ TEST_F(ClipConverter, WebpOfFramesThatChangeAPixelIsEveryFrameExactly) {
     const std::string file = bytesOf("all.CLI");
     ClipFile saved = readClipFile(Bytes(file.begin(), file.end()));
     ASSERT_EQ(saved.verdict.refusal, ClipRefusal::None);
+    std::vector<IndexedImage> frames;
+    for (int k = 0; k < 8; ++k) frames.push_back(frameOf(saved.slot, k));
     for (const Args& extra : {Args{}, Args{"--scale", "3", "--transparent", "7"}}) {
         const int scale = extra.empty() ? 1 : 3, clear = extra.empty() ? -1 : 7;
         SCOPED_TRACE(scale);
@@ -485,19 +494,12 @@ TEST_F(ClipConverter, WebpOfFramesThatChangeAPixelIsEveryFrameExactly) {
         test::DecodedWebp webp = test::decodeWebp("all.webp");
         ASSERT_TRUE(webp.ok) << webp.error;
         ASSERT_EQ(webp.frames.size(), 8u);
-        const int w = 48 * scale, h = 47 * scale;
-        for (int k = 0; k < 8; ++k) {
-            const IndexedImage frame = frameOf(saved.slot, k);
-            for (int y = 0; y < h; ++y)
-                for (int x = 0; x < w; ++x) {
-                    const int colour = frame.pixels[static_cast<size_t>((y / scale) * frame.width + x / scale)];
-                    const Rgba got = webp.frames[static_cast<size_t>(k)][static_cast<size_t>(y * w + x)];
-                    if (colour == clear)
-                        ASSERT_EQ(got[3], 0) << k << ": " << x << "," << y;
-                    else
-                        ASSERT_EQ(got, test::opaqueRgba(colour)) << k << ": " << x << "," << y;
-                }
-        }
+        EXPECT_EQ(webp.width, 48 * scale);
+        EXPECT_EQ(webp.height, 47 * scale);
+        ASSERT_NO_FATAL_FAILURE(expectWebpColours(webp, scale, clear, [&frames](int k, int x, int y) {
+            const IndexedImage& frame = frames[static_cast<size_t>(k)];
+            return static_cast<int>(frame.pixels[static_cast<size_t>(y * frame.width + x)]);
+        }));
     }
 }
 
